@@ -1,0 +1,6 @@
+#include "venues/venue_profile.h"
+
+int main() {
+  SetActiveProfile(BasketballProfile());
+  return 0;
+}

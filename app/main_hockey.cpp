@@ -1,0 +1,6 @@
+#include "venues/venue_profile.h"
+
+int main() {
+  SetActiveProfile(HockeyProfile());
+  return 0;
+}

@@ -1,0 +1,160 @@
+#include "objects/mesh_object.h"
+
+#include <cstring>
+
+#include "render/camera.h"
+#include "render/gl_api.h"
+#include "scene/allocation.h"
+#include "scene/byte_cursor.h"
+#include "scene/scene.h"
+#include "scene/status.h"
+
+template <class T>
+int ReadArray(ByteCursor& cursor, uint32_t count, T*& out) {
+  if (!cursor.Holds(count, sizeof(T))) return kFileRejected;
+  T* array = NewArray<T>(count);
+  if (!array) return kOutOfMemory;
+  cursor.Bytes(array, static_cast<std::size_t>(count) * sizeof(T));
+  out = array;
+  return kOk;
+}
+
+template int ReadArray<Face>(ByteCursor&, uint32_t, Face*&);
+template int ReadArray<Vec3>(ByteCursor&, uint32_t, Vec3*&);
+template int ReadArray<TexCoord>(ByteCursor&, uint32_t, TexCoord*&);
+template int ReadArray<Keyframe>(ByteCursor&, uint32_t, Keyframe*&);
+template int ReadArray<uint32_t>(ByteCursor&, uint32_t, uint32_t*&);
+
+int MeshObject::Destroy() {
+  FreeArray(faces);
+  FreeArray(vertices);
+  FreeArray(normals);
+  FreeArray(texCoords);
+  FreeArray(keyframes);
+  faceCount = vertexCount = normalCount = texCoordCount = keyframeCount = 0;
+  return 0;
+}
+
+int MeshObject::ReadHead(ByteCursor& cursor) {
+  MeshRecordHead head;
+  if (!cursor.Record(head)) return kFileRejected;
+  std::memcpy(name, head.name, sizeof name);
+  name[sizeof name - 1] = '\0';
+  boundsMin = head.boundsMin;
+  boundsMax = head.boundsMax;
+  homePosition = head.position;
+  position = homePosition;
+  rotation = head.rotation;
+  return kOk;
+}
+
+int MeshObject::ReadGeometry(ByteCursor& cursor) {
+  uint32_t nv, nt;
+  if (!cursor.U32(nv)) return kFileRejected;
+  int status = ReadArray(cursor, nv, vertices);
+  if (status != kOk) return status;
+  vertexCount = nv;
+  if (!cursor.U32(normalCount)) return kFileRejected;
+  status = ReadArray(cursor, nv, normals);  // one normal per vertex, whatever the count says
+  if (status != kOk) return status;
+  if (!cursor.U32(nt)) return kFileRejected;
+  status = ReadArray(cursor, nt, texCoords);
+  if (status != kOk) return status;
+  texCoordCount = nt;
+  float sphere[4];
+  if (!cursor.Bytes(sphere, sizeof sphere)) return kFileRejected;
+  sphereCentre = Vec3(sphere[0], sphere[1], sphere[2]);
+  sphereRadius = sphere[3];
+  return kOk;
+}
+
+int MeshObject::ReadFaces(ByteCursor& cursor, int textureBase) {
+  uint32_t nf;
+  if (!cursor.U32(nf)) return kFileRejected;
+  const int status = ReadArray(cursor, nf, faces);
+  if (status != kOk) return status;
+  faceCount = nf;
+  for (uint32_t i = 0; i < nf; ++i)
+    faces[i].textureSlot = static_cast<int32_t>(static_cast<uint32_t>(faces[i].textureSlot) +
+                                                static_cast<uint32_t>(textureBase));
+  return kOk;
+}
+
+int MeshObject::ReadKeyframes(ByteCursor& cursor) {
+  uint32_t nk;
+  if (!cursor.U32(nk)) return kFileRejected;
+  if (nk == 0) return kOk;
+  const int status = ReadArray(cursor, nk, keyframes);
+  if (status != kOk) return status;
+  keyframeCount = nk;
+  return kOk;
+}
+
+int MeshObject::Load(ByteCursor& cursor, int textureBase) {
+  int status = ReadHead(cursor);
+  if (status == kOk) status = ReadGeometry(cursor);
+  if (status == kOk) status = ReadFaces(cursor, textureBase);
+  if (status == kOk) status = ReadKeyframes(cursor);
+  return status;
+}
+
+void MeshObject::CurrentPose(Vec3& p, Quat& q) const {
+  if (keyframeCount != 0 && keyframes) {
+    const uint32_t k = currentFrame < keyframeCount ? currentFrame : keyframeCount - 1;
+    p = keyframes[k].position;
+    q = keyframes[k].rotation;
+  } else {
+    p = position;
+    q = rotation;
+  }
+}
+
+bool MeshObject::FaceInRange(const Face& f) const {
+  return f.a < vertexCount && f.b < vertexCount && f.c < vertexCount && f.ta < texCoordCount &&
+         f.tb < texCoordCount && f.tc < texCoordCount;
+}
+
+void MeshObject::DrawBoundsOutline() const {
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glColor4f(1, 0, 0, 1);
+  const Vec3 lo = boundsMin, hi = boundsMax;
+  auto corner = [&](int i) { return Vec3(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z); };
+  glBegin(GL_LINES);
+  for (int i = 0; i < 8; ++i)
+    for (int bit = 1; bit < 8; bit <<= 1)
+      if (!(i & bit)) {  // each edge once, from its lower corner
+        const Vec3 p = corner(i), q = corner(i | bit);
+        glVertex3f(p.x, p.y, p.z);
+        glVertex3f(q.x, q.y, q.z);
+      }
+  glEnd();
+  glEnable(GL_TEXTURE_2D);
+  glEnable(GL_DEPTH_TEST);
+}
+
+int MeshObject::Draw(const Camera&) {
+  if (showBounds == 1) DrawBoundsOutline();
+  if (faceCount > 0 && faces[0].lit != 1) glDisable(GL_LIGHTING);
+  for (uint32_t i = 0; i < faceCount; ++i) {
+    const Face& f = faces[i];
+    if (!FaceInRange(f)) continue;
+    if (f.twoSided == 1) glDisable(GL_CULL_FACE);
+    if (g_scene) glBindTexture(GL_TEXTURE_2D, g_scene->GetTexture(f.textureSlot));
+    glBegin(GL_TRIANGLES);
+    const uint32_t vi[3] = {f.a, f.b, f.c}, ti[3] = {f.ta, f.tb, f.tc};
+    for (int k = 0; k < 3; ++k) {
+      const Vec3& n = normals[vi[k]];
+      const TexCoord& t = texCoords[ti[k]];
+      const Vec3& p = vertices[vi[k]];
+      glNormal3f(n.x, n.y, -n.z);
+      glTexCoord2f(f.uScale * t.u, f.vScale * (1 - t.v));
+      glVertex3f(p.x, p.y, -p.z);
+    }
+    glEnd();
+  }
+  glEnable(GL_CULL_FACE);
+  return 0;
+}

@@ -1,0 +1,90 @@
+// A SceneObject carrying a triangle mesh read from the mesh record, the first
+// part of most kinds' records. Drawn in immediate mode with z negated.
+#pragma once
+
+#include <cstdint>
+
+#include "objects/scene_object.h"
+
+struct TexCoord {
+  float u, v;
+};
+
+struct Keyframe {
+  Vec3 position{0, 0, 0};
+  Quat rotation{0, 0, 0, 1};
+};
+
+// Face as stored in the file and in memory: eleven 32-bit words.
+struct Face {
+  uint32_t a, b, c;     // vertex (and normal) indices
+  uint32_t ta, tb, tc;  // texture-coordinate indices
+  uint32_t lit;         // read from face 0 only
+  uint32_t twoSided;
+  int32_t textureSlot;  // relative to the file's texture base until Load adds it
+  float uScale, vScale;
+};
+
+static_assert(sizeof(TexCoord) == 8, "texture coordinate is 8 bytes");
+static_assert(sizeof(Keyframe) == 28, "keyframe is 28 bytes");
+static_assert(sizeof(Face) == 44, "face is 44 bytes");
+
+// Mesh record layout (little-endian):
+//   name[128] | boundsMin, boundsMax, position (3 floats each) | rotation (4 floats)
+//   u32 nv | nv vertices | u32 normalCount | nv normals (whatever normalCount says)
+//   u32 nt | nt tex coords | sphere centre + radius (4 floats)
+//   u32 nf | nf faces | u32 nk | nk keyframes
+// Total 216 + 24 nv + 8 nt + 44 nf + 28 nk bytes.
+struct MeshRecordHead {
+  char name[128];
+  Vec3 boundsMin, boundsMax, position;
+  Quat rotation;
+};
+static_assert(sizeof(MeshRecordHead) == 180, "mesh record head is 180 bytes");
+
+class MeshObject : public SceneObject {
+ public:
+  MeshObject() { sphereRadius = 1.0f; }
+  ~MeshObject() override { MeshObject::Destroy(); }
+
+  int Destroy() override;
+  int Update() override { return 0; }
+  int Draw(const Camera& camera) override;
+  int Load(ByteCursor& cursor, int textureBase) override;
+
+  // The pose a kind applies when it moves its mesh: keyframe currentFrame when
+  // there are keyframes (clamped to the last one), else position and rotation.
+  void CurrentPose(Vec3& p, Quat& q) const;
+
+  // True when every index of the face lies inside the arrays. Faces that fail
+  // are never drawn, so no draw reads outside the arrays.
+  bool FaceInRange(const Face& f) const;
+
+  Face* faces = nullptr;
+  uint32_t faceCount = 0;
+  Vec3* vertices = nullptr;
+  uint32_t vertexCount = 0;
+  Vec3* normals = nullptr;
+  uint32_t normalCount = 0;
+  TexCoord* texCoords = nullptr;
+  uint32_t texCoordCount = 0;
+  Keyframe* keyframes = nullptr;
+
+ protected:
+  // The pieces of the mesh record, shared with kinds whose own records keep
+  // the same fields around a different face layout. Each returns kOk,
+  // kFileRejected when the bytes run out, or kOutOfMemory.
+  int ReadHead(ByteCursor& cursor);
+  int ReadGeometry(ByteCursor& cursor);  // vertices, normals, tex coords, sphere
+  int ReadFaces(ByteCursor& cursor, int textureBase);
+  int ReadKeyframes(ByteCursor& cursor);
+
+  // The red outline of the bounding box. Leaves lighting and blending off and
+  // the colour red; texturing and depth testing are on again afterwards.
+  void DrawBoundsOutline() const;
+};
+
+// Reads count records of T into a new array: checks the bytes first, then
+// allocates, then copies. kOk / kFileRejected / kOutOfMemory.
+template <class T>
+int ReadArray(ByteCursor& cursor, uint32_t count, T*& out);
