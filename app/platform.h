@@ -9,13 +9,24 @@
 namespace platform {
 
 // --- clock and debugger channel -------------------------------------------
-uint32_t Milliseconds();                 // monotonic, wraps like a 32-bit counter
-void DebugOutput(const char* text);      // the debugger text channel (stderr)
+uint32_t Milliseconds();             // monotonic, wraps like a 32-bit counter
+void DebugOutput(const char* text);  // the debugger text channel (stderr)
 
-// --- messages --------------------------------------------------------------
-enum class MessageKind { kNone, kDestroy, kActivateApp, kKeyDown, kPaint, kQuit };
-struct Message {
-  MessageKind kind = MessageKind::kNone;
-  uintptr_t wParam = 0;  // activate: 1 gained / 0 lost; key: Windows virtual-key code
-};
+// --- window and GL context -------------------------------------------------
+struct Window;  // opaque
+
+// Starts the video subsystem (once per process) and creates a window of
+// width x height client pixels at (0, 0). hidden: not shown (tests, tools).
+Window* CreateWindow(const char* title, int width, int height, bool hidden);
+void DestroyWindow(Window* window);
+void SetWindowTitle(Window* window, const char* title);
+void ShowAndRaise(Window* window);
+
+// A double-buffered RGBA context with a 16-bit depth buffer, made current on
+// the calling thread. Returns false when no such context can be had.
+bool CreateGLContext(Window* window);
+bool ReleaseGLContext(Window* window);  // make non-current and delete
+void SwapBuffers(Window* window);
+void* GetProcAddress(const char* name);
+
 }  // namespace platform
