@@ -1,0 +1,10 @@
+// Type code 1: a mesh that fades out as the eye moves away from it along z.
+#pragma once
+
+#include "objects/mesh_object.h"
+
+class FadingMesh : public MeshObject {
+ public:
+  int Draw(const Camera& camera) override;
+  int GetSortKey() const override { return SortDepth() | 3; }
+};

@@ -1,0 +1,16 @@
+#include "objects/marker.h"
+
+#include <cstring>
+
+#include "scene/byte_cursor.h"
+#include "scene/status.h"
+
+int Marker::Load(ByteCursor& cursor, int) {
+  MarkerRecord r;
+  if (!cursor.Record(r)) return kFileRejected;
+  std::memcpy(name, r.name, sizeof name);
+  name[sizeof name - 1] = '\0';
+  homePosition = r.position;
+  position = homePosition;
+  return kOk;
+}

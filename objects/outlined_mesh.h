@@ -1,0 +1,10 @@
+// Type code 0: a mesh drawn unlit with its bounding box outlined in red.
+#pragma once
+
+#include "objects/mesh_object.h"
+
+class OutlinedMesh : public MeshObject {
+ public:
+  int Update() override { return PlaybackStep(); }
+  int Draw(const Camera& camera) override;
+};

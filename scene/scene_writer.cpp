@@ -1,0 +1,122 @@
+#include "scene/scene_writer.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "objects/marker.h"
+
+void ByteWriter::Name(const std::string& s) {
+  char field[SceneObject::kNameSize] = {};
+  std::strncpy(field, s.c_str(), sizeof field - 1);
+  Raw(field, sizeof field);
+}
+
+void WriteMeshHead(ByteWriter& w, const MeshData& m) {
+  w.Name(m.name);
+  w.Vec(m.boundsMin);
+  w.Vec(m.boundsMax);
+  w.Vec(m.position);
+  w.Rot(m.rotation);
+}
+
+void WriteMeshGeometry(ByteWriter& w, const MeshData& m) {
+  const uint32_t nv = static_cast<uint32_t>(m.vertices.size());
+  w.U32(nv);
+  for (const Vec3& v : m.vertices) w.Vec(v);
+  w.U32(m.normalCount < 0 ? nv : static_cast<uint32_t>(m.normalCount));
+  for (uint32_t i = 0; i < nv; ++i) w.Vec(i < m.normals.size() ? m.normals[i] : Vec3());
+  w.U32(static_cast<uint32_t>(m.texCoords.size()));
+  for (const TexCoord& t : m.texCoords) w.Put(t);
+  w.Vec(m.sphereCentre);
+  w.F32(m.sphereRadius);
+}
+
+void WriteKeyframes(ByteWriter& w, const std::vector<Keyframe>& keyframes) {
+  w.U32(static_cast<uint32_t>(keyframes.size()));
+  for (const Keyframe& k : keyframes) w.Put(k);
+}
+
+void WriteMeshRecord(ByteWriter& w, const MeshData& m) {
+  WriteMeshHead(w, m);
+  WriteMeshGeometry(w, m);
+  w.U32(static_cast<uint32_t>(m.faces.size()));
+  for (const Face& f : m.faces) w.Put(f);
+  WriteKeyframes(w, m.keyframes);
+}
+
+Face MakeFace(uint32_t a, uint32_t b, uint32_t c, uint32_t ta, uint32_t tb, uint32_t tc,
+              int32_t textureSlot) {
+  return Face{a, b, c, ta, tb, tc, 1, 0, textureSlot, 1.0f, 1.0f};
+}
+
+LightRecord MakeLightRecord(const std::string& name, const Vec3& position) {
+  LightRecord r{};
+  std::strncpy(r.name, name.c_str(), sizeof r.name - 1);
+  r.position = position;
+  r.rotation = Quat();
+  for (int i = 0; i < 4; ++i) r.diffuse[i] = r.ambient[i] = 1.0f;
+  r.constantAttenuation = 1.0f;
+  return r;
+}
+
+Camera::Record MakeCameraRecord(const Vec3& eye) {
+  Camera::Record r{};
+  r.eye = eye;
+  r.orientation = Quat();
+  return r;
+}
+
+void SceneFileWriter::AddObject(uint32_t code, const std::vector<uint8_t>& record) {
+  objectBytes.U32(code);
+  objectBytes.Raw(record.data(), record.size());
+  ++objectCount;
+}
+
+void SceneFileWriter::AddMesh(uint32_t code, const MeshData& mesh) {
+  ByteWriter w;
+  WriteMeshRecord(w, mesh);
+  AddObject(code, w.bytes);
+}
+
+void SceneFileWriter::AddMarker(const std::string& name, const Vec3& position) {
+  MarkerRecord r{};
+  std::strncpy(r.name, name.c_str(), sizeof r.name - 1);
+  r.position = position;
+  ByteWriter w;
+  w.Put(r);
+  AddObject(11, w.bytes);
+}
+
+void WriteTextureSection(ByteWriter& w, const std::vector<TextureData>& textures) {
+  w.U32(static_cast<uint32_t>(textures.size()));
+  for (const TextureData& t : textures) {
+    w.U32(t.width);
+    w.U32(t.height);
+    w.U32(t.alpha);
+    w.U32(t.environment);
+    w.Raw(t.pixels.data(), t.pixels.size());
+  }
+}
+
+std::vector<uint8_t> SceneFileWriter::Bytes() const {
+  ByteWriter w;
+  w.U32(objectCount);
+  w.Raw(objectBytes.bytes.data(), objectBytes.bytes.size());
+  WriteTextureSection(w, textures);
+  w.U32(static_cast<uint32_t>(lights.size()));
+  for (const LightData& l : lights) {
+    w.U32(l.code);
+    w.Put(l.record);
+  }
+  w.U32(static_cast<uint32_t>(cameras.size()));
+  for (const Camera::Record& c : cameras) w.Put(c);
+  return w.bytes;
+}
+
+bool SceneFileWriter::Save(const std::string& path) const {
+  const std::vector<uint8_t> data = Bytes();
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+  return std::fclose(f) == 0 && ok;
+}

@@ -1,0 +1,96 @@
+// Writes scene files: plain structs in, the exact bytes the loader reads out.
+// Tests build their fixtures with it and the venue builder its venues, so the
+// record layouts here are the loader's own structs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "objects/light.h"
+#include "objects/mesh_object.h"
+#include "render/camera.h"
+
+// Raw little-endian byte sink.
+class ByteWriter {
+ public:
+  void U32(uint32_t v) { Raw(&v, 4); }
+  void I32(int32_t v) { Raw(&v, 4); }
+  void F32(float v) { Raw(&v, 4); }
+  void Vec(const Vec3& v) { Raw(&v, sizeof v); }
+  void Rot(const Quat& q) { Raw(&q, sizeof q); }
+  void Raw(const void* data, std::size_t n) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    bytes.insert(bytes.end(), p, p + n);
+  }
+  template <class T>
+  void Put(const T& record) {
+    Raw(&record, sizeof record);
+  }
+  // A fixed 128-byte, NUL-padded name field (longer names are cut to 127).
+  void Name(const std::string& s);
+
+  std::vector<uint8_t> bytes;
+};
+
+// What a mesh record holds. normalCount defaults to the vertex count; the
+// normals array is always written with one normal per vertex (missing ones 0).
+struct MeshData {
+  std::string name;
+  Vec3 boundsMin, boundsMax, position;
+  Quat rotation;
+  std::vector<Vec3> vertices;
+  std::vector<Vec3> normals;
+  int64_t normalCount = -1;  // -1: vertices.size()
+  std::vector<TexCoord> texCoords;
+  Vec3 sphereCentre;
+  float sphereRadius = 1.0f;
+  std::vector<Face> faces;
+  std::vector<Keyframe> keyframes;
+};
+
+// The mesh record's pieces, for kinds that reuse them around other faces.
+void WriteMeshHead(ByteWriter& w, const MeshData& m);
+void WriteMeshGeometry(ByteWriter& w, const MeshData& m);  // vertices .. sphere
+void WriteKeyframes(ByteWriter& w, const std::vector<Keyframe>& keyframes);
+void WriteMeshRecord(ByteWriter& w, const MeshData& m);
+
+// One texture of a texture section: pixels R, G, B (A), rows from t = 0.
+struct TextureData {
+  uint32_t width = 0, height = 0;
+  uint32_t alpha = 0;        // 1: four bytes per pixel
+  uint32_t environment = 0;  // 1: modulate, else replace
+  std::vector<uint8_t> pixels;
+};
+
+struct LightData {
+  uint32_t code = 8;  // 7 point, 8 or 9 plain
+  LightRecord record{};
+};
+
+// A face with the common defaults: lit, one-sided, scale 1.
+Face MakeFace(uint32_t a, uint32_t b, uint32_t c, uint32_t ta, uint32_t tb, uint32_t tc,
+              int32_t textureSlot);
+LightRecord MakeLightRecord(const std::string& name, const Vec3& position);
+Camera::Record MakeCameraRecord(const Vec3& eye);
+
+// A whole scene file: objects in order, then the three sections.
+class SceneFileWriter {
+ public:
+  // An object whose record bytes were written by one of the record writers.
+  void AddObject(uint32_t code, const std::vector<uint8_t>& record);
+  void AddMesh(uint32_t code, const MeshData& mesh);
+  void AddMarker(const std::string& name, const Vec3& position);
+
+  std::vector<TextureData> textures;
+  std::vector<LightData> lights;
+  std::vector<Camera::Record> cameras;
+
+  std::vector<uint8_t> Bytes() const;
+  bool Save(const std::string& path) const;  // false when the file cannot be written
+
+  uint32_t objectCount = 0;
+  ByteWriter objectBytes;
+};
+
+void WriteTextureSection(ByteWriter& w, const std::vector<TextureData>& textures);
