@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "scene/scene_writer.h"
+#include "support/run_tool.h"
+
+namespace {
+
+std::string Tool() { return SCENE_INFO_PATH; }
+
+MeshData Quad() {
+  MeshData m;
+  m.name = "board";
+  m.vertices = {Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(1, 1, 0)};
+  m.texCoords = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  m.faces = {MakeFace(0, 1, 2, 0, 1, 2, 0), MakeFace(1, 3, 2, 1, 3, 2, 3)};
+  return m;
+}
+
+std::string Write(const std::string& dir, const std::string& name, std::vector<uint8_t> bytes) {
+  const std::string path = dir + "/" + name;
+  FILE* f = fopen(path.c_str(), "wb");
+  fwrite(bytes.data(), 1, bytes.size(), f);
+  fclose(f);
+  return path;
+}
+
+}  // namespace
+
+TEST(SceneInfo, DescribesEveryPartOfAWholeFile) {
+  const std::string dir = MakeTempDir("info");
+  SceneFileWriter w;
+  w.AddMesh(1, Quad());
+  w.AddMarker("faceoff", Vec3(1, 0, 2));
+  w.textures.push_back({2, 2, 1, 1, std::vector<uint8_t>(16, 255)});
+  w.lights.push_back({7, MakeLightRecord("lamp", Vec3(0, 10, 0))});
+  w.cameras.push_back(MakeCameraRecord(Vec3(0, 5, -10)));
+  const std::string path = Write(dir, "Ice.ml", w.Bytes());
+  const ToolResult r = RunTool(Tool() + " " + path);
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  for (const char* expected :
+       {"slot 0  FadingMesh (1)  \"board\"  v=4 t=4 f=2 k=0 textures [0,3]  @4+",
+        "slot 1  Marker (11)  \"faceoff\"", "texture 0  2x2  rgba  modulate",
+        "light 0  PointLight (7)  \"lamp\"", "camera 0  eye (0, 5, -10)",
+        "summary: 2 objects, 1 textures, 1 lights, 1 cameras, ok"})
+    EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
+}
+
+TEST(SceneInfo, NamesTheOffsetOfTheFirstProblem) {
+  const std::string dir = MakeTempDir("info");
+  SceneFileWriter w;
+  w.AddMarker("a", Vec3());
+  w.AddMesh(0, Quad());
+  std::vector<uint8_t> bytes = w.Bytes();
+  struct Case {
+    size_t keep;
+    const char* expected;
+  } cases[] = {
+      {2, "problem at byte 0: expected the object count"},
+      {4 + 4 + 140 + 4 + 100, "problem at byte 152: expected the rest of the OutlinedMesh record of object 1"},
+      {bytes.size() - 4, "expected the camera count"},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(c.keep));
+    const ToolResult r = RunTool(Tool() + " " + Write(dir, "cut.ml", cut));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.expected << "\n" << r.out;
+  }
+  bytes[4] = 10;  // the first type code names no kind
+  const ToolResult r = RunTool(Tool() + " " + Write(dir, "bad.ml", bytes));
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find("problem at byte 4: object 0 has type code 10"),
+            std::string::npos)
+      << r.out;
+}
+
+TEST(SceneInfo, HelpAndUsage) {
+  EXPECT_EQ(RunTool(Tool() + " --help").exitCode, 0);
+  EXPECT_NE(RunTool(Tool() + " --help").out.find("usage: scene_info"), std::string::npos);
+  EXPECT_EQ(RunTool(Tool() + " 2>/dev/null").exitCode, 2);
+  EXPECT_EQ(RunTool(Tool() + " /nonexistent.ml").exitCode, 1);
+}

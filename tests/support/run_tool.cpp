@@ -1,0 +1,26 @@
+#include "support/run_tool.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+ToolResult RunTool(const std::string& commandLine) {
+  ToolResult r;
+  FILE* p = popen(commandLine.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  const int status = pclose(p);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::string MakeTempDir(const std::string& tag) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / ("vantor-" + tag + "-XXXXXX")).string();
+  if (!mkdtemp(pattern.data())) return {};
+  return pattern;
+}

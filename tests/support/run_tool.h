@@ -1,0 +1,14 @@
+// Runs a command line and captures its standard output and exit status.
+#pragma once
+
+#include <string>
+
+struct ToolResult {
+  int exitCode = -1;
+  std::string out;
+};
+
+ToolResult RunTool(const std::string& commandLine);
+
+// A fresh empty directory under the test's temporary folder.
+std::string MakeTempDir(const std::string& tag);

@@ -1,0 +1,238 @@
+// scene_info: prints what a scene file holds and checks that it is whole.
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "objects/mesh_object.h"
+#include "render/camera.h"
+#include "scene/allocation.h"
+#include "scene/byte_cursor.h"
+#include "scene/data_path.h"
+#include "scene/object_factory.h"
+#include "scene/scene.h"
+#include "scene/status.h"
+
+namespace {
+
+const char kHelp[] =
+    "usage: scene_info FILE...\n"
+    "\n"
+    "Prints each scene file (.ml) and checks that every record is whole.\n"
+    "Files are taken in the order given, as a program would load them, so the\n"
+    "object slots continue from file to file.\n"
+    "\n"
+    "Per file:\n"
+    "  object lines: the slot the object would take, kind name and type code,\n"
+    "    name, counts (v vertices, t texture coordinates, f faces, k keyframes,\n"
+    "    and kind-specific ones), @offset+length of the record in bytes, and the\n"
+    "    texture slots its faces use, relative to the file's texture base\n"
+    "  textures: per embedded texture its size, alpha (rgba/rgb) and\n"
+    "    environment (modulate/replace)\n"
+    "  lights and cameras: kind, name and position\n"
+    "  a summary line\n"
+    "\n"
+    "A damaged file is reported as \"problem at byte N: ...\" naming what was\n"
+    "expected there.\n"
+    "\n"
+    "Exit status: 0 when every file is whole, 1 when any file is damaged or\n"
+    "cannot be read, 2 on a usage error.\n";
+
+struct Report {
+  std::string problem;  // empty while the file is whole
+  size_t offset = 0;
+};
+
+std::string SlotList(const std::set<int32_t>& slots) {
+  std::string s;
+  for (int32_t v : slots) {
+    if (!s.empty()) s += ",";
+    s += std::to_string(v);
+  }
+  return "[" + s + "]";
+}
+
+// Counts and texture slots of the kinds that carry a mesh.
+std::string Describe(const SceneObject& object) {
+  char buf[256];
+  std::string out;
+  if (auto* mesh = dynamic_cast<const MeshObject*>(&object)) {
+    std::snprintf(buf, sizeof buf, "v=%u t=%u f=%u k=%u", mesh->vertexCount,
+                  mesh->texCoordCount, mesh->faceCount, mesh->keyframeCount);
+    out = buf;
+    std::set<int32_t> slots;
+    for (uint32_t i = 0; i < mesh->faceCount; ++i) slots.insert(mesh->faces[i].textureSlot);
+    if (!slots.empty()) out += " textures " + SlotList(slots);
+  } else {
+    std::snprintf(buf, sizeof buf, "at (%g, %g, %g)", object.position.x, object.position.y,
+                  object.position.z);
+    out = buf;
+  }
+  return out;
+}
+
+int Inspect(const char* path, int& nextSlot) {
+  uint8_t* data = nullptr;
+  size_t size = 0;
+  const std::string resolved = ResolveDataPath(path);
+  if (ReadWholeFile(resolved.c_str(), data, size) != kOk) {
+    std::printf("%s: cannot be read\n", path);
+    return 1;
+  }
+  std::printf("%s: %zu bytes\n", path, size);
+  ByteCursor cursor(data, size);
+  Report report;
+  auto fail = [&](const std::string& what) {
+    report.problem = what;
+    report.offset = static_cast<size_t>(cursor.pos - data);
+  };
+  auto offset = [&] { return static_cast<size_t>(cursor.pos - data); };
+  uint32_t n = 0, textures = 0, lights = 0, cameras = 0;
+
+  if (!cursor.U32(n)) fail("expected the object count (4 bytes)");
+  for (uint32_t i = 0; report.problem.empty() && i < n; ++i) {
+    const size_t start = offset();
+    uint32_t code;
+    if (!cursor.U32(code)) {
+      fail("expected the type code of object " + std::to_string(i));
+      break;
+    }
+    const char* kind = KindName(code);
+    SceneObject* object = kind ? CreateObjectOfKind(code) : nullptr;
+    if (!object || (code >= 7 && code <= 9)) {
+      DeleteObject(object);
+      cursor.pos -= 4;
+      fail("object " + std::to_string(i) + " has type code " + std::to_string(code) +
+           ", which names no object kind");
+      break;
+    }
+    object->Init();
+    const int status = object->Load(cursor, 0);
+    if (!cursor.Ok()) {
+      cursor.exhausted = false;
+      fail(std::string("expected the rest of the ") + kind + " record of object " + std::to_string(i) +
+           " (the file ends first)");
+      DeleteObject(object);
+      break;
+    }
+    const int slot = nextSlot < Scene::kObjectSlots - 1 ? nextSlot++ : -1;
+    std::printf("  object %u  slot %d  %s (%u)  \"%s\"  %s  @%zu+%zu%s\n", i, slot, kind, code,
+                object->name, Describe(*object).c_str(), start, offset() - start,
+                status == kOutOfMemory ? "  (out of memory)" : "");
+    if (slot < 0) std::printf("  warning: the object table is full; a program stops loading here\n");
+    DeleteObject(object);
+  }
+
+  if (report.problem.empty()) {
+    std::printf("  textures @%zu", offset());
+    if (!cursor.U32(textures)) {
+      std::printf("\n");
+      fail("expected the texture count (4 bytes)");
+    } else {
+      std::printf(": %u\n", textures);
+    }
+    for (uint32_t k = 0; report.problem.empty() && k < textures; ++k) {
+      uint32_t head[4];
+      if (!cursor.Bytes(head, sizeof head)) {
+        fail("expected the header of texture " + std::to_string(k) + " (16 bytes)");
+        break;
+      }
+      const uint64_t bytes = uint64_t{head[0]} * head[1] * (head[2] == 1 ? 4 : 3);
+      if (!cursor.Skip(bytes)) {
+        cursor.exhausted = false;
+        fail("expected the " + std::to_string(bytes) + " pixel bytes of texture " + std::to_string(k));
+        break;
+      }
+      std::printf("    texture %u  %ux%u  %s  %s\n", k, head[0], head[1],
+                  head[2] == 1 ? "rgba" : "rgb", head[3] == 1 ? "modulate" : "replace");
+    }
+  }
+
+  if (report.problem.empty()) {
+    std::printf("  lights @%zu", offset());
+    if (!cursor.U32(lights)) {
+      std::printf("\n");
+      fail("expected the light count (4 bytes)");
+    } else {
+      std::printf(": %u%s\n", lights, lights > Scene::kLightSlots ? " (only 16 are kept)" : "");
+    }
+    for (uint32_t i = 0; report.problem.empty() && i < lights; ++i) {
+      uint32_t code;
+      if (!cursor.U32(code)) {
+        fail("expected the type code of light " + std::to_string(i));
+        break;
+      }
+      SceneObject* light = CreateLightOfKind(code);
+      if (!light) {
+        std::printf("    light %u  code %u names no light: entry skipped\n", i, code);
+        continue;
+      }
+      light->Load(cursor, 0);
+      if (!cursor.Ok()) {
+        cursor.exhausted = false;
+        fail("expected the 192-byte record of light " + std::to_string(i));
+      } else {
+        std::printf("    light %u  %s (%u)  \"%s\"  %s\n", i, KindName(code), code, light->name,
+                    Describe(*light).c_str());
+      }
+      DeleteObject(light);
+    }
+  }
+
+  if (report.problem.empty()) {
+    std::printf("  cameras @%zu", offset());
+    if (!cursor.U32(cameras)) {
+      std::printf("\n");
+      fail("expected the camera count (4 bytes)");
+    } else {
+      std::printf(": %u%s\n", cameras, cameras > Scene::kCameraSlots ? " (only 8 are kept)" : "");
+    }
+    for (uint32_t i = 0; report.problem.empty() && i < cameras; ++i) {
+      Camera camera;
+      if (camera.Load(cursor) != kOk) {
+        cursor.exhausted = false;
+        fail("expected the 168-byte record of camera " + std::to_string(i));
+        break;
+      }
+      std::printf("    camera %u  eye (%g, %g, %g)\n", i, camera.eye.x, camera.eye.y, camera.eye.z);
+    }
+  }
+
+  const size_t trailing = cursor.Remaining();
+  allocation::Release(data);
+  if (!report.problem.empty()) {
+    std::printf("  problem at byte %zu: %s\n", report.offset, report.problem.c_str());
+    return 1;
+  }
+  std::printf("  summary: %u objects, %u textures, %u lights, %u cameras", n, textures, lights,
+              cameras);
+  if (trailing) std::printf(", %zu trailing bytes not read", trailing);
+  std::printf(", ok\n");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<const char*> files;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (argv[i][0] == '-' && argv[i][1] != '\0') {
+      std::fprintf(stderr, "scene_info: unknown option %s (see --help)\n", argv[i]);
+      return 2;
+    }
+    files.push_back(argv[i]);
+  }
+  if (files.empty()) {
+    std::fputs(kHelp, stderr);
+    return 2;
+  }
+  int result = 0;
+  int nextSlot = 0;
+  for (const char* f : files) result |= Inspect(f, nextSlot);
+  return result;
+}
