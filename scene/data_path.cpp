@@ -1,8 +1,98 @@
-// Placeholder until the data-path reader lands.
 #include "scene/data_path.h"
-#include "scene/allocation.h"
+
 #include <cstdio>
-std::string ResolveDataPath(const char* p) { return p; }
-int ReadWholeFile(const char* path, uint8_t*& data, size_t& size) {
-  FILE* f = fopen(path, "rb"); if (!f) return 4; fseek(f,0,SEEK_END); size=ftell(f); fseek(f,0,SEEK_SET);
-  data=(uint8_t*)allocation::Allocate(size); if(!data){fclose(f);return 5;} size_t r=fread(data,1,size,f); (void)r; fclose(f); return 0; }
+#include <filesystem>
+#include <system_error>
+
+#include "scene/allocation.h"
+#include "scene/status.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(fs::path(path), ec);
+}
+
+// The entry of `dir` whose name equals `name` ignoring case, or "" for none.
+std::string MatchInDirectory(const std::string& dir, const std::string& name) {
+  std::error_code ec;
+  fs::directory_iterator it(dir.empty() ? fs::path(".") : fs::path(dir), ec);
+  std::string best;
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string entry = it->path().filename().string();
+    if (SameIgnoringCase(entry, name) && (best.empty() || entry < best)) best = entry;
+  }
+  return best;
+}
+
+}  // namespace
+
+std::string ResolveDataPath(const char* path) {
+  std::string in = path ? path : "";
+  for (char& c : in)
+    if (c == '\\') c = '/';
+
+  std::string out;
+  std::size_t start = 0;
+  if (!in.empty() && in[0] == '/') {
+    out = "/";
+    start = 1;
+  }
+  bool matching = true;
+  while (start <= in.size()) {
+    std::size_t slash = in.find('/', start);
+    if (slash == std::string::npos) slash = in.size();
+    std::string part = in.substr(start, slash - start);
+    const std::string dir = out;
+    if (matching && !part.empty() && part != "." && part != ".." && !Exists(dir + part)) {
+      const std::string found = MatchInDirectory(dir, part);
+      if (found.empty())
+        matching = false;
+      else
+        part = found;
+    }
+    out += part;
+    if (slash < in.size()) out += '/';
+    start = slash + 1;
+  }
+  return out;
+}
+
+int ReadWholeFile(const char* path, uint8_t*& data, std::size_t& size) {
+  data = nullptr;
+  size = 0;
+  std::error_code ec;
+  if (!path || !fs::is_regular_file(fs::path(path), ec)) return kFileRejected;
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) return kFileRejected;
+  long length = -1;
+  if (std::fseek(f, 0, SEEK_END) == 0) length = std::ftell(f);
+  if (length < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
+    std::fclose(f);
+    return kFileRejected;
+  }
+  uint8_t* block = static_cast<uint8_t*>(allocation::Allocate(static_cast<std::size_t>(length)));
+  if (!block) {
+    std::fclose(f);
+    return kOutOfMemory;
+  }
+  // A file that shrinks while being read yields the bytes that were there.
+  size = std::fread(block, 1, static_cast<std::size_t>(length), f);
+  std::fclose(f);
+  data = block;
+  return kOk;
+}

@@ -1,7 +1,22 @@
-// TEMPORARY header stub (textures branch provides the real one)
+// Data files are named the way the venue lists spell them: relative to the
+// working directory, with backslashes, in whatever letter case the list uses
+// (one image is listed as both "FoxOval.tga" and "foxoval.tga"). These helpers
+// map such a name onto the case-sensitive file system and read a file whole.
 #pragma once
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+// Backslashes become '/'. Each component that does not exist with exactly
+// that spelling is replaced by the directory entry that matches it ignoring
+// ASCII letter case (the lowest such name, so the choice is stable). Once a
+// component matches nothing the rest is kept as written; opening the result
+// then fails as it would have for the name as given.
 std::string ResolveDataPath(const char* path);
+
+// Reads the file at `path` (opened as given; resolve it first) into one block
+// from allocation::Allocate, which the caller frees with allocation::Release.
+// kOk; kFileRejected when it cannot be opened or is not a regular file;
+// kOutOfMemory when the block cannot be obtained. On failure data is null.
 int ReadWholeFile(const char* path, uint8_t*& data, std::size_t& size);

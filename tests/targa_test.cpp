@@ -1,0 +1,158 @@
+#include "scene/targa.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scene/allocation.h"
+#include "scene/byte_cursor.h"
+#include "scene/status.h"
+#include "support/targa_bytes.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct DecodeCase {
+  const char* name;
+  TargaHeader header;
+  Bytes body;      // what follows the header, ID field and colour map
+  Bytes expected;  // decoded pixels, R, G, B (A)
+};
+
+TargaHeader Header(uint16_t w, uint16_t h, uint8_t depth, uint8_t type = 2,
+                   uint8_t descriptor = 0) {
+  TargaHeader t;
+  t.descriptor = descriptor;
+  t.width = w;
+  t.height = h;
+  t.depth = depth;
+  t.imageType = type;
+  return t;
+}
+
+TargaHeader WithPrefix(TargaHeader t, uint8_t id, uint8_t mapType, uint16_t len, uint8_t bits) {
+  t.idLength = id;
+  t.mapType = mapType;
+  t.mapLength = len;
+  t.mapEntryBits = bits;
+  return t;
+}
+
+const DecodeCase kDecodeCases[] = {
+    // Stored B, G, R: the first row of the file is row 0.
+    {"Rgb2x1Swapped", Header(2, 1, 24), {1, 2, 3, 4, 5, 6}, {3, 2, 1, 6, 5, 4}},
+    {"RowsInFileOrder", Header(1, 2, 24), {1, 2, 3, 4, 5, 6}, {3, 2, 1, 6, 5, 4}},
+    {"RgbaSwapped", Header(2, 1, 32), {1, 2, 3, 4, 5, 6, 7, 8}, {3, 2, 1, 4, 7, 6, 5, 8}},
+    {"TopDownBitIgnored", Header(1, 2, 24, 2, 0x20), {1, 2, 3, 4, 5, 6}, {3, 2, 1, 6, 5, 4}},
+    {"IdFieldSkipped", WithPrefix(Header(1, 1, 24), 5, 0, 0, 0), {1, 2, 3}, {3, 2, 1}},
+    {"ColourMapSkipped", WithPrefix(Header(1, 1, 24), 2, 1, 3, 24), {1, 2, 3}, {3, 2, 1}},
+    {"ColourMapEntryBitsRoundUp", WithPrefix(Header(1, 1, 24), 0, 1, 3, 15), {1, 2, 3}, {3, 2, 1}},
+    // Map fields without a map (type 0) describe nothing in the file.
+    {"MapFieldsIgnoredWithoutMap",
+     WithPrefix(Header(1, 1, 24), 0, 0, 40, 24),
+     {1, 2, 3},
+     {3, 2, 1}},
+    {"ShortFileBlack", Header(2, 2, 24), {1, 2, 3, 4}, {3, 2, 1, 0, 0, 4, 0, 0, 0, 0, 0, 0}},
+    {"NoPixelsAllBlack", Header(1, 1, 32), {}, {0, 0, 0, 0}},
+    {"RleRun", Header(3, 1, 24, 10), {0x82, 1, 2, 3}, {3, 2, 1, 3, 2, 1, 3, 2, 1}},
+    {"RleRaw", Header(2, 1, 24, 10), {0x01, 1, 2, 3, 4, 5, 6}, {3, 2, 1, 6, 5, 4}},
+    {"RleMixedRgba",
+     Header(3, 1, 32, 10),
+     {0x00, 1, 2, 3, 4, 0x81, 5, 6, 7, 8},
+     {3, 2, 1, 4, 7, 6, 5, 8, 7, 6, 5, 8}},
+    // Packets may cross rows; a packet longer than the rest of the image is cut.
+    {"RleAcrossRows", Header(1, 2, 24, 10), {0x81, 1, 2, 3}, {3, 2, 1, 3, 2, 1}},
+    {"RleRunPastImage", Header(2, 1, 24, 10), {0xFF, 1, 2, 3, 0x80, 9, 9, 9}, {3, 2, 1, 3, 2, 1}},
+    {"RleRawPastImage", Header(1, 1, 24, 10), {0x7F, 1, 2, 3, 4, 5, 6}, {3, 2, 1}},
+    {"RleRawPastFile", Header(3, 1, 24, 10), {0x02, 1, 2, 3, 4}, {3, 2, 1, 0, 0, 4, 0, 0, 0}},
+    {"RleRunValuePastFile", Header(2, 1, 24, 10), {0x00, 1, 2, 3, 0x80, 4}, {3, 2, 1, 0, 0, 0}},
+    {"RleStreamEndsEarly", Header(2, 1, 24, 10), {0x00, 1, 2, 3}, {3, 2, 1, 0, 0, 0}},
+    // Other image types are read as uncompressed pixels.
+    {"OtherTypeRaw", Header(1, 1, 24, 9), {0x80, 1, 2}, {2, 1, 0x80}},
+};
+
+class TargaDecode : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(TargaDecode, Pixels) {
+  const DecodeCase& c = GetParam();
+  const Bytes file = TargaFile(c.header, c.body);
+  ByteCursor cursor(file.data(), file.size());
+  const long live = allocation::LiveBlocks();
+  {
+    TargaImage image;
+    ASSERT_EQ(DecodeTarga(cursor, image), kOk);
+    EXPECT_EQ(image.width, c.header.width);
+    EXPECT_EQ(image.height, c.header.height);
+    EXPECT_EQ(image.bytesPerPixel, c.header.depth / 8u);
+    EXPECT_EQ(Bytes(image.pixels, image.pixels + c.expected.size()), c.expected);
+    EXPECT_EQ(size_t{image.width} * image.height * image.bytesPerPixel, c.expected.size());
+  }
+  EXPECT_EQ(allocation::LiveBlocks(), live);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TargaDecode, ::testing::ValuesIn(kDecodeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct RefuseCase {
+  const char* name;
+  Bytes file;
+  int status;
+};
+
+Bytes Truncated(Bytes b, size_t n) {
+  b.resize(n);
+  return b;
+}
+
+const RefuseCase kRefuseCases[] = {
+    {"HeaderShort", Truncated(TargaFile(Header(1, 1, 24), {1, 2, 3}), 17), kFileRejected},
+    {"WidthZero", TargaFile(Header(0, 1, 24), {1, 2, 3}), kFileRejected},
+    {"HeightZero", TargaFile(Header(1, 0, 24), {1, 2, 3}), kFileRejected},
+    {"Depth16", TargaFile(Header(1, 1, 16), {1, 2, 3}), kFileRejected},
+    {"Depth8", TargaFile(Header(1, 1, 8), {1, 2, 3}), kFileRejected},
+    // An ID field or colour map longer than the file leaves no pixels to read.
+    {"IdFieldPastFile", TargaFile(WithPrefix(Header(1, 1, 24), 200, 0, 0, 0), {}, 10),
+     kFileRejected},
+    {"ColourMapPastFile", TargaFile(WithPrefix(Header(1, 1, 24), 0, 1, 65535, 32), {1, 2, 3}, 100),
+     kFileRejected},
+    // Beyond the size cap: refused before the pixel buffer is asked for.
+    {"WidthBeyondCap", TargaFile(Header(kTargaMaxDimension + 1, 1, 24), {}), kOutOfMemory},
+    {"HeightBeyondCap", TargaFile(Header(1, kTargaMaxDimension + 1, 32), {}), kOutOfMemory},
+    {"LargestHeader", TargaFile(Header(65535, 65535, 32), {}), kOutOfMemory},
+};
+
+class TargaRefuse : public ::testing::TestWithParam<RefuseCase> {};
+
+TEST_P(TargaRefuse, WithoutAllocating) {
+  const RefuseCase& c = GetParam();
+  ByteCursor cursor(c.file.data(), c.file.size());
+  const long live = allocation::LiveBlocks();
+  allocation::Disarm();
+  TargaImage image;
+  EXPECT_EQ(DecodeTarga(cursor, image), c.status);
+  EXPECT_EQ(allocation::CallsSinceArm(), 0);
+  EXPECT_EQ(allocation::LiveBlocks(), live);
+  EXPECT_EQ(image.pixels, nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TargaRefuse, ::testing::ValuesIn(kRefuseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The cap itself is accepted: the 256 MiB buffer is asked for (and here made
+// to fail, so the test allocates nothing).
+TEST(TargaDecoder, ImageAtCapAsksForItsBuffer) {
+  const Bytes file = TargaFile(Header(kTargaMaxDimension, kTargaMaxDimension, 32), {});
+  ByteCursor cursor(file.data(), file.size());
+  const long live = allocation::LiveBlocks();
+  allocation::FailAt(1, false);
+  TargaImage image;
+  EXPECT_EQ(DecodeTarga(cursor, image), kOutOfMemory);
+  EXPECT_EQ(allocation::CallsSinceArm(), 1);
+  EXPECT_TRUE(allocation::FaultHit());
+  allocation::Disarm();
+  EXPECT_EQ(allocation::LiveBlocks(), live);
+}
+
+}  // namespace
