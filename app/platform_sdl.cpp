@@ -16,7 +16,14 @@ uint32_t Milliseconds() { return static_cast<uint32_t>(SDL_GetTicks64()); }
 void DebugOutput(const char* text) { std::fputs(text, stderr); }
 
 Window* CreateWindow(const char* title, int width, int height, bool hidden) {
-  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    // SDL unloads the GL library, and with it the driver, when its last GL
+    // window goes. One reference of our own keeps the driver loaded for the
+    // life of the process: windows after the first do not start it again,
+    // and leak checkers at exit still know the driver's code by name.
+    SDL_GL_LoadLibrary(nullptr);
+  }
   // The pixel format is part of the attributes of the window's GL surface.
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
