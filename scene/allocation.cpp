@@ -10,6 +10,7 @@ std::atomic<long> g_live{0};
 std::atomic<long> g_failAt{0};  // 0 = disarmed
 std::atomic<bool> g_failAfter{false};
 std::atomic<bool> g_hit{false};
+std::atomic<unsigned long long> g_bytes{0};
 
 bool ShouldFail() {
   const long call = ++g_calls;
@@ -26,7 +27,10 @@ bool ShouldFail() {
 void* Allocate(std::size_t bytes) {
   if (ShouldFail()) return nullptr;
   void* p = std::malloc(bytes == 0 ? 1 : bytes);
-  if (p) ++g_live;
+  if (p) {
+    ++g_live;
+    g_bytes += bytes;
+  }
   return p;
 }
 
@@ -46,6 +50,7 @@ void* AllocateArray(std::size_t count, std::size_t size) {
 
 void FailAt(long n, bool andAfter) {
   g_calls = 0;
+  g_bytes = 0;
   g_hit = false;
   g_failAfter = andAfter;
   g_failAt = n;
@@ -55,11 +60,13 @@ void Disarm() {
   g_failAt = 0;
   g_failAfter = false;
   g_calls = 0;
+  g_bytes = 0;
   g_hit = false;
 }
 
 long CallsSinceArm() { return g_calls.load(); }
 long LiveBlocks() { return g_live.load(); }
 bool FaultHit() { return g_hit.load(); }
+unsigned long long BytesSinceArm() { return g_bytes.load(); }
 
 }  // namespace allocation

@@ -25,6 +25,9 @@ void Disarm();
 long CallsSinceArm();   // allocations attempted since the last FailAt/Disarm
 long LiveBlocks();      // blocks obtained and not yet released
 bool FaultHit();        // an armed fault has fired since the last FailAt
+// Bytes handed out since the last FailAt/Disarm (fuzz targets hold a load to
+// what its file could fill with this).
+unsigned long long BytesSinceArm();
 
 }  // namespace allocation
 
