@@ -1,0 +1,9 @@
+#include <cstring>
+
+#include "fuzz/fuzz_targets.h"
+
+FuzzTarget FindFuzzTarget(const char* name) {
+  if (std::strcmp(name, "scene_file") == 0) return &SceneFileTarget;
+  if (std::strcmp(name, "targa") == 0) return &TargaTarget;
+  return nullptr;
+}

@@ -1,0 +1,26 @@
+// The fuzz targets: each takes one input of outside bytes through a loader
+// the way the programs would, then checks what must hold whatever the bytes
+// were (a known status, nothing leaked, the scene still drawable). A broken
+// rule aborts, which libFuzzer and the replay test both report as a crash.
+// The same functions run under libFuzzer (scene_file_fuzzer, targa_fuzzer)
+// and in the ordinary build's replay test over the committed corpora.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// One-time set-up the targets need before the first input (the scene-file
+// target's hidden offscreen window and GL context). Safe to call again.
+void FuzzInitialize();
+
+// A scene file loaded into a fresh scene twice under one path (the second
+// load takes the path that skips a known texture section), then one Update
+// and one Draw, then the scene destroyed.
+void SceneFileTarget(const uint8_t* data, std::size_t size);
+
+// A Targa file through the decoder.
+void TargaTarget(const uint8_t* data, std::size_t size);
+
+// Looks a target up by its name ("scene_file", "targa"); null for none.
+using FuzzTarget = void (*)(const uint8_t*, std::size_t);
+FuzzTarget FindFuzzTarget(const char* name);

@@ -1,0 +1,214 @@
+// Writes the seed corpora of the fuzz targets: small scene files built with
+// the scene-file writer (each kind alone, all kinds and sections together,
+// the edge cases the loader has rules for) and small Targa files of every
+// variant the decoder accepts or refuses. The files are committed under
+// fuzz/corpus/<target>/; rerun this after a record layout changes:
+//   make_fuzz_corpus fuzz/corpus
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "scene/scene_writer.h"
+#include "scene/targa.h"
+#include "support/targa_bytes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+bool g_failed = false;
+
+void Write(const fs::path& dir, const std::string& name, const Bytes& bytes) {
+  fs::create_directories(dir);
+  std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) {
+    std::fprintf(stderr, "cannot write %s\n", (dir / name).c_str());
+    g_failed = true;
+  }
+}
+
+// --- scene files -----------------------------------------------------------
+
+// A unit quad of two faces with normals, texture coordinates and two
+// keyframes: small, but every array of the mesh record is used.
+MeshData Quad(const std::string& name, int32_t slot = 0) {
+  MeshData m;
+  m.name = name;
+  m.boundsMin = Vec3(-1, -1, -1);
+  m.boundsMax = Vec3(1, 1, 1);
+  m.position = Vec3(0, 0, 5);
+  m.vertices = {Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(1, 1, 0), Vec3(0, 1, 0)};
+  m.normals = {Vec3(0, 0, 1), Vec3(0, 0, 1), Vec3(0, 0, 1), Vec3(0, 0, 1)};
+  m.texCoords = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  m.sphereRadius = 2;
+  Face lit = MakeFace(0, 1, 2, 0, 1, 2, slot);
+  Face twoSided = MakeFace(0, 2, 3, 0, 2, 3, slot + 1);
+  twoSided.twoSided = 1;
+  m.faces = {lit, twoSided};
+  m.keyframes = {Keyframe{Vec3(0, 0, 5), Quat()}, Keyframe{Vec3(1, 0, 5), Quat()}};
+  return m;
+}
+
+TextureData Texture(uint32_t w, uint32_t h, uint32_t alpha, uint32_t environment) {
+  TextureData t;
+  t.width = w;
+  t.height = h;
+  t.alpha = alpha;
+  t.environment = environment;
+  t.pixels.resize(size_t{w} * h * (alpha == 1 ? 4 : 3));
+  for (size_t i = 0; i < t.pixels.size(); ++i) t.pixels[i] = static_cast<uint8_t>(i * 37 + 11);
+  return t;
+}
+
+// The object kinds a scene file can hold, each added once to a file.
+struct KindSeed {
+  const char* name;
+  void (*add)(SceneFileWriter&);
+};
+
+const KindSeed kKinds[] = {
+    {"outlined_mesh", [](SceneFileWriter& f) { f.AddMesh(0, Quad("outlined")); }},
+    {"fading_mesh", [](SceneFileWriter& f) { f.AddMesh(1, Quad("fading")); }},
+    {"marker", [](SceneFileWriter& f) { f.AddMarker("marker", Vec3(1, 2, 3)); }},
+};
+
+void AddSections(SceneFileWriter& f) {
+  f.textures = {Texture(2, 2, 0, 0), Texture(2, 1, 1, 1)};
+  f.lights = {{7, MakeLightRecord("point", Vec3(0, 10, 0))},
+              {8, MakeLightRecord("plain", Vec3(0, 0, 0))},
+              {9, MakeLightRecord("plain9", Vec3(1, 1, 1))}};
+  f.cameras = {MakeCameraRecord(Vec3(0, 5, -20)), MakeCameraRecord(Vec3(3, 3, 3))};
+}
+
+void SceneFiles(const fs::path& dir) {
+  for (const KindSeed& k : kKinds) {
+    SceneFileWriter f;
+    k.add(f);
+    Write(dir, std::string("kind_") + k.name + ".ml", f.Bytes());
+  }
+  {
+    SceneFileWriter f;  // every kind, then every section
+    for (const KindSeed& k : kKinds) k.add(f);
+    AddSections(f);
+    Write(dir, "every_kind_and_section.ml", f.Bytes());
+  }
+  {
+    SceneFileWriter f;
+    AddSections(f);
+    Write(dir, "sections_only.ml", f.Bytes());
+  }
+  Write(dir, "sixteen_zero_bytes.ml", Bytes(16, 0));
+  {
+    ByteWriter w;  // a light code in the object list
+    w.U32(1);
+    w.U32(9);
+    w.Put(MakeLightRecord("lamp", Vec3()));
+    for (int i = 0; i < 3; ++i) w.U32(0);
+    Write(dir, "light_code_as_object.ml", w.bytes);
+  }
+  {
+    ByteWriter w;  // an unknown light code in the light section
+    w.U32(0);
+    w.U32(0);
+    w.U32(2);
+    w.U32(3);
+    w.U32(7);
+    w.Put(MakeLightRecord("lamp", Vec3()));
+    w.U32(0);
+    Write(dir, "unknown_light_code.ml", w.bytes);
+  }
+  {
+    SceneFileWriter f;  // indices outside the arrays, never drawn
+    MeshData m = Quad("bad");
+    m.faces[0].a = 1000;
+    m.faces[1].tc = 0xFFFFFFFFu;
+    m.normalCount = 0;
+    f.AddMesh(0, m);
+    Write(dir, "face_indices_outside.ml", f.Bytes());
+  }
+}
+
+// --- Targa files -----------------------------------------------------------
+
+TargaHeader Header(uint16_t w, uint16_t h, uint8_t depth, uint8_t type = 2) {
+  TargaHeader t;
+  t.width = w;
+  t.height = h;
+  t.depth = depth;
+  t.imageType = type;
+  return t;
+}
+
+Bytes Pixels(size_t n) {
+  Bytes b(n);
+  for (size_t i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(i * 13 + 7);
+  return b;
+}
+
+void TargaFiles(const fs::path& dir) {
+  // Accepted.
+  Write(dir, "rgb_2x2.tga", TargaFile(Header(2, 2, 24), Pixels(12)));
+  Write(dir, "rgba_2x2.tga", TargaFile(Header(2, 2, 32), Pixels(16)));
+  TargaHeader topDown = Header(2, 2, 24);
+  topDown.descriptor = 0x20;
+  Write(dir, "top_down_bit.tga", TargaFile(topDown, Pixels(12)));
+  TargaHeader id = Header(1, 1, 24);
+  id.idLength = 5;
+  Write(dir, "id_field.tga", TargaFile(id, Pixels(3)));
+  TargaHeader map = Header(1, 1, 24);
+  map.mapType = 1;
+  map.mapLength = 3;
+  map.mapEntryBits = 15;
+  Write(dir, "colour_map.tga", TargaFile(map, Pixels(3)));
+  TargaHeader mapFields = Header(1, 1, 24);
+  mapFields.mapLength = 40;
+  mapFields.mapEntryBits = 24;
+  Write(dir, "map_fields_without_map.tga", TargaFile(mapFields, Pixels(3)));
+  Write(dir, "short_file.tga", TargaFile(Header(4, 4, 24), Pixels(7)));
+  Write(dir, "rle_rgb.tga", TargaFile(Header(4, 2, 24, 10), {0x82, 1, 2, 3, 0x01, 4, 5, 6, 7, 8, 9,
+                                                              0x82, 9, 8, 7}));
+  Write(dir, "rle_rgba.tga",
+        TargaFile(Header(3, 1, 32, 10), {0x00, 1, 2, 3, 4, 0x81, 5, 6, 7, 8}));
+  Write(dir, "rle_past_image.tga", TargaFile(Header(2, 1, 24, 10), {0xFF, 1, 2, 3, 0x80, 9, 9, 9}));
+  Write(dir, "rle_past_file.tga", TargaFile(Header(3, 1, 24, 10), {0x02, 1, 2, 3, 4}));
+  Write(dir, "other_type_raw.tga", TargaFile(Header(1, 1, 24, 9), {0x80, 1, 2}));
+  // Refused.
+  Bytes shortHeader = TargaFile(Header(1, 1, 24), Pixels(3));
+  shortHeader.resize(17);
+  Write(dir, "header_short.tga", shortHeader);
+  Write(dir, "width_zero.tga", TargaFile(Header(0, 1, 24), Pixels(3)));
+  Write(dir, "height_zero.tga", TargaFile(Header(1, 0, 24), Pixels(3)));
+  Write(dir, "depth_16.tga", TargaFile(Header(1, 1, 16), Pixels(2)));
+  Write(dir, "depth_8_colour_mapped.tga", TargaFile(Header(1, 1, 8, 1), Pixels(1)));
+  TargaHeader idPast = Header(1, 1, 24);
+  idPast.idLength = 200;
+  Write(dir, "id_field_past_file.tga", TargaFile(idPast, {}, 10));
+  TargaHeader mapPast = Header(1, 1, 24);
+  mapPast.mapType = 1;
+  mapPast.mapLength = 65535;
+  mapPast.mapEntryBits = 32;
+  Write(dir, "colour_map_past_file.tga", TargaFile(mapPast, Pixels(3), 100));
+  Write(dir, "width_beyond_cap.tga", TargaFile(Header(kTargaMaxDimension + 1, 1, 24), {}));
+  Write(dir, "largest_header.tga", TargaFile(Header(65535, 65535, 32), {}));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
+    return 2;
+  }
+  const fs::path root = argv[1];
+  // Seeds that were renamed or dropped must not linger.
+  fs::remove_all(root / "scene_file");
+  fs::remove_all(root / "targa");
+  SceneFiles(root / "scene_file");
+  TargaFiles(root / "targa");
+  return g_failed ? 1 : 0;
+}

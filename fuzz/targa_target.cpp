@@ -1,0 +1,33 @@
+// Targa files through the decoder the texture loader uses.
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_targets.h"
+#include "scene/allocation.h"
+#include "scene/byte_cursor.h"
+#include "scene/status.h"
+#include "scene/targa.h"
+
+void TargaTarget(const uint8_t* data, std::size_t size) {
+  const long live = allocation::LiveBlocks();
+  {
+    ByteCursor cursor(data, size);
+    TargaImage image;
+    const int status = DecodeTarga(cursor, image);
+    FUZZ_CHECK(status == kOk || status == kFileRejected || status == kOutOfMemory);
+    if (status == kOk) {
+      FUZZ_CHECK(image.pixels != nullptr);
+      FUZZ_CHECK(image.width >= 1 && image.width <= kTargaMaxDimension);
+      FUZZ_CHECK(image.height >= 1 && image.height <= kTargaMaxDimension);
+      FUZZ_CHECK(image.bytesPerPixel == 3 || image.bytesPerPixel == 4);
+      // Every pixel is readable (AddressSanitizer checks the block's extent).
+      const std::size_t bytes = std::size_t{image.width} * image.height * image.bytesPerPixel;
+      unsigned sum = 0;
+      for (std::size_t i = 0; i < bytes; i += 4096) sum += image.pixels[i];
+      sum += image.pixels[bytes - 1];
+      (void)sum;
+    } else {
+      FUZZ_CHECK(image.pixels == nullptr);
+    }
+    FUZZ_CHECK(cursor.pos >= data && cursor.pos <= data + size);
+  }
+  FUZZ_CHECK(allocation::LiveBlocks() == live);
+}
