@@ -190,7 +190,7 @@ void WaveSurface::SendVertex(int n, float alpha) const {
 // Draws the window of 6 vertex columns around the eye's column and the 6
 // cells on the smaller-z side of its row. The clamps keep every index inside
 // the columns x rows grid. Leaves lighting disabled and the surface texture
-// bound; the attribute pops restore blending, the blend function and the
+// bound; the attribute pop restores blending, the blend function and the
 // current colour.
 int WaveSurface::Draw(const Camera& camera) {
   if (!configured) return 0;
@@ -205,9 +205,11 @@ int WaveSurface::Draw(const Camera& camera) {
   r0 = std::max(std::min(r0, rows - 1), 0);
   r1 = std::min(r1, rows - 1);
 
+  // One push of both groups rather than two nested pushes: Mesa 22.3 loses
+  // the restore of the outer group when state of both groups changes after
+  // the inner push, which would leave blending on for the next object.
   glPushMatrix();
-  glPushAttrib(GL_COLOR_BUFFER_BIT);
-  glPushAttrib(GL_CURRENT_BIT);
+  glPushAttrib(GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT);
   if (g_scene) glBindTexture(GL_TEXTURE_2D, g_scene->GetTexture(textureSlot));
   glEnable(GL_BLEND);
   glDisable(GL_LIGHTING);
@@ -222,7 +224,6 @@ int WaveSurface::Draw(const Camera& camera) {
     }
     glEnd();
   }
-  glPopAttrib();
   glPopAttrib();
   glPopMatrix();
   return 0;
