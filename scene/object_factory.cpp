@@ -5,11 +5,13 @@
 #include "objects/marker.h"
 #include "objects/outlined_mesh.h"
 #include "scene/allocation.h"
+#include "surfaces/wave_surface.h"
 
 SceneObject* CreateObjectOfKind(uint32_t code) {
   switch (code) {
     case 0: return NewObject<OutlinedMesh>();
     case 1: return NewObject<FadingMesh>();
+    case 5: return NewObject<WaveSurface>();
     case 11: return NewObject<Marker>();
     default: return nullptr;
   }
