@@ -6,7 +6,7 @@
 
 // A stored vertex v lands at (eye.x + p.x, p.y, eye.z + p.z) + R (v.x, v.y, -v.z)
 // with p, R the current pose: z is negated before the rotation, and the eye's
-// height is not added. The attribute pops restore blending, the blend function
+// height is not added. The attribute pop restores blending, the blend function
 // and the current colour; lighting stays disabled and the last face's texture
 // bound. Depth test, depth writes and culling are left as the caller set them.
 int CameraBackdrop::Draw(const Camera& camera) {
@@ -20,14 +20,15 @@ int CameraBackdrop::Draw(const Camera& camera) {
   camera.GetEye(eye);
   glTranslatef(eye.x + p.x, p.y, eye.z + p.z);
   glMultMatrixf(r);
-  glPushAttrib(GL_COLOR_BUFFER_BIT);
-  glPushAttrib(GL_CURRENT_BIT);
+  // Both groups in one entry: Mesa 22.3 loses changes to an outer group made
+  // while an inner push is open, so two separate pushes would not give the
+  // blend state back.
+  glPushAttrib(GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT);
   glEnable(GL_BLEND);
   glDisable(GL_LIGHTING);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColor4f(1, 1, 1, opacity_);
   DrawTexturedFaces(*this);
-  glPopAttrib();
   glPopAttrib();
   glPopMatrix();
   return 0;
