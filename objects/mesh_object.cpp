@@ -9,16 +9,6 @@
 #include "scene/scene.h"
 #include "scene/status.h"
 
-template <class T>
-int ReadArray(ByteCursor& cursor, uint32_t count, T*& out) {
-  if (!cursor.Holds(count, sizeof(T))) return kFileRejected;
-  T* array = NewArray<T>(count);
-  if (!array) return kOutOfMemory;
-  cursor.Bytes(array, static_cast<std::size_t>(count) * sizeof(T));
-  out = array;
-  return kOk;
-}
-
 template int ReadArray<Face>(ByteCursor&, uint32_t, Face*&);
 template int ReadArray<Vec3>(ByteCursor&, uint32_t, Vec3*&);
 template int ReadArray<TexCoord>(ByteCursor&, uint32_t, TexCoord*&);

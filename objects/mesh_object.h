@@ -5,6 +5,9 @@
 #include <cstdint>
 
 #include "objects/scene_object.h"
+#include "scene/allocation.h"
+#include "scene/byte_cursor.h"
+#include "scene/status.h"
 
 struct TexCoord {
   float u, v;
@@ -85,6 +88,14 @@ class MeshObject : public SceneObject {
 };
 
 // Reads count records of T into a new array: checks the bytes first, then
-// allocates, then copies. kOk / kFileRejected / kOutOfMemory.
+// allocates, then copies. kOk / kFileRejected / kOutOfMemory. Defined here so
+// that kinds with records of their own can read their arrays with it.
 template <class T>
-int ReadArray(ByteCursor& cursor, uint32_t count, T*& out);
+int ReadArray(ByteCursor& cursor, uint32_t count, T*& out) {
+  if (!cursor.Holds(count, sizeof(T))) return kFileRejected;
+  T* array = NewArray<T>(count);
+  if (!array) return kOutOfMemory;
+  cursor.Bytes(array, static_cast<std::size_t>(count) * sizeof(T));
+  out = array;
+  return kOk;
+}

@@ -94,3 +94,34 @@ class SceneFileWriter {
 };
 
 void WriteTextureSection(ByteWriter& w, const std::vector<TextureData>& textures);
+
+// --- Polygon meshes, articulated meshes and point-list sets
+// (scene_writer_polygon.cpp, scene_writer_point_list.cpp). The backdrops (2,
+// 3) and the fading panel (6) use the plain mesh record: AddMesh.
+#include "objects/articulated_mesh.h"
+#include "objects/polygon_face.h"
+
+// A face with the common defaults: one-sided, lit. Corners beyond the count
+// are written as 0.
+PolygonFace MakePolygonFace(uint32_t cornerCount, const std::vector<uint32_t>& vertexIndices,
+                            const std::vector<uint32_t>& texCoordIndices, int32_t textureSlot);
+// A node with the given flags, vertex range and local matrix.
+MeshNode MakeMeshNode(uint32_t flags, uint32_t firstVertex, uint32_t vertexCount,
+                      const Mat4& local);
+
+// The mesh record's fields around polygon faces; `m.faces` is not written.
+void WritePolygonMeshRecord(ByteWriter& w, const MeshData& m,
+                            const std::vector<PolygonFace>& faces);
+void WriteArticulatedMeshRecord(ByteWriter& w, const MeshData& m,
+                                const std::vector<PolygonFace>& faces,
+                                const std::vector<MeshNode>& nodes);
+void AddPolygonMesh(SceneFileWriter& file, const MeshData& m,
+                    const std::vector<PolygonFace>& faces);
+void AddArticulatedMesh(SceneFileWriter& file, const MeshData& m,
+                        const std::vector<PolygonFace>& faces, const std::vector<MeshNode>& nodes);
+
+// Point lists; each list is followed by the unused word, written as 0.
+void WritePointListRecord(ByteWriter& w, const std::string& name, const Vec3& position,
+                          const std::vector<std::vector<Vec3>>& lists);
+void AddPointListSet(SceneFileWriter& file, const std::string& name, const Vec3& position,
+                     const std::vector<std::vector<Vec3>>& lists);
