@@ -45,6 +45,26 @@ TEST(SceneInfo, DescribesEveryPartOfAWholeFile) {
     EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
 }
 
+TEST(SceneInfo, DescribesPolygonArticulatedAndPointListKinds) {
+  const std::string dir = MakeTempDir("info");
+  SceneFileWriter w;
+  MeshData m = Quad();
+  const std::vector<PolygonFace> faces = {MakePolygonFace(4, {0, 1, 3, 2}, {0, 1, 3, 2}, 1),
+                                          MakePolygonFace(3, {0, 1, 2}, {0, 1, 2}, 4)};
+  AddPolygonMesh(w, m, faces);
+  AddArticulatedMesh(w, m, faces,
+                     {MakeMeshNode(MeshNode::kPush | MeshNode::kPose, 0, 4, Mat4()),
+                      MakeMeshNode(MeshNode::kPop, 0, 0, Mat4())});
+  AddPointListSet(w, "path", Vec3(1, 2, 3), {{Vec3(), Vec3()}, {Vec3()}});
+  const ToolResult r = RunTool(Tool() + " " + Write(dir, "kinds.ml", w.Bytes()));
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  for (const char* expected :
+       {"PolygonMesh (16)  \"board\"  v=4 t=4 f=2 k=0 (1 quads, 1 triangles) textures [1,4]",
+        "ArticulatedMesh (17)  \"board\"  v=4 t=4 f=2 k=0 (1 quads, 1 triangles) nodes=2 posed=1 depth=1",
+        "PointListSet (12)  \"path\"  at (1, 2, 3) lists=2 points=[2,1]"})
+    EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
+}
+
 TEST(SceneInfo, NamesTheOffsetOfTheFirstProblem) {
   const std::string dir = MakeTempDir("info");
   SceneFileWriter w;

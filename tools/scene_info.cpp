@@ -1,11 +1,15 @@
 // scene_info: prints what a scene file holds and checks that it is whole.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "objects/articulated_mesh.h"
 #include "objects/mesh_object.h"
+#include "objects/point_list_set.h"
+#include "objects/polygon_mesh.h"
 #include "render/camera.h"
 #include "scene/allocation.h"
 #include "scene/byte_cursor.h"
@@ -13,6 +17,7 @@
 #include "scene/object_factory.h"
 #include "scene/scene.h"
 #include "scene/status.h"
+#include "surfaces/wave_surface.h"
 
 namespace {
 
@@ -53,22 +58,65 @@ std::string SlotList(const std::set<int32_t>& slots) {
   return "[" + s + "]";
 }
 
-// Counts and texture slots of the kinds that carry a mesh.
+// Polygon faces: quads and triangles, and the texture slots they use.
+std::string PolygonFaces(const PolygonFace* faces, uint32_t count, std::set<int32_t>& slots) {
+  uint32_t quads = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    quads += faces[i].Corners() == 4 ? 1 : 0;
+    slots.insert(faces[i].textureSlot);
+  }
+  return " (" + std::to_string(quads) + " quads, " + std::to_string(count - quads) +
+         " triangles)";
+}
+
+// Counts, kind-specific fields and texture slots.
 std::string Describe(const SceneObject& object) {
   char buf[256];
   std::string out;
+  std::set<int32_t> slots;
   if (auto* mesh = dynamic_cast<const MeshObject*>(&object)) {
     std::snprintf(buf, sizeof buf, "v=%u t=%u f=%u k=%u", mesh->vertexCount,
                   mesh->texCoordCount, mesh->faceCount, mesh->keyframeCount);
     out = buf;
-    std::set<int32_t> slots;
-    for (uint32_t i = 0; i < mesh->faceCount; ++i) slots.insert(mesh->faces[i].textureSlot);
-    if (!slots.empty()) out += " textures " + SlotList(slots);
+    for (uint32_t i = 0; mesh->faces && i < mesh->faceCount; ++i) {
+      slots.insert(mesh->faces[i].textureSlot);
+    }
+    if (auto* poly = dynamic_cast<const PolygonMesh*>(&object)) {
+      out += PolygonFaces(poly->polygonFaces, poly->faceCount, slots);
+    }
+    if (auto* art = dynamic_cast<const ArticulatedMesh*>(&object)) {
+      out += PolygonFaces(art->polygonFaces, art->faceCount, slots);
+      uint32_t posed = 0, depth = 0, deepest = 0, unmatched = 0, outside = 0;
+      for (uint32_t i = 0; i < art->nodeCount; ++i) {
+        const MeshNode& n = art->nodes[i];
+        if (n.flags & MeshNode::kPush) deepest = std::max(deepest, ++depth);
+        if (n.flags & MeshNode::kPop) depth ? --depth : ++unmatched;
+        if (n.flags & MeshNode::kPose) {
+          ++posed;
+          if (uint64_t{n.firstVertex} + n.vertexCount > art->vertexCount) ++outside;
+        }
+      }
+      std::snprintf(buf, sizeof buf, " nodes=%u posed=%u depth=%u%s%s%s", art->nodeCount, posed,
+                    deepest, deepest > ArticulatedMesh::kStackDepth ? " (deeper than 21)" : "",
+                    unmatched ? " (unmatched pops)" : "",
+                    outside ? " (vertex ranges beyond the vertices)" : "");
+      out += buf;
+    }
+    if (dynamic_cast<const WaveSurface*>(&object)) out += " (grid built only by Configure)";
+  } else if (auto* lists = dynamic_cast<const PointListSet*>(&object)) {
+    std::snprintf(buf, sizeof buf, "at (%g, %g, %g) lists=%u points=[", object.position.x,
+                  object.position.y, object.position.z, lists->listCount);
+    out = buf;
+    for (uint32_t i = 0; i < lists->listCount; ++i) {
+      out += (i ? "," : "") + std::to_string(lists->pointCounts[i]);
+    }
+    out += "]";
   } else {
     std::snprintf(buf, sizeof buf, "at (%g, %g, %g)", object.position.x, object.position.y,
                   object.position.z);
     out = buf;
   }
+  if (!slots.empty()) out += " textures " + SlotList(slots);
   return out;
 }
 
