@@ -1,16 +1,22 @@
 #include "scene/object_factory.h"
 
 #include "objects/fading_mesh.h"
+#include "objects/height_field.h"
 #include "objects/light.h"
 #include "objects/marker.h"
 #include "objects/outlined_mesh.h"
 #include "scene/allocation.h"
+#include "surfaces/octree_mesh.h"
+#include "surfaces/vertex_array_mesh.h"
 
 SceneObject* CreateObjectOfKind(uint32_t code) {
   switch (code) {
     case 0: return NewObject<OutlinedMesh>();
     case 1: return NewObject<FadingMesh>();
+    case 4: return NewObject<HeightField>();
     case 11: return NewObject<Marker>();
+    case 13: return NewObject<OctreeMesh>();
+    case 14: return NewObject<VertexArrayMesh>();
     default: return nullptr;
   }
 }
