@@ -116,8 +116,9 @@ int HeightField::Draw(const Camera& camera) {
   if (r0 < 0) r0 = 0;
   if (r1 > nz - 1) r1 = nz - 1;
 
-  glPushAttrib(GL_COLOR_BUFFER_BIT);
-  glPushAttrib(GL_CURRENT_BIT);
+  // Both groups go on one stack entry: Mesa 22's llvmpipe does not restore
+  // the colour-buffer group when it is popped from under a second entry.
+  glPushAttrib(GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT);
   glEnable(GL_BLEND);
   glDisable(GL_LIGHTING);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -151,7 +152,6 @@ int HeightField::Draw(const Camera& camera) {
   }
 
   arb::glActiveTextureARB(GL_TEXTURE0_ARB);
-  glPopAttrib();
   glPopAttrib();
   glPopMatrix();
   return 0;
