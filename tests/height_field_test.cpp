@@ -357,7 +357,8 @@ TEST_F(HeightFieldGL, WireframeOutlinesNoMoreThanTheGrid) {
     for (const auto& p : prims)
       for (const auto& v : p.vertices) {
         const auto [x, z] = GroundOf(v);
-        drawn.insert({static_cast<int>(std::lround(x - 0.5f)), static_cast<int>(std::lround(z - 1))});
+        drawn.insert({static_cast<int>(std::lround(x - 0.5f)),
+                      static_cast<int>(std::lround(z - 1))});
         ASSERT_NEAR(v.z, 0.5f, 1e-4);  // flattened onto y = 0 (heights are 200)
         ASSERT_FLOAT_EQ(v.r + v.g + v.b, 0);
       }
