@@ -125,3 +125,52 @@ void WritePointListRecord(ByteWriter& w, const std::string& name, const Vec3& po
                           const std::vector<std::vector<Vec3>>& lists);
 void AddPointListSet(SceneFileWriter& file, const std::string& name, const Vec3& position,
                      const std::vector<std::vector<Vec3>>& lists);
+
+// ---- Octree mesh (code 13) and vertex-array mesh (code 14) records ----
+// Written by scene_writer_surfaces.cpp. A height field (code 4) is a plain
+// mesh record: SceneFileWriter::AddMesh(4, ...).
+#include "surfaces/octree_mesh.h"
+#include "surfaces/vertex_array_mesh.h"
+
+// One node record. The eight child flags are written as given, then every
+// entry of `children` in order: a file that agrees with itself has one child
+// per flag of exactly 1 (AddChild keeps the two together).
+struct OctreeNodeData {
+  uint32_t isLeaf = 1;
+  float halfSize = 1.0f;
+  Vec3 centre;
+  std::vector<Face> faces;
+  uint32_t childFlags[8] = {};
+  std::vector<OctreeNodeData> children;
+
+  // Puts `child` into octant k; call for increasing k.
+  OctreeNodeData& AddChild(int k, const OctreeNodeData& child);
+};
+
+struct OctreeMeshData {
+  std::string name;
+  OctreeNodeData root;
+  std::vector<Vec3> vertices;
+  std::vector<Vec3> normals;  // one per vertex is written, missing ones 0
+  int64_t normalCount = -1;   // -1: vertices.size()
+  std::vector<TexCoord> texCoords;
+};
+
+void WriteOctreeNode(ByteWriter& w, const OctreeNodeData& node);
+void WriteOctreeRecord(ByteWriter& w, const OctreeMeshData& mesh);
+
+struct VertexArrayData {
+  std::string name;
+  std::vector<Vec3> vertices;
+  std::vector<TexCoord> texCoords0, texCoords1;
+  std::vector<DrawBatch> batches;
+  std::vector<Vec3> points;
+  std::vector<VertexArrayRecord16> records16;
+  std::vector<VertexArrayRecord36> records36;
+  std::vector<uint32_t> words;
+  std::vector<uint8_t> bytes;
+  uint32_t byteBlockTag = 0;
+};
+
+void WriteVertexArrayRecord(ByteWriter& w, const VertexArrayData& mesh);
+DrawBatch MakeBatch(uint32_t mode, int32_t first, int32_t count, int32_t slot0, int32_t slot1);
