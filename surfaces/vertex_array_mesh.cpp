@@ -13,13 +13,9 @@ template <class T>
 int ReadBlock(ByteCursor& cursor, T*& out, uint32_t& count) {
   uint32_t n;
   if (!cursor.U32(n)) return kFileRejected;
-  if (!cursor.Holds(n, sizeof(T))) return kFileRejected;
-  T* array = NewArray<T>(n);
-  if (!array) return kOutOfMemory;
-  cursor.Bytes(array, static_cast<std::size_t>(n) * sizeof(T));
-  out = array;
-  count = n;
-  return kOk;
+  const int status = ReadArray(cursor, n, out);
+  if (status == kOk) count = n;
+  return status;
 }
 }  // namespace
 
