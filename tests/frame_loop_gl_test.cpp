@@ -29,6 +29,7 @@ class FrameLoop : public GLTest {
     platform::Message m;
     while (platform::PeekMessage(m)) {
     }
+    ASSERT_EQ(g_scene->Initialize(), 0);
     g_scene->objects[0] = &probe;
     g_scene->objectCount = 1;
     g_quit = 0;
