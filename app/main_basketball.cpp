@@ -1,6 +1,4 @@
+#include "app/app_main.h"
 #include "venues/venue_profile.h"
 
-int main() {
-  SetActiveProfile(BasketballProfile());
-  return 0;
-}
+int main() { return RunProgram(BasketballProfile()); }

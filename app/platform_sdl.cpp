@@ -2,20 +2,155 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <new>
+#include <sstream>
+#include <thread>
+#include <vector>
 
 namespace platform {
 
 struct Window {
   SDL_Window* sdl = nullptr;
   SDL_GLContext gl = nullptr;
+  WindowProcedure procedure = nullptr;
+  bool destroying = false;
 };
+
+namespace {
+
+// Windows that exist, in creation order. Handles are checked against it before
+// use, so a stale handle (an event for a window destroyed meanwhile) is harmless.
+std::vector<Window*>& LiveWindows() {
+  static std::vector<Window*> windows;
+  return windows;
+}
+
+bool IsLive(const Window* window) {
+  const auto& live = LiveWindows();
+  return window && std::find(live.begin(), live.end(), window) != live.end();
+}
+
+Window* FromSdlId(Uint32 id) {
+  SDL_Window* sdl = SDL_GetWindowFromID(id);
+  for (Window* w : LiveWindows())
+    if (w->sdl == sdl) return w;
+  return nullptr;
+}
+
+// The first window with a procedure: the application's main window, which
+// receives the system's quit request.
+Window* MainWindow() {
+  for (Window* w : LiveWindows())
+    if (w->procedure) return w;
+  return nullptr;
+}
+
+// Drivers that never report focus changes.
+bool DriverReportsFocus() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return !(driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0));
+}
+
+bool g_quitPosted = false;
+int g_quitCode = 0;
+
+uint32_t VirtualKey(SDL_Keycode k) {
+  if (k >= SDLK_a && k <= SDLK_z) return static_cast<uint32_t>(k - SDLK_a + 'A');
+  if (k >= SDLK_0 && k <= SDLK_9) return static_cast<uint32_t>(k);
+  if (k >= SDLK_F1 && k <= SDLK_F12) return VK_F1 + static_cast<uint32_t>(k - SDLK_F1);
+  if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return VK_NUMPAD0 + 1 + static_cast<uint32_t>(k - SDLK_KP_1);
+  switch (k) {
+    case SDLK_KP_0: return VK_NUMPAD0;
+    case SDLK_BACKSPACE: return VK_BACK;
+    case SDLK_TAB: return VK_TAB;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT: return VK_MENU;
+    case SDLK_PAUSE: return VK_PAUSE;
+    case SDLK_CAPSLOCK: return VK_CAPITAL;
+    case SDLK_ESCAPE: return VK_ESCAPE;
+    case SDLK_SPACE: return VK_SPACE;
+    case SDLK_PAGEUP: return VK_PRIOR;
+    case SDLK_PAGEDOWN: return VK_NEXT;
+    case SDLK_END: return VK_END;
+    case SDLK_HOME: return VK_HOME;
+    case SDLK_LEFT: return VK_LEFT;
+    case SDLK_UP: return VK_UP;
+    case SDLK_RIGHT: return VK_RIGHT;
+    case SDLK_DOWN: return VK_DOWN;
+    case SDLK_INSERT: return VK_INSERT;
+    case SDLK_DELETE: return VK_DELETE;
+    case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
+    case SDLK_KP_PLUS: return VK_ADD;
+    case SDLK_KP_MINUS: return VK_SUBTRACT;
+    case SDLK_KP_PERIOD: return VK_DECIMAL;
+    case SDLK_KP_DIVIDE: return VK_DIVIDE;
+    case SDLK_MINUS: return VK_OEM_MINUS;
+    default: return 0;
+  }
+}
+
+// One SDL event as a message; false for events no window procedure handles.
+bool Translate(const SDL_Event& e, Message& out) {
+  out = Message();
+  switch (e.type) {
+    case SDL_QUIT:
+      out.window = MainWindow();
+      out.message = WM_CLOSE;
+      return out.window != nullptr;
+    case SDL_WINDOWEVENT:
+      out.window = FromSdlId(e.window.windowID);
+      if (!out.window) return false;
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: out.message = WM_CLOSE; return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: out.message = WM_ACTIVATEAPP; out.wParam = 1; return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST: out.message = WM_ACTIVATEAPP; out.wParam = 0; return true;
+        case SDL_WINDOWEVENT_SHOWN:
+          if (DriverReportsFocus()) return false;
+          out.message = WM_ACTIVATEAPP;
+          out.wParam = 1;
+          return true;
+        case SDL_WINDOWEVENT_EXPOSED: out.message = WM_PAINT; return true;
+        default: return false;
+      }
+    case SDL_KEYDOWN: {
+      out.window = e.key.windowID ? FromSdlId(e.key.windowID) : MainWindow();
+      out.wParam = VirtualKey(e.key.keysym.sym);
+      if (!out.window || out.wParam == 0) return false;
+      out.message = WM_KEYDOWN;
+      // Repeat count 1; bit 30 set when the key was already down (auto-repeat).
+      out.lParam = 1 | (e.key.repeat ? (1 << 30) : 0);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace
 
 uint32_t Milliseconds() { return static_cast<uint32_t>(SDL_GetTicks64()); }
 
 void DebugOutput(const char* text) { std::fputs(text, stderr); }
 
-Window* CreateWindow(const char* title, int width, int height, bool hidden) {
+// --- window and GL context -------------------------------------------------
+
+Window* CreateWindow(const char* title, int width, int height, bool hidden,
+                     WindowProcedure procedure, bool fullscreen) {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
     // SDL unloads the GL library, and with it the driver, when its last GL
@@ -36,6 +171,7 @@ Window* CreateWindow(const char* title, int width, int height, bool hidden) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
   Uint32 flags = SDL_WINDOW_OPENGL | (hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN;
   SDL_Window* sdl = SDL_CreateWindow(title, 0, 0, width, height, flags);
   if (!sdl) return nullptr;
   Window* w = new (std::nothrow) Window;
@@ -44,35 +180,59 @@ Window* CreateWindow(const char* title, int width, int height, bool hidden) {
     return nullptr;
   }
   w->sdl = sdl;
+  w->procedure = procedure;
+  LiveWindows().push_back(w);
   return w;
 }
 
-void DestroyWindow(Window* window) {
-  if (!window) return;
+void DestroyWindow(Window* window, bool sendDestroy) {
+  if (!IsLive(window) || window->destroying) return;
+  window->destroying = true;
+  if (sendDestroy && window->procedure) window->procedure(window, WM_DESTROY, 0, 0);
   if (window->gl) ReleaseGLContext(window);
   SDL_DestroyWindow(window->sdl);
+  auto& live = LiveWindows();
+  live.erase(std::remove(live.begin(), live.end(), window), live.end());
   delete window;
 }
 
 void SetWindowTitle(Window* window, const char* title) {
-  if (window) SDL_SetWindowTitle(window->sdl, title);
+  if (IsLive(window)) SDL_SetWindowTitle(window->sdl, title);
+}
+
+std::string GetWindowTitle(Window* window) {
+  return IsLive(window) ? std::string(SDL_GetWindowTitle(window->sdl)) : std::string();
 }
 
 void ShowAndRaise(Window* window) {
-  if (!window) return;
+  if (!IsLive(window)) return;
   SDL_ShowWindow(window->sdl);
   SDL_RaiseWindow(window->sdl);
 }
 
+bool WaitUntilActive(Window* window, uint32_t timeoutMs) {
+  if (!IsLive(window)) return false;
+  if (!DriverReportsFocus()) return (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_SHOWN) != 0;
+  const uint32_t start = Milliseconds();
+  for (;;) {
+    // Pumping keeps the events in the queue for the message loop.
+    SDL_PumpEvents();
+    if (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_INPUT_FOCUS) return true;
+    if (Milliseconds() - start >= timeoutMs) return false;
+    SDL_Delay(5);
+  }
+}
+
 bool CreateGLContext(Window* window) {
-  if (!window) return false;
+  if (!IsLive(window)) return false;
+  if (window->gl && !ReleaseGLContext(window)) return false;
   window->gl = SDL_GL_CreateContext(window->sdl);
   if (!window->gl) return false;
   return SDL_GL_MakeCurrent(window->sdl, window->gl) == 0;
 }
 
 bool ReleaseGLContext(Window* window) {
-  if (!window || !window->gl) return true;
+  if (!IsLive(window) || !window->gl) return true;
   if (SDL_GL_MakeCurrent(window->sdl, nullptr) != 0) return false;
   SDL_GL_DeleteContext(window->gl);
   window->gl = nullptr;
@@ -80,9 +240,342 @@ bool ReleaseGLContext(Window* window) {
 }
 
 void SwapBuffers(Window* window) {
-  if (window) SDL_GL_SwapWindow(window->sdl);
+  if (IsLive(window)) SDL_GL_SwapWindow(window->sdl);
 }
 
 void* GetProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+// --- message loop --------------------------------------------------------------
+
+bool PeekMessage(Message& out) {
+  if (g_quitPosted) {
+    g_quitPosted = false;
+    out = Message();
+    out.message = WM_QUIT;
+    out.wParam = static_cast<uintptr_t>(g_quitCode);
+    return true;
+  }
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e))
+    if (Translate(e, out)) return true;
+  return false;
+}
+
+intptr_t DispatchMessage(const Message& m) {
+  if (!IsLive(m.window)) return 0;
+  if (m.window->procedure) return m.window->procedure(m.window, m.message, m.wParam, m.lParam);
+  return DefWindowProc(m.window, m.message, m.wParam, m.lParam);
+}
+
+intptr_t DefWindowProc(Window* window, uint32_t message, uintptr_t, intptr_t) {
+  if (message == WM_CLOSE) DestroyWindow(window);
+  return 0;
+}
+
+void PostQuitMessage(int exitCode) {
+  g_quitPosted = true;
+  g_quitCode = exitCode;
+}
+
+uint32_t VirtualKeyForName(const char* keyName) { return VirtualKey(SDL_GetKeyFromName(keyName)); }
+
+// --- user interaction ------------------------------------------------------------
+
+void ShowErrorBox(Window* owner, const char* text) {
+  std::fprintf(stderr, "Error: %s\n", text);
+  std::fflush(stderr);
+  // Fails at once when there is no display to show it on; the caller goes on.
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", text,
+                           IsLive(owner) ? owner->sdl : nullptr);
+}
+
+void ShowCursor(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
+
+bool CursorShown() { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
+
+void DisableScreenSaver() { SDL_DisableScreenSaver(); }
+
+// --- events ----------------------------------------------------------------------
+
+struct Event {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool signalled = false;
+  std::string name;
+};
+
+Event* CreateEvent(const char* name, bool initiallySignalled) {
+  Event* e = new (std::nothrow) Event;
+  if (!e) return nullptr;
+  e->signalled = initiallySignalled;
+  if (name) e->name = name;
+  return e;
+}
+
+void SetEvent(Event* e) {
+  if (!e) return;
+  {
+    std::lock_guard<std::mutex> lock(e->mutex);
+    e->signalled = true;
+  }
+  e->changed.notify_all();
+}
+
+void ResetEvent(Event* e) {
+  if (!e) return;
+  std::lock_guard<std::mutex> lock(e->mutex);
+  e->signalled = false;
+}
+
+WaitResult WaitForEvent(Event* e, uint32_t timeoutMs) {
+  if (!e) return WaitResult::kFailed;
+  std::unique_lock<std::mutex> lock(e->mutex);
+  const bool set = e->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                       [e] { return e->signalled; });
+  return set ? WaitResult::kSignalled : WaitResult::kTimedOut;
+}
+
+void CloseEvent(Event* e) { delete e; }
+
+// --- timer -------------------------------------------------------------------------
+// SDL_RemoveTimer does not wait for a callback that is running, so each timer
+// goes through a slot of its own whose mutex the callback holds while it runs.
+// Slots are never freed, and a slot's id changes on reuse, so a late call
+// from SDL for a killed timer finds a different id and does nothing.
+
+namespace {
+
+struct TimerSlot {
+  std::mutex mutex;
+  uint32_t id = 0;  // 0: free
+  uint32_t generation = 0;
+  SDL_TimerID sdlId = 0;
+  TimerCallback callback = nullptr;
+  uintptr_t user = 0;
+};
+
+constexpr uint32_t kTimerSlots = 16;
+TimerSlot g_timerSlots[kTimerSlots];
+std::mutex g_timerSlotsMutex;
+
+Uint32 TimerTrampoline(Uint32 interval, void* param) {
+  const uint32_t id = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(param));
+  TimerSlot& slot = g_timerSlots[id % kTimerSlots];
+  std::lock_guard<std::mutex> lock(slot.mutex);
+  if (slot.id != id) return 0;
+  slot.callback(id, 0, slot.user, 0, 0);
+  return interval;
+}
+
+}  // namespace
+
+uint32_t SetTimer(uint32_t periodMs, TimerCallback callback, uintptr_t user) {
+  if (!callback || periodMs == 0) return 0;
+  if (!SDL_WasInit(SDL_INIT_TIMER) && SDL_InitSubSystem(SDL_INIT_TIMER) != 0) return 0;
+  std::lock_guard<std::mutex> slots(g_timerSlotsMutex);
+  for (uint32_t i = 0; i < kTimerSlots; ++i) {
+    TimerSlot& slot = g_timerSlots[i];
+    std::lock_guard<std::mutex> lock(slot.mutex);
+    if (slot.id != 0) continue;
+    slot.generation += 1;
+    const uint32_t id = slot.generation * kTimerSlots + i;
+    slot.id = id;
+    slot.callback = callback;
+    slot.user = user;
+    slot.sdlId = SDL_AddTimer(periodMs, TimerTrampoline,
+                              reinterpret_cast<void*>(static_cast<uintptr_t>(id)));
+    if (slot.sdlId == 0) {
+      slot.id = 0;
+      return 0;
+    }
+    return id;
+  }
+  return 0;
+}
+
+void KillTimer(uint32_t id) {
+  if (id == 0) return;
+  std::lock_guard<std::mutex> slots(g_timerSlotsMutex);
+  TimerSlot& slot = g_timerSlots[id % kTimerSlots];
+  SDL_TimerID sdlId = 0;
+  {
+    // Taking the slot's mutex waits for a running callback to finish.
+    std::lock_guard<std::mutex> lock(slot.mutex);
+    if (slot.id != id) return;
+    slot.id = 0;
+    sdlId = slot.sdlId;
+    slot.sdlId = 0;
+  }
+  SDL_RemoveTimer(sdlId);
+}
+
+// --- thread --------------------------------------------------------------------------
+
+struct Thread {
+  std::thread thread;
+};
+
+Thread* StartThread(int (*procedure)(void*), void* parameter) {
+  Thread* t = new (std::nothrow) Thread;
+  if (!t) return nullptr;
+  try {
+    t->thread = std::thread(procedure, parameter);
+  } catch (...) {
+    delete t;
+    return nullptr;
+  }
+  return t;
+}
+
+void JoinThread(Thread* t) {
+  if (!t) return;
+  if (t->thread.joinable()) t->thread.join();
+  delete t;
+}
+
+// --- settings ------------------------------------------------------------------------
+
+namespace {
+
+// Strict: 1 to 10 decimal digits, nothing else, at most 0xFFFFFFFF.
+bool ParseUnsigned32(const std::string& text, uint32_t* value) {
+  if (text.empty() || text.size() > 10) return false;
+  uint64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<uint64_t>(c - '0');
+  }
+  if (v > 0xFFFFFFFFull) return false;
+  *value = static_cast<uint32_t>(v);
+  return true;
+}
+
+std::vector<std::string> ReadLines(std::ifstream& in) {
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+bool IsValueLine(const std::string& line, const char* name) {
+  const std::size_t n = std::strlen(name);
+  return line.size() > n && line.compare(0, n, name) == 0 && line[n] == '=';
+}
+
+}  // namespace
+
+std::string SettingsFilePath(const char* key) {
+  std::string base;
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && xdg[0] == '/') {
+    base = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    if (!home || !home[0]) return std::string();
+    base = std::string(home) + "/.config";
+  }
+  std::string relative(key);
+  std::replace(relative.begin(), relative.end(), '\\', '/');
+  return base + "/" + relative + ".conf";
+}
+
+SettingRead ReadSetting(const char* key, const char* name, uint32_t* value) {
+  const std::string path = SettingsFilePath(key);
+  if (path.empty()) return SettingRead::kNoKey;
+  std::ifstream in(path);
+  if (!in) return SettingRead::kNoKey;
+  for (const std::string& line : ReadLines(in)) {
+    if (!IsValueLine(line, name)) continue;
+    return ParseUnsigned32(line.substr(std::strlen(name) + 1), value) ? SettingRead::kOk
+                                                                       : SettingRead::kWrongType;
+  }
+  return SettingRead::kNoValue;
+}
+
+bool WriteSetting(const char* key, const char* name, uint32_t value) {
+  const std::string path = SettingsFilePath(key);
+  if (path.empty()) return false;
+  const std::filesystem::path file(path);
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  if (ec) return false;
+
+  std::vector<std::string> lines;
+  {
+    std::ifstream in(path);
+    if (in) lines = ReadLines(in);
+  }
+  const std::string entry = std::string(name) + "=" + std::to_string(value);
+  bool written = false;
+  std::vector<std::string> out;
+  for (const std::string& line : lines) {
+    if (!IsValueLine(line, name)) {
+      out.push_back(line);
+    } else if (!written) {
+      out.push_back(entry);
+      written = true;
+    }
+  }
+  if (!written) out.push_back(entry);
+
+  // Written beside the file and renamed over it, so a reader never sees half a file.
+  const std::string temporary = path + ".new";
+  {
+    std::ofstream o(temporary, std::ios::trunc);
+    if (!o) return false;
+    for (const std::string& line : out) o << line << '\n';
+    o.flush();
+    if (!o) {
+      o.close();
+      std::remove(temporary.c_str());
+      return false;
+    }
+  }
+  std::filesystem::rename(temporary, file, ec);
+  if (ec) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+// --- sound ---------------------------------------------------------------------
+
+struct AudioDevice {
+  SDL_AudioDeviceID id = 0;
+};
+
+AudioDevice* OpenAudioDevice() {
+  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+  SDL_AudioSpec want;
+  SDL_zero(want);
+  want.freq = 22050;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  // No callback and never unpaused: the device is held open and plays nothing.
+  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr,
+                                                   SDL_AUDIO_ALLOW_ANY_CHANGE);
+  if (id == 0) return nullptr;
+  AudioDevice* d = new (std::nothrow) AudioDevice;
+  if (!d) {
+    SDL_CloseAudioDevice(id);
+    return nullptr;
+  }
+  d->id = id;
+  return d;
+}
+
+void CloseAudioDevice(AudioDevice* device) {
+  if (!device) return;
+  SDL_CloseAudioDevice(device->id);
+  delete device;
+}
+
+void Quit() { SDL_Quit(); }
 
 }  // namespace platform

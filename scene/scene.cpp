@@ -61,8 +61,7 @@ static uint32_t Visited(uint32_t count, int slots) {
 
 int Scene::Update() {
   const uint32_t nl = Visited(lightCount, kLightSlots), no = Visited(objectCount, kObjectSlots);
-  // A scene whose Initialize failed (or never ran) has no frustum to cull
-  // against; the objects keep the visibility they had.
+  // Without a frustum (Initialize not run) there is nothing to cull against.
   if (frustum) {
     for (uint32_t i = 0; i < nl; ++i)
       if (lights[i]) lights[i]->Cull(*frustum);

@@ -52,6 +52,11 @@ struct MeshData {
 // The mesh record's pieces, for kinds that reuse them around other faces.
 void WriteMeshHead(ByteWriter& w, const MeshData& m);
 void WriteMeshGeometry(ByteWriter& w, const MeshData& m);  // vertices .. sphere
+// u32 nv, nv vertices, u32 normal count (-1: nv), nv normals (missing ones 0),
+// u32 nt, nt texture coordinates.
+void WriteVertexArrays(ByteWriter& w, const std::vector<Vec3>& vertices,
+                       const std::vector<Vec3>& normals, int64_t normalCount,
+                       const std::vector<TexCoord>& texCoords);
 void WriteKeyframes(ByteWriter& w, const std::vector<Keyframe>& keyframes);
 void WriteMeshRecord(ByteWriter& w, const MeshData& m);
 
@@ -94,3 +99,83 @@ class SceneFileWriter {
 };
 
 void WriteTextureSection(ByteWriter& w, const std::vector<TextureData>& textures);
+
+// --- Polygon meshes, articulated meshes and point-list sets
+// (scene_writer_polygon.cpp, scene_writer_point_list.cpp). The backdrops (2,
+// 3) and the fading panel (6) use the plain mesh record: AddMesh.
+#include "objects/articulated_mesh.h"
+#include "objects/polygon_face.h"
+
+// A face with the common defaults: one-sided, lit. Corners beyond the count
+// are written as 0.
+PolygonFace MakePolygonFace(uint32_t cornerCount, const std::vector<uint32_t>& vertexIndices,
+                            const std::vector<uint32_t>& texCoordIndices, int32_t textureSlot);
+// A node with the given flags, vertex range and local matrix.
+MeshNode MakeMeshNode(uint32_t flags, uint32_t firstVertex, uint32_t vertexCount,
+                      const Mat4& local);
+
+// The mesh record's fields around polygon faces; `m.faces` is not written.
+void WritePolygonMeshRecord(ByteWriter& w, const MeshData& m,
+                            const std::vector<PolygonFace>& faces);
+void WriteArticulatedMeshRecord(ByteWriter& w, const MeshData& m,
+                                const std::vector<PolygonFace>& faces,
+                                const std::vector<MeshNode>& nodes);
+void AddPolygonMesh(SceneFileWriter& file, const MeshData& m,
+                    const std::vector<PolygonFace>& faces);
+void AddArticulatedMesh(SceneFileWriter& file, const MeshData& m,
+                        const std::vector<PolygonFace>& faces, const std::vector<MeshNode>& nodes);
+
+// Point lists; each list is followed by the unused word, written as 0.
+void WritePointListRecord(ByteWriter& w, const std::string& name, const Vec3& position,
+                          const std::vector<std::vector<Vec3>>& lists);
+void AddPointListSet(SceneFileWriter& file, const std::string& name, const Vec3& position,
+                     const std::vector<std::vector<Vec3>>& lists);
+
+// ---- Octree mesh (code 13) and vertex-array mesh (code 14) records ----
+// Written by scene_writer_surfaces.cpp. A height field (code 4) is a plain
+// mesh record: SceneFileWriter::AddMesh(4, ...).
+#include "surfaces/octree_mesh.h"
+#include "surfaces/vertex_array_mesh.h"
+
+// One node record. The eight child flags are written as given, then every
+// entry of `children` in order: a file that agrees with itself has one child
+// per flag of exactly 1 (AddChild keeps the two together).
+struct OctreeNodeData {
+  uint32_t isLeaf = 1;
+  float halfSize = 1.0f;
+  Vec3 centre;
+  std::vector<Face> faces;
+  uint32_t childFlags[8] = {};
+  std::vector<OctreeNodeData> children;
+
+  // Puts `child` into octant k; call for increasing k.
+  OctreeNodeData& AddChild(int k, const OctreeNodeData& child);
+};
+
+struct OctreeMeshData {
+  std::string name;
+  OctreeNodeData root;
+  std::vector<Vec3> vertices;
+  std::vector<Vec3> normals;  // one per vertex is written, missing ones 0
+  int64_t normalCount = -1;   // -1: vertices.size()
+  std::vector<TexCoord> texCoords;
+};
+
+void WriteOctreeNode(ByteWriter& w, const OctreeNodeData& node);
+void WriteOctreeRecord(ByteWriter& w, const OctreeMeshData& mesh);
+
+struct VertexArrayData {
+  std::string name;
+  std::vector<Vec3> vertices;
+  std::vector<TexCoord> texCoords0, texCoords1;
+  std::vector<DrawBatch> batches;
+  std::vector<Vec3> points;
+  std::vector<VertexArrayRecord16> records16;
+  std::vector<VertexArrayRecord36> records36;
+  std::vector<uint32_t> words;
+  std::vector<uint8_t> bytes;
+  uint32_t byteBlockTag = 0;
+};
+
+void WriteVertexArrayRecord(ByteWriter& w, const VertexArrayData& mesh);
+DrawBatch MakeBatch(uint32_t mode, int32_t first, int32_t count, int32_t slot0, int32_t slot1);

@@ -1,11 +1,16 @@
 // scene_info: prints what a scene file holds and checks that it is whole.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "objects/articulated_mesh.h"
+#include "objects/height_field.h"
 #include "objects/mesh_object.h"
+#include "objects/point_list_set.h"
+#include "objects/polygon_mesh.h"
 #include "render/camera.h"
 #include "scene/allocation.h"
 #include "scene/byte_cursor.h"
@@ -13,6 +18,9 @@
 #include "scene/object_factory.h"
 #include "scene/scene.h"
 #include "scene/status.h"
+#include "surfaces/octree_mesh.h"
+#include "surfaces/vertex_array_mesh.h"
+#include "surfaces/wave_surface.h"
 
 namespace {
 
@@ -53,22 +61,115 @@ std::string SlotList(const std::set<int32_t>& slots) {
   return "[" + s + "]";
 }
 
-// Counts and texture slots of the kinds that carry a mesh.
+// Polygon faces: quads and triangles, and the texture slots they use.
+std::string PolygonFaces(const PolygonFace* faces, uint32_t count, std::set<int32_t>& slots) {
+  uint32_t quads = 0;
+  for (uint32_t i = 0; i < count; ++i) {
+    quads += faces[i].Corners() == 4 ? 1 : 0;
+    slots.insert(faces[i].textureSlot);
+  }
+  return " (" + std::to_string(quads) + " quads, " + std::to_string(count - quads) +
+         " triangles)";
+}
+
+struct OctreeTally {
+  uint32_t nodes = 0, leaves = 0, depth = 0, faces = 0, leafFaces = 0;
+};
+
+void Tally(const OctreeNode* node, uint32_t level, OctreeTally& t, std::set<int32_t>& slots) {
+  if (!node) return;
+  ++t.nodes;
+  t.depth = std::max(t.depth, level);
+  t.faces += node->faceCount;
+  if (node->isLeaf == 1) {
+    ++t.leaves;
+    t.leafFaces += node->faceCount;
+  }
+  for (uint32_t i = 0; i < node->faceCount; ++i) slots.insert(node->faces[i].textureSlot);
+  for (const OctreeNode* child : node->children) Tally(child, level + 1, t, slots);
+}
+
+// Counts, kind-specific fields and texture slots.
 std::string Describe(const SceneObject& object) {
   char buf[256];
   std::string out;
+  std::set<int32_t> slots;
   if (auto* mesh = dynamic_cast<const MeshObject*>(&object)) {
     std::snprintf(buf, sizeof buf, "v=%u t=%u f=%u k=%u", mesh->vertexCount,
                   mesh->texCoordCount, mesh->faceCount, mesh->keyframeCount);
     out = buf;
-    std::set<int32_t> slots;
-    for (uint32_t i = 0; i < mesh->faceCount; ++i) slots.insert(mesh->faces[i].textureSlot);
-    if (!slots.empty()) out += " textures " + SlotList(slots);
+    for (uint32_t i = 0; mesh->faces && i < mesh->faceCount; ++i) {
+      slots.insert(mesh->faces[i].textureSlot);
+    }
+    if (auto* poly = dynamic_cast<const PolygonMesh*>(&object)) {
+      out += PolygonFaces(poly->polygonFaces, poly->faceCount, slots);
+    }
+    if (auto* art = dynamic_cast<const ArticulatedMesh*>(&object)) {
+      out += PolygonFaces(art->polygonFaces, art->faceCount, slots);
+      uint32_t posed = 0, depth = 0, deepest = 0, unmatched = 0, outside = 0;
+      for (uint32_t i = 0; i < art->nodeCount; ++i) {
+        const MeshNode& n = art->nodes[i];
+        if (n.flags & MeshNode::kPush) deepest = std::max(deepest, ++depth);
+        if (n.flags & MeshNode::kPop) depth ? --depth : ++unmatched;
+        if (n.flags & MeshNode::kPose) {
+          ++posed;
+          if (uint64_t{n.firstVertex} + n.vertexCount > art->vertexCount) ++outside;
+        }
+      }
+      std::snprintf(buf, sizeof buf, " nodes=%u posed=%u depth=%u%s%s%s", art->nodeCount, posed,
+                    deepest, deepest > ArticulatedMesh::kStackDepth ? " (deeper than 21)" : "",
+                    unmatched ? " (unmatched pops)" : "",
+                    outside ? " (vertex ranges beyond the vertices)" : "");
+      out += buf;
+    }
+    if (dynamic_cast<const WaveSurface*>(&object)) out += " (grid built only by Configure)";
+    if (auto* field = dynamic_cast<const HeightField*>(&object)) {
+      std::snprintf(buf, sizeof buf, " grid=%dx%d (built only by LoadHeightMap)", field->columns,
+                    field->rows);
+      out += buf;
+    }
+  } else if (auto* octree = dynamic_cast<const OctreeMesh*>(&object)) {
+    OctreeTally t;
+    Tally(octree->root, 1, t, slots);
+    std::snprintf(buf, sizeof buf, "v=%u t=%u nodes=%u leaves=%u depth=%u f=%u (in leaves %u)",
+                  octree->vertexCount, octree->texCoordCount, t.nodes, t.leaves, t.depth, t.faces,
+                  t.leafFaces);
+    out = buf;
+  } else if (auto* arrays = dynamic_cast<const VertexArrayMesh*>(&object)) {
+    uint32_t outside = 0;
+    for (uint32_t i = 0; i < arrays->batchCount; ++i) {
+      const DrawBatch& b = arrays->batches[i];
+      const int64_t end = int64_t{b.first} + b.count;
+      if (b.first < 0 || b.count < 0 || end > arrays->vertexCount ||
+          end > arrays->texCoordCount0 || end > arrays->texCoordCount1) {
+        ++outside;
+      }
+    }
+    std::snprintf(buf, sizeof buf, "v=%u t0=%u t1=%u batches=%u%s points=%u words=%u bytes=%u",
+                  arrays->vertexCount, arrays->texCoordCount0, arrays->texCoordCount1,
+                  arrays->batchCount, outside ? " (some beyond the arrays)" : "",
+                  arrays->pointCount, arrays->wordCount, arrays->byteCount);
+    out = buf;
+    std::string units;
+    for (uint32_t i = 0; i < arrays->batchCount; ++i) {
+      units += (i ? "," : "") + std::to_string(arrays->batches[i].textureSlot0) + "+" +
+               std::to_string(arrays->batches[i].textureSlot1);
+    }
+    if (arrays->batchCount) out += " units [" + units + "] (slots as stored)";
+  } else if (auto* lists = dynamic_cast<const PointListSet*>(&object)) {
+    std::snprintf(buf, sizeof buf, "at (%g, %g, %g) lists=%u points=[", object.position.x,
+                  object.position.y, object.position.z, lists->listCount);
+    out = buf;
+    for (uint32_t i = 0; i < lists->listCount; ++i) {
+      out += (i ? "," : "") + std::to_string(lists->pointCounts[i]);
+    }
+    out += "]";
   } else {
     std::snprintf(buf, sizeof buf, "at (%g, %g, %g)", object.position.x, object.position.y,
                   object.position.z);
     out = buf;
   }
+  if (!slots.empty()) out += " textures " + SlotList(slots);
   return out;
 }
 

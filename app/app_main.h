@@ -1,0 +1,43 @@
+// The program's spine: start-up in a fixed order, the frame pacing (a 16 ms
+// timer signalling "AnimateEvent" and a pacing thread waiting on it), the
+// busy message-and-frame loop, and the shutdown that runs inside WM_DESTROY.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "app/platform.h"
+
+struct VenueProfile;
+
+// The whole program for one venue; the exit code: 1 after a normal end,
+// 0 after an error box.
+int RunProgram(const VenueProfile& profile);
+
+int InitializeApp();
+int StartFrameTimer();
+void OnTimerTick(uint32_t id, uint32_t message, uintptr_t user, uintptr_t reserved1,
+                 uintptr_t reserved2);
+int PacingThreadProc(void* parameter);
+// Runs until g_quit is set: by WM_QUIT, or when a frame is due and a
+// required object is missing.
+void RunFrameLoop();
+int RenderFrame();
+int ShutdownApp();
+
+// Frame pacing state. The pacing thread writes g_threadRunning and
+// g_frameDue; the main thread writes g_stopRequested and g_animateEvent.
+extern std::atomic<platform::Event*> g_animateEvent;
+extern platform::Thread* g_pacingThread;
+extern uint32_t g_timerId;
+extern std::atomic<int32_t> g_threadRunning;
+extern std::atomic<int32_t> g_stopRequested;
+extern std::atomic<int32_t> g_frameDue;  // a latch: raised once, never lowered
+extern int32_t g_quit;
+
+constexpr int kWindowWidth = 800;
+constexpr int kWindowHeight = 600;
+constexpr int kBitsPerPixel = 32;
+constexpr float kFieldOfView = 45.0f;
+constexpr uint32_t kFramePeriodMs = 16;
+constexpr uint32_t kPacingWaitMs = 250;

@@ -1,0 +1,63 @@
+#include "objects/fading_panel.h"
+
+#include <cmath>
+
+#include "objects/textured_faces.h"
+#include "render/camera.h"
+#include "render/gl_api.h"
+
+// Beyond 64 units in z nothing is drawn and no GL state is touched. Otherwise
+// the blend state and the matrix are restored, but GL_LIGHTING is left enabled
+// whatever it was before and the current colour stays (1, 1, 1, alpha). The
+// blend function is the one in force. Alpha is not clamped here: GL clamps
+// values above 1.
+int FadingPanel::Draw(const Camera& camera) {
+  Vec3 eye;
+  camera.GetEye(eye);
+  const float d = eye.z - position.z;
+  if (!(std::fabs(d) <= 64.0f)) return 0;
+  glPushMatrix();
+  glDisable(GL_LIGHTING);
+  glTranslatef(position.x, position.y, position.z);
+  glPushAttrib(GL_COLOR_BUFFER_BIT);
+  glEnable(GL_BLEND);
+  const int k = static_cast<int>(d);
+  glColor4f(1, 1, 1, static_cast<float>(64 - k) * 0.0625f);
+  DrawTexturedFaces(*this);
+  glPopAttrib();
+  glEnable(GL_LIGHTING);
+  glPopMatrix();
+  return 0;
+}
+
+// Arrays the object already holds are released first, so building over a
+// loaded mesh (or building twice) leaks nothing. On an allocation failure the
+// arrays made so far stay with the object for Destroy.
+int FadingPanel::BuildQuad(const char* panelName, const Vec3* where, float w, float h,
+                           int32_t slot) {
+  MeshObject::Destroy();
+  if (!(vertices = NewArray<Vec3>(4))) return kOutOfMemory;
+  vertexCount = 4;
+  if (!(normals = NewArray<Vec3>(4))) return kOutOfMemory;
+  normalCount = 4;
+  if (!(texCoords = NewArray<TexCoord>(4))) return kOutOfMemory;
+  texCoordCount = 4;
+  if (!(faces = NewArray<Face>(2))) return kOutOfMemory;
+  faceCount = 2;
+  if (where) position = *where;
+  vertices[0] = Vec3(w / 2, h, 0);
+  vertices[1] = Vec3(-w / 2, h, 0);
+  vertices[2] = Vec3(-w / 2, 0, 0);
+  vertices[3] = Vec3(w / 2, 0, 0);
+  for (int i = 0; i < 4; ++i) normals[i] = Vec3(0, 0, 1);
+  texCoords[0] = TexCoord{1, 0};
+  texCoords[1] = TexCoord{0, 0};
+  texCoords[2] = TexCoord{0, 1};
+  texCoords[3] = TexCoord{1, 1};
+  faces[0] = Face{0, 1, 2, 0, 1, 2, 0, 0, slot, 1.0f, 1.0f};
+  faces[1] = Face{2, 3, 0, 2, 3, 0, 0, 0, slot, 1.0f, 1.0f};
+  sphereCentre = Vec3(0, h / 2, 0);
+  sphereRadius = w / 2;
+  SetName(panelName ? panelName : "");  // cut to the 127 characters the field holds
+  return kOk;
+}

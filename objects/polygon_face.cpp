@@ -1,0 +1,56 @@
+#include "objects/polygon_face.h"
+
+#include "render/gl_api.h"
+#include "scene/scene.h"
+
+int ReadPolygonFaces(ByteCursor& cursor, int textureBase, PolygonFace*& faces,
+                     uint32_t& faceCount) {
+  uint32_t nf;
+  if (!cursor.U32(nf)) return kFileRejected;
+  PolygonFace* read = nullptr;
+  const int status = ReadArray(cursor, nf, read);
+  if (status != kOk) return status;
+  for (uint32_t i = 0; i < nf; ++i)
+    read[i].textureSlot = static_cast<int32_t>(static_cast<uint32_t>(read[i].textureSlot) +
+                                               static_cast<uint32_t>(textureBase));
+  faces = read;
+  faceCount = nf;
+  return kOk;
+}
+
+bool PolygonFaceInRange(const PolygonFace& f, uint32_t vertexCount, uint32_t texCoordCount) {
+  for (int k = 0; k < f.Corners(); ++k)
+    if (f.vertexIndex[k] >= vertexCount || f.texCoordIndex[k] >= texCoordCount) return false;
+  return true;
+}
+
+void DrawPolygonFaces(const PolygonFaceSource& s, bool bindEmptySlot) {
+  if (s.faceCount > 0) {
+    if (s.faces[0].lit == 1)
+      glEnable(GL_LIGHTING);
+    else
+      glDisable(GL_LIGHTING);
+  }
+  for (uint32_t i = 0; i < s.faceCount; ++i) {
+    const PolygonFace& f = s.faces[i];
+    if (!PolygonFaceInRange(f, s.vertexCount, s.texCoordCount)) continue;
+    if (f.twoSided == 1)
+      glDisable(GL_CULL_FACE);
+    else
+      glEnable(GL_CULL_FACE);
+    if (g_scene) {
+      const uint32_t t = g_scene->GetTexture(f.textureSlot);
+      if (bindEmptySlot || t != Scene::kNoTexture) glBindTexture(GL_TEXTURE_2D, t);
+    }
+    glBegin(f.cornerCount == 4 ? GL_QUADS : GL_TRIANGLES);
+    for (int k = 0; k < f.Corners(); ++k) {
+      const uint32_t v = f.vertexIndex[k];
+      const TexCoord& t = s.texCoords[f.texCoordIndex[k]];
+      if (s.normals) glNormal3f(s.normals[v].x, s.normals[v].y, s.normals[v].z);
+      glTexCoord2f(t.u, t.v);
+      glVertex3f(s.positions[v].x, s.positions[v].y, s.positions[v].z);
+    }
+    glEnd();
+  }
+  glEnable(GL_CULL_FACE);
+}

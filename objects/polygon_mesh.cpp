@@ -1,0 +1,26 @@
+#include "objects/polygon_mesh.h"
+
+#include "venues/venue_profile.h"
+
+int PolygonMesh::Destroy() {
+  FreeArray(polygonFaces);
+  return MeshObject::Destroy();
+}
+
+int PolygonMesh::Load(ByteCursor& cursor, int textureBase) {
+  int status = ReadHead(cursor);
+  if (status == kOk) status = ReadGeometry(cursor);
+  if (status == kOk) status = ReadPolygonFaces(cursor, textureBase, polygonFaces, faceCount);
+  if (status == kOk) status = ReadKeyframes(cursor);
+  return status;
+}
+
+// No transform is pushed: the vertices are in world units. The lighting chosen
+// from the first face and the last face's texture stay for the next object;
+// culling is left enabled.
+int PolygonMesh::Draw(const Camera&) {
+  const PolygonFaceSource source{polygonFaces, faceCount, vertices, normals,
+                                 vertexCount, texCoords,  texCoordCount};
+  DrawPolygonFaces(source, ActiveProfile().polygonBindsEmptySlot);
+  return 0;
+}

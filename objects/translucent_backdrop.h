@@ -1,0 +1,11 @@
+// Type code 2: the camera-following backdrop blended at 80 % opacity over
+// what was drawn before it. Reads the plain mesh record.
+#pragma once
+
+#include "objects/camera_backdrop.h"
+
+class TranslucentBackdrop : public CameraBackdrop {
+ public:
+  TranslucentBackdrop() : CameraBackdrop(0.8f) {}
+  int GetSortKey() const override;
+};

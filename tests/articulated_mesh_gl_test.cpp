@@ -1,0 +1,176 @@
+#include "objects/articulated_mesh.h"
+#include "render/camera.h"
+#include "scene/scene.h"
+#include "scene/scene_writer.h"
+#include "support/gl_test_context.h"
+#include "support/kind_helpers.h"
+#include "venues/venue_profile.h"
+
+namespace {
+
+constexpr uint32_t kPush = MeshNode::kPush, kPop = MeshNode::kPop, kPose = MeshNode::kPose;
+
+MeshData Mesh(const std::vector<Vec3>& vertices) {
+  MeshData m;
+  m.name = "rig";
+  m.vertices = vertices;
+  m.texCoords = {{0, 0}, {1, 0}, {0, 1}};
+  return m;
+}
+
+PolygonFace Triangle(uint32_t a, uint32_t b, uint32_t c, int32_t slot = 0) {
+  PolygonFace f = MakePolygonFace(3, {a, b, c}, {0, 1, 2}, slot);
+  f.twoSided = 1;
+  return f;
+}
+
+std::vector<uint8_t> Record(const MeshData& m, const std::vector<PolygonFace>& faces,
+                            const std::vector<MeshNode>& nodes) {
+  ByteWriter w;
+  WriteArticulatedMeshRecord(w, m, faces, nodes);
+  return w.bytes;
+}
+
+void ExpectVec(const Vec3& got, const Vec3& want) {
+  EXPECT_NEAR(got.x, want.x, 1e-3);
+  EXPECT_NEAR(got.y, want.y, 1e-3);
+  EXPECT_NEAR(got.z, want.z, 1e-2);
+}
+
+class ArticulatedMeshGL : public GLTest {
+ protected:
+  void SetUp() override {
+    GLTest::SetUp();
+    UseEyeSpaceProjection();
+  }
+  void TearDown() override {
+    SetActiveProfile(HockeyProfile());
+    GLTest::TearDown();
+  }
+
+  void Load(const MeshData& m, const std::vector<PolygonFace>& faces,
+            const std::vector<MeshNode>& nodes) {
+    ASSERT_EQ(LoadRecord(mesh, Record(m, faces, nodes)).status, kOk);
+  }
+
+  std::vector<Vec3> Posed() {
+    mesh.Draw(camera);
+    return std::vector<Vec3>(mesh.posedVertices, mesh.posedVertices + mesh.vertexCount);
+  }
+
+  ArticulatedMesh mesh;
+  Camera camera;
+};
+
+TEST_F(ArticulatedMeshGL, RecordHoldsTheNodeSectionBetweenFacesAndKeyframes) {
+  const std::vector<MeshNode> nodes = {MakeMeshNode(kPose, 0, 3, Mat4(1, 2, 3))};
+  std::vector<uint8_t> bytes = Record(Mesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}), {Triangle(0, 1, 2)},
+                                      nodes);
+  ASSERT_EQ(bytes.size(), 580u);
+  bytes.resize(600, 0xCD);
+  const RecordLoad r = LoadRecord(mesh, bytes);
+  EXPECT_EQ(r.status, kOk);
+  EXPECT_EQ(r.consumed, 580u);
+  EXPECT_EQ(mesh.nodeCount, 1u);
+  EXPECT_EQ(mesh.nodes[0].flags, kPose);
+  EXPECT_EQ(mesh.keyframeCount, 0u);
+  ExpectVec(mesh.posedVertices[1], {0, 0, 0});  // nothing posed before the first draw
+}
+
+// Node 0 pushes its own matrix; node 1 composes on top and pops it again, so
+// node 2 (identity) sees node 0's matrix.
+TEST_F(ArticulatedMeshGL, PushedMatrixIsRestoredByThePop) {
+  Load(Mesh({{1, 0, 0}, {0, 0, 1}, {0, 0, 0}}), {Triangle(0, 1, 2)},
+       {MakeMeshNode(kPush | kPose, 0, 1, Mat4(10, 0, 0)),
+        MakeMeshNode(kPose | kPop, 1, 1, Mat4(0, 5, 0)), MakeMeshNode(kPose, 2, 1, Mat4())});
+  for (int draw = 0; draw < 2; ++draw) {  // each draw recomputes the same pose
+    const std::vector<Vec3> posed = Posed();
+    ExpectVec(posed[0], {11, 0, 0});
+    ExpectVec(posed[1], {10, 5, 1});
+    ExpectVec(posed[2], {10, 0, 0});
+  }
+  const auto prims = Feedback([&] { mesh.Draw(camera); });
+  ASSERT_EQ(prims.size(), 1u);
+  ExpectVec(EyeOf(prims[0].vertices[0]), {11, 0, 0});
+  ExpectVec(EyeOf(prims[0].vertices[1]), {10, 5, 1});  // z as posed, not negated
+}
+
+TEST_F(ArticulatedMeshGL, NodeWithoutThePoseBitMovesTheNodesAfterItButNoVertex) {
+  Load(Mesh({{1, 0, 0}, {0, 0, 1}, {0, 1, 0}}), {Triangle(0, 1, 2)},
+       {MakeMeshNode(kPush | kPose, 0, 1, Mat4(10, 0, 0)), MakeMeshNode(0, 1, 1, Mat4(0, 5, 0)),
+        MakeMeshNode(kPose, 2, 1, Mat4())});
+  const std::vector<Vec3> posed = Posed();
+  ExpectVec(posed[0], {11, 0, 0});
+  ExpectVec(posed[1], {0, 0, 0});
+  ExpectVec(posed[2], {10, 6, 0});
+}
+
+TEST_F(ArticulatedMeshGL, WithoutNodesEveryVertexIsAtTheOrigin) {
+  Load(Mesh({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}), {Triangle(0, 1, 2)}, {});
+  for (const Vec3& p : Posed()) ExpectVec(p, {0, 0, 0});
+}
+
+// 30 nested pushes, more than the 21 the stack holds, then 30 pops: the
+// levels that were stored still restore their own matrices, so the outermost
+// pop gives back node 0's matrix.
+TEST_F(ArticulatedMeshGL, PushesDeeperThanTheStackKeepTheStoredLevelsPaired) {
+  std::vector<MeshNode> nodes;
+  for (int i = 0; i < 30; ++i) nodes.push_back(MakeMeshNode(kPush, 0, 0, Mat4(1, 0, 0)));
+  nodes.push_back(MakeMeshNode(kPose, 0, 1, Mat4()));
+  for (int i = 0; i < 30; ++i) nodes.push_back(MakeMeshNode(kPop, 0, 0, Mat4()));
+  nodes.push_back(MakeMeshNode(kPose, 1, 1, Mat4()));
+  Load(Mesh({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}), {Triangle(0, 1, 2)}, nodes);
+  const std::vector<Vec3> posed = Posed();
+  ExpectVec(posed[0], {30, 0, 0});
+  ExpectVec(posed[1], {1, 0, 0});
+}
+
+TEST_F(ArticulatedMeshGL, PopWithNothingPushedLeavesTheMatrix) {
+  Load(Mesh({{0, 1, 0}, {0, 0, 1}, {0, 0, 0}}), {Triangle(0, 1, 2)},
+       {MakeMeshNode(kPose | kPop, 0, 1, Mat4(5, 0, 0)), MakeMeshNode(kPop | kPose, 1, 1, Mat4()),
+        MakeMeshNode(kPose, 2, 1, Mat4(0, 0, 2))});
+  const std::vector<Vec3> posed = Posed();
+  ExpectVec(posed[0], {5, 1, 0});
+  ExpectVec(posed[1], {5, 0, 1});
+  ExpectVec(posed[2], {5, 0, 2});
+}
+
+// Ranges are cut to the vertex array; a first vertex near 2^32 must not wrap
+// around to the start.
+TEST_F(ArticulatedMeshGL, VertexRangesBeyondTheArrayPoseOnlyWhatExists) {
+  Load(Mesh({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}), {Triangle(0, 1, 2)},
+       {MakeMeshNode(kPose, 1, 100, Mat4(0, 10, 0)),
+        MakeMeshNode(kPose, 0xFFFFFFFFu, 2, Mat4(0, 0, 50)),
+        MakeMeshNode(kPose, 3, 1, Mat4(0, 0, 70))});
+  const std::vector<Vec3> posed = Posed();
+  ExpectVec(posed[0], {0, 0, 0});
+  ExpectVec(posed[1], {1, 10, 0});
+  ExpectVec(posed[2], {2, 10, 0});
+}
+
+TEST_F(ArticulatedMeshGL, FacesIndexingOutsideTheArraysAreNotDrawn) {
+  Load(Mesh({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}),
+       {Triangle(0, 1, 3), Triangle(0, 1, 2), MakePolygonFace(4, {0, 1, 2, 0}, {0, 1, 2, 3}, 0)},
+       {MakeMeshNode(kPose, 0, 3, Mat4())});
+  glDisable(GL_CULL_FACE);
+  const auto prims = Feedback([&] { mesh.Draw(camera); });
+  ASSERT_EQ(prims.size(), 1u);
+  ExpectVec(EyeOf(prims[0].vertices[1]), {10, 0, 0});
+}
+
+// Unlike the polygon mesh, the articulated mesh binds an empty slot's -1 in
+// both programs.
+TEST_F(ArticulatedMeshGL, EmptyTextureSlotIsBoundUnderEitherProfile) {
+  Load(Mesh({{0, 0, 0}, {10, 0, 0}, {0, 10, 0}}), {Triangle(0, 1, 2, 3)},
+       {MakeMeshNode(kPose, 0, 3, Mat4())});
+  for (const VenueProfile* profile : {&HockeyProfile(), &BasketballProfile()}) {
+    SetActiveProfile(*profile);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    mesh.Draw(camera);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, -1) << profile->name;
+  }
+}
+
+}  // namespace

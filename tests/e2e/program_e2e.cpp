@@ -1,0 +1,339 @@
+// The real programs in a real X server (run under xvfb-run by CTest): each
+// starts in an empty folder with its own settings folder, and is watched and
+// driven from outside the way a person would, through the X server.
+// gtest first: Xlib's macros (None, Bool, Status) would break its headers.
+#include <gtest/gtest.h>
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+// clang-format on
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// One run of a program: its folder, settings folder, stderr file and process.
+class ProgramRun {
+ public:
+  explicit ProgramRun(const char* program) : program_(program) {
+    char pattern[] = "/tmp/vantor-e2e-XXXXXX";
+    root_ = mkdtemp(pattern);
+    fs::create_directories(root_ / "data");
+    fs::create_directories(root_ / "config");
+  }
+  ~ProgramRun() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+
+  // Starts the program with the given variables changed ("NAME=value") or
+  // removed ("NAME").
+  void Start(const std::vector<std::string>& changes) {
+    std::map<std::string, std::string> env;
+    for (char** e = environ; *e; ++e) {
+      const std::string s(*e);
+      const auto eq = s.find('=');
+      if (eq != std::string::npos) env[s.substr(0, eq)] = s.substr(eq + 1);
+    }
+    env.erase("SDL_VIDEODRIVER");
+    env.erase("SDL_AUDIODRIVER");
+    env["XDG_CONFIG_HOME"] = (root_ / "config").string();
+    for (const std::string& c : changes) {
+      const auto eq = c.find('=');
+      if (eq == std::string::npos)
+        env.erase(c);
+      else
+        env[c.substr(0, eq)] = c.substr(eq + 1);
+    }
+    std::vector<std::string> flat;
+    for (const auto& [k, v] : env) flat.push_back(k + "=" + v);
+    std::vector<char*> envp;
+    for (std::string& s : flat) envp.push_back(s.data());
+    envp.push_back(nullptr);
+
+    const std::string dir = (root_ / "data").string(), err = (root_ / "stderr.txt").string();
+    pid_ = fork();
+    ASSERT_GE(pid_, 0);
+    if (pid_ == 0) {
+      if (chdir(dir.c_str()) != 0) _exit(127);
+      const int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd >= 0) dup2(fd, 2);
+      char* argv[] = {const_cast<char*>(program_), nullptr};
+      execve(program_, argv, envp.data());
+      _exit(127);
+    }
+  }
+
+  // The exit code, or -1 when the program has not ended within the time.
+  int Wait(double seconds) {
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < end) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+  }
+
+  std::string Stderr() const { return ReadFile(root_ / "stderr.txt"); }
+  fs::path SettingsFile() const { return root_ / "config" / "Vantor" / "Arcade.conf"; }
+
+ private:
+  const char* program_;
+  fs::path root_;
+  pid_t pid_ = -1;
+};
+
+// Watches the X server for new top-level windows and their title changes.
+class Screen {
+ public:
+  Screen() {
+    // Windows come and go while we look at them (a program closing, the
+    // error box); a request on one that has just gone must not end the test.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    display_ = XOpenDisplay(nullptr);
+    if (!display_) return;
+    root_ = DefaultRootWindow(display_);
+    netWmName_ = XInternAtom(display_, "_NET_WM_NAME", False);
+    utf8_ = XInternAtom(display_, "UTF8_STRING", False);
+    XSelectInput(display_, root_, SubstructureNotifyMask);
+    XSync(display_, False);
+  }
+  ~Screen() {
+    if (display_) XCloseDisplay(display_);
+  }
+  bool ok() const { return display_ != nullptr; }
+  Display* display() const { return display_; }
+
+  std::string Title(Window w) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display_, w, netWmName_, 0, 1024, False, utf8_, &type, &format, &count,
+                           &after, &data) == Success &&
+        data) {
+      title.assign(reinterpret_cast<char*>(data), count);
+      XFree(data);
+    }
+    char* name = nullptr;
+    if (title.empty() && XFetchName(display_, w, &name) && name) {
+      title = name;
+      XFree(name);
+    }
+    return title;
+  }
+
+  // Waits for a window whose title satisfies match, recording every title
+  // each new window shows on the way. Returns 0 on time-out.
+  template <class Match>
+  Window WaitForTitle(Match match, double seconds) {
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+      while (XPending(display_)) {
+        XEvent e;
+        XNextEvent(display_, &e);
+        if (e.type == CreateNotify && e.xcreatewindow.parent == root_) {
+          // Listen first, then read, so no later change is missed.
+          XSelectInput(display_, e.xcreatewindow.window, PropertyChangeMask);
+          XSync(display_, False);
+          Note(e.xcreatewindow.window);
+        } else if (e.type == PropertyNotify &&
+                   (e.xproperty.atom == netWmName_ || e.xproperty.atom == XA_WM_NAME)) {
+          Note(e.xproperty.window);
+        }
+      }
+      for (const auto& [w, title] : current_)
+        if (match(title)) return w;
+      if (Clock::now() >= end) return 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+
+  const std::vector<std::string>& TitlesOf(Window w) { return history_[w]; }
+
+  unsigned long Pixel(Window w, int x, int y) {
+    XImage* image = XGetImage(display_, w, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return ~0ul;
+    const unsigned long p = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return p;
+  }
+
+  // What a window manager sends when the close box is clicked.
+  void RequestClose(Window w) {
+    XEvent e;
+    std::memset(&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, w, False, NoEventMask, &e);
+    XFlush(display_);
+  }
+
+ private:
+  void Note(Window w) {
+    const std::string title = Title(w);
+    if (title.empty()) return;
+    auto& h = history_[w];
+    if (h.empty() || h.back() != title) h.push_back(title);
+    current_[w] = title;
+  }
+
+  Display* display_ = nullptr;
+  Window root_ = 0;
+  Atom netWmName_ = 0, utf8_ = 0;
+  std::map<Window, std::vector<std::string>> history_;
+  std::map<Window, std::string> current_;
+};
+
+bool IsFrameTitle(const std::string& t) {
+  const std::string prefix = "Frame Per Second: ";
+  if (t.compare(0, prefix.size(), prefix) != 0 || t.size() == prefix.size()) return false;
+  for (std::size_t i = prefix.size(); i < t.size(); ++i)
+    if (t[i] < '0' || t[i] > '9') return false;
+  return t[prefix.size()] != '0';
+}
+
+int Xdotool(const std::string& args) { return std::system(("xdotool " + args).c_str()); }
+
+struct Program {
+  const char* name;
+  const char* path;
+};
+void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
+
+class ProgramE2E : public ::testing::TestWithParam<Program> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(screen.ok()) << "no X display (run under xvfb-run)"; }
+  Screen screen;
+};
+
+// Starts the program with a working sound device and waits for its first
+// frame-rate title; returns the window.
+Window StartAndWaitForFrames(ProgramRun& run, Screen& screen) {
+  run.Start({"SDL_AUDIODRIVER=dummy"});
+  const Window w = screen.WaitForTitle([](const std::string& t) { return t == "Vantor Render"; }, 10);
+  EXPECT_NE(w, 0u) << "no window titled \"Vantor Render\"; stderr: " << run.Stderr();
+  if (!w) return 0;
+  const auto shown = Clock::now();
+  const Window framed = screen.WaitForTitle(IsFrameTitle, 2.0);
+  EXPECT_EQ(framed, w) << "no frame-rate title within 2 s of the window appearing";
+  EXPECT_LE(Clock::now() - shown, std::chrono::seconds(2));
+  return framed == w ? w : 0;
+}
+
+TEST_P(ProgramE2E, ShowsGreenWindowCountsFramesAndEscapeEnds) {
+  ProgramRun run(GetParam().path);
+  const Window w = StartAndWaitForFrames(run, screen);
+  ASSERT_NE(w, 0u);
+
+  const auto& titles = screen.TitlesOf(w);
+  ASSERT_GE(titles.size(), 2u);
+  EXPECT_EQ(titles[0], "Vantor Render");
+  EXPECT_EQ(titles[1], "Frame Per Second: 1") << "the first frame sets the title at once";
+
+  XWindowAttributes a;
+  ASSERT_TRUE(XGetWindowAttributes(screen.display(), w, &a));
+  EXPECT_EQ(a.width, 800);
+  EXPECT_EQ(a.height, 600);
+
+  // An empty folder loads nothing: the centre shows the clear colour.
+  unsigned long centre = 0;
+  const auto end = Clock::now() + std::chrono::seconds(2);
+  while ((centre = screen.Pixel(w, 400, 300)) != 0x00FF00 && Clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(centre, 0x00FF00u);
+
+  // A second title a little over a second later counts that second's frames.
+  const Window again = screen.WaitForTitle(
+      [&](const std::string& t) { return IsFrameTitle(t) && screen.TitlesOf(w).size() >= 3; }, 3);
+  EXPECT_EQ(again, w);
+
+  ASSERT_EQ(Xdotool("key Escape"), 0);
+  EXPECT_EQ(run.Wait(10), 1) << run.Stderr();
+  EXPECT_EQ(ReadFile(run.SettingsFile()), "Use Mouse=1\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramE2E,
+                         ::testing::Values(Program{"hockey", HOCKEY_ARENA},
+                                           Program{"basketball", BASKETBALL_ARENA}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using ProgramE2EHockey = ProgramE2E;
+
+TEST_F(ProgramE2EHockey, CloseBoxEndsWithExitCode1) {
+  ProgramRun run(HOCKEY_ARENA);
+  const Window w = StartAndWaitForFrames(run, screen);
+  ASSERT_NE(w, 0u);
+  screen.RequestClose(w);
+  EXPECT_EQ(run.Wait(10), 1) << run.Stderr();
+}
+
+TEST_F(ProgramE2EHockey, StoredSettingIsKeptAndHeldKeysStillRun) {
+  ProgramRun run(HOCKEY_ARENA);
+  fs::create_directories(run.SettingsFile().parent_path());
+  std::ofstream(run.SettingsFile()) << "Use Mouse=0\n";
+  const Window w = StartAndWaitForFrames(run, screen);
+  ASSERT_NE(w, 0u);
+  // Camera keys, the cursor toggle and keys without a command, then Escape.
+  ASSERT_EQ(Xdotool("key Up Up Left Right Prior Next Down m KP_Subtract Home End"), 0);
+  ASSERT_EQ(Xdotool("key Escape"), 0);
+  EXPECT_EQ(run.Wait(10), 1) << run.Stderr();
+  EXPECT_EQ(ReadFile(run.SettingsFile()), "Use Mouse=0\n") << "M is not stored";
+}
+
+TEST_F(ProgramE2EHockey, NoSoundDeviceShowsInitializeFailedAndExits0) {
+  ProgramRun run(HOCKEY_ARENA);
+  run.Start({"SDL_AUDIODRIVER=nonexistent"});
+  const Window box = screen.WaitForTitle([](const std::string& t) { return t == "Error"; }, 10);
+  ASSERT_NE(box, 0u) << "no error box; stderr: " << run.Stderr();
+  // The box's OK button answers Return.
+  ASSERT_EQ(Xdotool("key --window " + std::to_string(box) + " Return"), 0);
+  EXPECT_EQ(run.Wait(10), 0);
+  EXPECT_NE(run.Stderr().find("Initialize failed"), std::string::npos) << run.Stderr();
+}
+
+TEST_F(ProgramE2EHockey, NoSoundDeviceWithoutDisplayDoesNotWaitForTheBox) {
+  ProgramRun run(HOCKEY_ARENA);
+  run.Start({"DISPLAY", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=nonexistent"});
+  EXPECT_EQ(run.Wait(20), 0);
+  EXPECT_NE(run.Stderr().find("Initialize failed"), std::string::npos) << run.Stderr();
+}
+
+}  // namespace
