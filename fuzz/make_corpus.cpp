@@ -12,6 +12,7 @@
 
 #include "scene/scene_writer.h"
 #include "scene/targa.h"
+#include "support/every_kind_scene.h"
 #include "support/targa_bytes.h"
 
 namespace fs = std::filesystem;
@@ -34,72 +35,18 @@ void Write(const fs::path& dir, const std::string& name, const Bytes& bytes) {
 
 // --- scene files -----------------------------------------------------------
 
-// A unit quad of two faces with normals, texture coordinates and two
-// keyframes: small, but every array of the mesh record is used.
-MeshData Quad(const std::string& name, int32_t slot = 0) {
-  MeshData m;
-  m.name = name;
-  m.boundsMin = Vec3(-1, -1, -1);
-  m.boundsMax = Vec3(1, 1, 1);
-  m.position = Vec3(0, 0, 5);
-  m.vertices = {Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(1, 1, 0), Vec3(0, 1, 0)};
-  m.normals = {Vec3(0, 0, 1), Vec3(0, 0, 1), Vec3(0, 0, 1), Vec3(0, 0, 1)};
-  m.texCoords = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  m.sphereRadius = 2;
-  Face lit = MakeFace(0, 1, 2, 0, 1, 2, slot);
-  Face twoSided = MakeFace(0, 2, 3, 0, 2, 3, slot + 1);
-  twoSided.twoSided = 1;
-  m.faces = {lit, twoSided};
-  m.keyframes = {Keyframe{Vec3(0, 0, 5), Quat()}, Keyframe{Vec3(1, 0, 5), Quat()}};
-  return m;
-}
-
-TextureData Texture(uint32_t w, uint32_t h, uint32_t alpha, uint32_t environment) {
-  TextureData t;
-  t.width = w;
-  t.height = h;
-  t.alpha = alpha;
-  t.environment = environment;
-  t.pixels.resize(size_t{w} * h * (alpha == 1 ? 4 : 3));
-  for (size_t i = 0; i < t.pixels.size(); ++i) t.pixels[i] = static_cast<uint8_t>(i * 37 + 11);
-  return t;
-}
-
-// The object kinds a scene file can hold, each added once to a file.
-struct KindSeed {
-  const char* name;
-  void (*add)(SceneFileWriter&);
-};
-
-const KindSeed kKinds[] = {
-    {"outlined_mesh", [](SceneFileWriter& f) { f.AddMesh(0, Quad("outlined")); }},
-    {"fading_mesh", [](SceneFileWriter& f) { f.AddMesh(1, Quad("fading")); }},
-    {"marker", [](SceneFileWriter& f) { f.AddMarker("marker", Vec3(1, 2, 3)); }},
-};
-
-void AddSections(SceneFileWriter& f) {
-  f.textures = {Texture(2, 2, 0, 0), Texture(2, 1, 1, 1)};
-  f.lights = {{7, MakeLightRecord("point", Vec3(0, 10, 0))},
-              {8, MakeLightRecord("plain", Vec3(0, 0, 0))},
-              {9, MakeLightRecord("plain9", Vec3(1, 1, 1))}};
-  f.cameras = {MakeCameraRecord(Vec3(0, 5, -20)), MakeCameraRecord(Vec3(3, 3, 3))};
-}
+using every_kind::Quad;
 
 void SceneFiles(const fs::path& dir) {
-  for (const KindSeed& k : kKinds) {
+  for (const every_kind::Kind& k : every_kind::Kinds()) {
     SceneFileWriter f;
-    k.add(f);
+    every_kind::AddKind(f, k.code);
     Write(dir, std::string("kind_") + k.name + ".ml", f.Bytes());
   }
-  {
-    SceneFileWriter f;  // every kind, then every section
-    for (const KindSeed& k : kKinds) k.add(f);
-    AddSections(f);
-    Write(dir, "every_kind_and_section.ml", f.Bytes());
-  }
+  Write(dir, "every_kind_and_section.ml", every_kind::File().Bytes());
   {
     SceneFileWriter f;
-    AddSections(f);
+    every_kind::AddSections(f);
     Write(dir, "sections_only.ml", f.Bytes());
   }
   Write(dir, "sixteen_zero_bytes.ml", Bytes(16, 0));

@@ -44,9 +44,16 @@ void EnsureContext() {
   gluPerspective(45.0, 800.0 / 600.0, 1.0, 4000.0);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  glEnable(GL_DEPTH_TEST);
-  glEnable(GL_TEXTURE_2D);
+  // The fixed state GLDevice::Initialize leaves for the frames.
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
   glEnable(GL_CULL_FACE);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_TEXTURE_2D);
+  glShadeModel(GL_SMOOTH);
 }
 
 bool KnownStatus(int s) { return s == kOk || s == kFileRejected || s == kOutOfMemory; }
