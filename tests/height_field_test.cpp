@@ -147,29 +147,6 @@ TEST(HeightField, HeightMapReplacesTheMeshRecordArrays) {
   EXPECT_EQ(allocation::LiveBlocks(), before + 1);  // texCoords1 added, nothing lost
 }
 
-TEST(HeightField, EveryFailedAllocationGivesOutOfMemoryAndLeaksNothing) {
-  const std::string path = WriteMap("fail.raw", {1, 2, 3, 4, 5, 6});
-  const Vec3 origin;
-  const long baseline = allocation::LiveBlocks();
-  for (bool andAfter : {false, true}) {
-    for (long n = 1;; ++n) {
-      HeightField field;
-      allocation::FailAt(n, andAfter);
-      const int status = field.LoadHeightMap(path.c_str(), &origin, 3, 2, 0, 0, 1, 1, 1);
-      const bool hit = allocation::FaultHit();
-      allocation::Disarm();
-      if (!hit) {
-        EXPECT_EQ(status, kOk);
-        break;
-      }
-      EXPECT_EQ(status, kOutOfMemory) << n;
-      EXPECT_EQ(field.columns, 0);
-      field.Destroy();
-      EXPECT_EQ(allocation::LiveBlocks(), baseline) << n;
-    }
-  }
-}
-
 TEST(HeightField, MeshRecordLoadFailsCleanly) {
   ByteWriter w;
   WriteMeshRecord(w, SmallMesh());

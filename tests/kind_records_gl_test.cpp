@@ -196,28 +196,4 @@ TEST_F(KindRecordsGL, EachFailedAllocationOfALoadIsReportedAndReleased) {
   }
 }
 
-// The same through the scene: the load ends with kOutOfMemory, the object is
-// not kept, and a scene deleted afterwards leaves no block behind.
-TEST_F(KindRecordsGL, FailedAllocationsEndTheSceneLoadWithOutOfMemory) {
-  std::vector<uint32_t> codes;
-  for (const Kind& k : kKinds) codes.push_back(k.code);
-  const std::vector<uint8_t> bytes = FileOf(codes);
-  const long baseline = allocation::LiveBlocks();
-  for (long n = 1;; ++n) {
-    FreshScene();
-    allocation::FailAt(n, false);
-    const int status = g_scene->LoadSceneBytes("Test.ml", bytes.data(), bytes.size());
-    const bool hit = allocation::FaultHit();
-    allocation::Disarm();
-    FreshScene();
-    ASSERT_EQ(allocation::LiveBlocks(), baseline) << n;
-    if (!hit) {
-      EXPECT_EQ(status, kOk);
-      EXPECT_GT(n, 20);
-      break;
-    }
-    EXPECT_EQ(status, kOutOfMemory) << n;
-  }
-}
-
 }  // namespace

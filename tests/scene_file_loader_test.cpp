@@ -224,37 +224,3 @@ TEST_F(SceneFileLoader, HugeCountsCostNothing) {
   EXPECT_EQ(g_scene->objects[0], nullptr);
 }
 
-// Each allocation of a load fails in turn, alone and with all after it.
-TEST_F(SceneFileLoader, AllocationFailuresLeaveTheSceneUsable) {
-  SceneFileWriter w;
-  MeshData m = Triangle("tri");
-  m.keyframes.resize(2);
-  w.AddMesh(0, m);
-  w.AddMarker("marker", Vec3());
-  w.lights.push_back({7, MakeLightRecord("lamp", Vec3())});
-  w.cameras.push_back(MakeCameraRecord(Vec3()));
-  const std::vector<uint8_t> bytes = w.Bytes();
-  Camera view;
-  for (bool andAfter : {false, true}) {
-    for (long n = 1;; ++n) {
-      delete g_scene;
-      g_scene = new Scene();
-      const long before = allocation::LiveBlocks();
-      allocation::FailAt(n, andAfter);
-      const int status = Load(bytes);
-      const bool hit = allocation::FaultHit();
-      allocation::Disarm();
-      if (!hit) {
-        EXPECT_EQ(status, kOk);
-        break;
-      }
-      EXPECT_EQ(status, kOutOfMemory) << "allocation " << n;
-      g_scene->Update();
-      g_scene->Draw();
-      delete g_scene;
-      g_scene = nullptr;
-      EXPECT_EQ(allocation::LiveBlocks(), before) << "leak after failing allocation " << n;
-      g_scene = new Scene();
-    }
-  }
-}

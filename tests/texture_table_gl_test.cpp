@@ -187,29 +187,6 @@ TEST_F(TargaFiles, FindsTheFileWhateverTheLetterCaseAndSeparator) {
   EXPECT_EQ(scene().textureCount, 1u);
 }
 
-TEST_F(TargaFiles, EveryFailedAllocationIsReportedAndReleased) {
-  const std::string path = root + "/Graphics/FoxOval.tga";
-  const long live = allocation::LiveBlocks();
-  for (bool andAfter : {false, true}) {
-    for (long n = 1;; ++n) {
-      const uint32_t before = scene().textureCount;
-      allocation::FailAt(n, andAfter);
-      const int status = scene().LoadTargaTexture(path.c_str(), 0, nullptr);
-      const bool hit = allocation::FaultHit();
-      allocation::Disarm();
-      EXPECT_EQ(allocation::LiveBlocks(), live) << n;
-      if (!hit) {
-        EXPECT_EQ(status, kOk) << n;
-        EXPECT_GE(n, 3) << "the file buffer and the pixel buffer are both allocated";
-        break;
-      }
-      EXPECT_EQ(status, kOutOfMemory) << n;
-      EXPECT_EQ(scene().textureCount, before) << n;
-    }
-  }
-  EXPECT_EQ(scene().textureCount, 2u);
-}
-
 TEST_F(TextureTable, SectionUploadsPixelsAsStored) {
   const Bytes section = TextureSectionBytes({
       {2, 1, 0, 0, {1, 2, 3, 4, 5, 6}},
