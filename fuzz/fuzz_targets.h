@@ -21,6 +21,9 @@ void SceneFileTarget(const uint8_t* data, std::size_t size);
 // A Targa file through the decoder.
 void TargaTarget(const uint8_t* data, std::size_t size);
 
-// Looks a target up by its name ("scene_file", "targa"); null for none.
+// A settings file through LoadSettings (in a private XDG_CONFIG_HOME).
+void SettingsTarget(const uint8_t* data, std::size_t size);
+
+// Looks a target up by its name ("scene_file", "targa", "settings"); null for none.
 using FuzzTarget = void (*)(const uint8_t*, std::size_t);
 FuzzTarget FindFuzzTarget(const char* name);

@@ -1,8 +1,9 @@
 // Writes the seed corpora of the fuzz targets: small scene files built with
 // the scene-file writer (each kind alone, all kinds and sections together,
-// the edge cases the loader has rules for) and small Targa files of every
-// variant the decoder accepts or refuses. The files are committed under
-// fuzz/corpus/<target>/; rerun this after a record layout changes:
+// the edge cases the loader has rules for), small Targa files of every
+// variant the decoder accepts or refuses, and settings files. The files are
+// committed under fuzz/corpus/<target>/; rerun this after a record layout
+// changes:
 //   make_fuzz_corpus fuzz/corpus
 #include <cstdio>
 #include <filesystem>
@@ -112,6 +113,8 @@ void TargaFiles(const fs::path& dir) {
   map.mapLength = 3;
   map.mapEntryBits = 15;
   Write(dir, "colour_map.tga", TargaFile(map, Pixels(3)));
+  map.mapEntryBits = 0;
+  Write(dir, "colour_map_zero_bit_entries.tga", TargaFile(map, Pixels(3)));
   TargaHeader mapFields = Header(1, 1, 24);
   mapFields.mapLength = 40;
   mapFields.mapEntryBits = 24;
@@ -144,6 +147,21 @@ void TargaFiles(const fs::path& dir) {
   Write(dir, "largest_header.tga", TargaFile(Header(65535, 65535, 32), {}));
 }
 
+// --- settings files ---------------------------------------------------------
+
+void SettingsFiles(const fs::path& dir) {
+  auto text = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
+  Write(dir, "use_mouse_1.conf", text("Use Mouse=1\n"));
+  Write(dir, "use_mouse_0_crlf.conf", text("Other=5\r\nUse Mouse=0\r\n"));
+  Write(dir, "largest_value.conf", text("Use Mouse=4294967295\n"));
+  Write(dir, "value_too_large.conf", text("Use Mouse=4294967296\n"));
+  Write(dir, "not_a_number.conf", text("Use Mouse=yes\nUse Mouse=1\n"));
+  Write(dir, "empty_value.conf", text("Use Mouse=\n"));
+  Write(dir, "no_value.conf", text("Use Mousse=1\n\n"));
+  Write(dir, "no_newline.conf", text("Use Mouse=7"));
+  Write(dir, "empty.conf", {});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,7 +173,9 @@ int main(int argc, char** argv) {
   // Seeds that were renamed or dropped must not linger.
   fs::remove_all(root / "scene_file");
   fs::remove_all(root / "targa");
+  fs::remove_all(root / "settings");
   SceneFiles(root / "scene_file");
   TargaFiles(root / "targa");
+  SettingsFiles(root / "settings");
   return g_failed ? 1 : 0;
 }

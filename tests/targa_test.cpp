@@ -49,6 +49,8 @@ const DecodeCase kDecodeCases[] = {
     {"IdFieldSkipped", WithPrefix(Header(1, 1, 24), 5, 0, 0, 0), {1, 2, 3}, {3, 2, 1}},
     {"ColourMapSkipped", WithPrefix(Header(1, 1, 24), 2, 1, 3, 24), {1, 2, 3}, {3, 2, 1}},
     {"ColourMapEntryBitsRoundUp", WithPrefix(Header(1, 1, 24), 0, 1, 3, 15), {1, 2, 3}, {3, 2, 1}},
+    // Entries of 0 bits take no bytes, whatever the map length says.
+    {"ColourMapOfZeroBitEntries", WithPrefix(Header(1, 1, 24), 0, 1, 40, 0), {1, 2, 3}, {3, 2, 1}},
     // Map fields without a map (type 0) describe nothing in the file.
     {"MapFieldsIgnoredWithoutMap",
      WithPrefix(Header(1, 1, 24), 0, 0, 40, 24),
