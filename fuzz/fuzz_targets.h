@@ -18,7 +18,7 @@ void FuzzInitialize();
 // and one Draw, then the scene destroyed.
 void SceneFileTarget(const uint8_t* data, std::size_t size);
 
-// A Targa file through the decoder.
+// A Targa file through the decoder, and small images on into a texture.
 void TargaTarget(const uint8_t* data, std::size_t size);
 
 // A settings file through LoadSettings (in a private XDG_CONFIG_HOME).

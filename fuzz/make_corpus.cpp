@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "scene/scene.h"
 #include "scene/scene_writer.h"
 #include "scene/targa.h"
 #include "support/every_kind_scene.h"
@@ -49,6 +50,13 @@ void SceneFiles(const fs::path& dir) {
     SceneFileWriter f;
     every_kind::AddSections(f);
     Write(dir, "sections_only.ml", f.Bytes());
+  }
+  {
+    SceneFileWriter f;  // more textures than the table has slots
+    for (int i = 0; i < Scene::kTextureSlots + 2; ++i)
+      f.textures.push_back(every_kind::Texture(1, 1, i % 2 ? 1u : 0u, 0));
+    f.cameras = {MakeCameraRecord(Vec3(0, 0, -5))};
+    Write(dir, "textures_beyond_the_table.ml", f.Bytes());
   }
   Write(dir, "sixteen_zero_bytes.ml", Bytes(16, 0));
   {

@@ -1,10 +1,19 @@
-// Targa files through the decoder the texture loader uses.
+// Targa files through the decoder the texture loader uses and, when the
+// image is small enough to upload quickly, through Scene::LoadTargaBytes
+// into a texture on the GL context.
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_targets.h"
 #include "scene/allocation.h"
 #include "scene/byte_cursor.h"
+#include "scene/scene.h"
 #include "scene/status.h"
 #include "scene/targa.h"
+
+namespace {
+// Images up to this many pixels are also uploaded (larger ones only cost
+// time in the driver's mipmap building).
+constexpr std::size_t kUploadedPixels = 64 * 64;
+}  // namespace
 
 void TargaTarget(const uint8_t* data, std::size_t size) {
   const long live = allocation::LiveBlocks();
@@ -28,6 +37,16 @@ void TargaTarget(const uint8_t* data, std::size_t size) {
       FUZZ_CHECK(image.pixels == nullptr);
     }
     FUZZ_CHECK(cursor.pos >= data && cursor.pos <= data + size);
+
+    if (status == kOk && std::size_t{image.width} * image.height <= kUploadedPixels) {
+      FuzzInitialize();
+      Scene scene;
+      int slot = -1;
+      FUZZ_CHECK(scene.LoadTargaBytes("fuzz.tga", data, size, static_cast<int>(size % 2), &slot) ==
+                 kOk);
+      FUZZ_CHECK(slot == 0 && scene.textureCount == 1);
+      FUZZ_CHECK(scene.GetTexture(0) != Scene::kNoTexture);
+    }
   }
   FUZZ_CHECK(allocation::LiveBlocks() == live);
 }
