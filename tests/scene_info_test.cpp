@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "render/gl_api.h"
 #include "scene/scene_writer.h"
 #include "support/run_tool.h"
 
@@ -62,6 +63,39 @@ TEST(SceneInfo, DescribesPolygonArticulatedAndPointListKinds) {
        {"PolygonMesh (16)  \"board\"  v=4 t=4 f=2 k=0 (1 quads, 1 triangles) textures [1,4]",
         "ArticulatedMesh (17)  \"board\"  v=4 t=4 f=2 k=0 (1 quads, 1 triangles) nodes=2 posed=1 depth=1",
         "PointListSet (12)  \"path\"  at (1, 2, 3) lists=2 points=[2,1]"})
+    EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
+}
+
+TEST(SceneInfo, DescribesOctreeAndVertexArrayKinds) {
+  const std::string dir = MakeTempDir("info");
+  SceneFileWriter w;
+  OctreeMeshData tree;
+  tree.name = "bowl";
+  tree.vertices = {Vec3(), Vec3(1, 0, 0), Vec3(0, 1, 0)};
+  tree.texCoords = {{0, 0}, {1, 0}, {0, 1}};
+  tree.root.isLeaf = 0;
+  OctreeNodeData leaf;
+  leaf.faces = {MakeFace(0, 1, 2, 0, 1, 2, 2)};
+  tree.root.AddChild(0, leaf);
+  tree.root.AddChild(5, leaf);
+  ByteWriter octree;
+  WriteOctreeRecord(octree, tree);
+  w.AddObject(13, octree.bytes);
+  VertexArrayData arrays;
+  arrays.name = "water";
+  arrays.vertices.resize(4);
+  arrays.texCoords0.resize(4);
+  arrays.texCoords1.resize(4);
+  arrays.batches = {MakeBatch(GL_TRIANGLE_STRIP, 0, 4, 1, 2), MakeBatch(GL_TRIANGLES, 2, 3, 0, 0)};
+  ByteWriter va;
+  WriteVertexArrayRecord(va, arrays);
+  w.AddObject(14, va.bytes);
+  const ToolResult r = RunTool(Tool() + " " + Write(dir, "kinds.ml", w.Bytes()));
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  for (const char* expected :
+       {"OctreeMesh (13)  \"bowl\"  v=3 t=3 nodes=3 leaves=2 depth=2 f=2 (in leaves 2) textures [2]",
+        "VertexArrayMesh (14)  \"water\"  v=4 t0=4 t1=4 batches=2 (some beyond the arrays)",
+        "units [1+2,0+0] (slots as stored)"})
     EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
 }
 

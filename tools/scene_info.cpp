@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "objects/articulated_mesh.h"
+#include "objects/height_field.h"
 #include "objects/mesh_object.h"
 #include "objects/point_list_set.h"
 #include "objects/polygon_mesh.h"
@@ -17,6 +18,8 @@
 #include "scene/object_factory.h"
 #include "scene/scene.h"
 #include "scene/status.h"
+#include "surfaces/octree_mesh.h"
+#include "surfaces/vertex_array_mesh.h"
 #include "surfaces/wave_surface.h"
 
 namespace {
@@ -69,6 +72,23 @@ std::string PolygonFaces(const PolygonFace* faces, uint32_t count, std::set<int3
          " triangles)";
 }
 
+struct OctreeTally {
+  uint32_t nodes = 0, leaves = 0, depth = 0, faces = 0, leafFaces = 0;
+};
+
+void Tally(const OctreeNode* node, uint32_t level, OctreeTally& t, std::set<int32_t>& slots) {
+  if (!node) return;
+  ++t.nodes;
+  t.depth = std::max(t.depth, level);
+  t.faces += node->faceCount;
+  if (node->isLeaf == 1) {
+    ++t.leaves;
+    t.leafFaces += node->faceCount;
+  }
+  for (uint32_t i = 0; i < node->faceCount; ++i) slots.insert(node->faces[i].textureSlot);
+  for (const OctreeNode* child : node->children) Tally(child, level + 1, t, slots);
+}
+
 // Counts, kind-specific fields and texture slots.
 std::string Describe(const SceneObject& object) {
   char buf[256];
@@ -103,6 +123,39 @@ std::string Describe(const SceneObject& object) {
       out += buf;
     }
     if (dynamic_cast<const WaveSurface*>(&object)) out += " (grid built only by Configure)";
+    if (auto* field = dynamic_cast<const HeightField*>(&object)) {
+      std::snprintf(buf, sizeof buf, " grid=%dx%d (built only by LoadHeightMap)", field->columns,
+                    field->rows);
+      out += buf;
+    }
+  } else if (auto* octree = dynamic_cast<const OctreeMesh*>(&object)) {
+    OctreeTally t;
+    Tally(octree->root, 1, t, slots);
+    std::snprintf(buf, sizeof buf, "v=%u t=%u nodes=%u leaves=%u depth=%u f=%u (in leaves %u)",
+                  octree->vertexCount, octree->texCoordCount, t.nodes, t.leaves, t.depth, t.faces,
+                  t.leafFaces);
+    out = buf;
+  } else if (auto* arrays = dynamic_cast<const VertexArrayMesh*>(&object)) {
+    uint32_t outside = 0;
+    for (uint32_t i = 0; i < arrays->batchCount; ++i) {
+      const DrawBatch& b = arrays->batches[i];
+      const int64_t end = int64_t{b.first} + b.count;
+      if (b.first < 0 || b.count < 0 || end > arrays->vertexCount ||
+          end > arrays->texCoordCount0 || end > arrays->texCoordCount1) {
+        ++outside;
+      }
+    }
+    std::snprintf(buf, sizeof buf, "v=%u t0=%u t1=%u batches=%u%s points=%u words=%u bytes=%u",
+                  arrays->vertexCount, arrays->texCoordCount0, arrays->texCoordCount1,
+                  arrays->batchCount, outside ? " (some beyond the arrays)" : "",
+                  arrays->pointCount, arrays->wordCount, arrays->byteCount);
+    out = buf;
+    std::string units;
+    for (uint32_t i = 0; i < arrays->batchCount; ++i) {
+      units += (i ? "," : "") + std::to_string(arrays->batches[i].textureSlot0) + "+" +
+               std::to_string(arrays->batches[i].textureSlot1);
+    }
+    if (arrays->batchCount) out += " units [" + units + "] (slots as stored)";
   } else if (auto* lists = dynamic_cast<const PointListSet*>(&object)) {
     std::snprintf(buf, sizeof buf, "at (%g, %g, %g) lists=%u points=[", object.position.x,
                   object.position.y, object.position.z, lists->listCount);
