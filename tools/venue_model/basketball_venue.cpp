@@ -352,7 +352,6 @@ void BuildStadium(SceneFileBuild& f, int scale) {
                       T("pacers-jb-sm.tga")};
   const int bottomTex = T("jumbo-bottom.tga"), score = T("digit-score3333.tga");
   const int speaker = T("boseNose.tga"), speaker2 = T("spkr_copyC.tga"), cable = T("cable.tga");
-  (void)T("Seattle.tga");
   std::vector<Node> jumbo;
   ModelMesh core;
   core.Panel(Vec3(6, -5, 6), Vec3(-12, 0, 0), Vec3(0, 0, -12), bottomTex);  // underside
