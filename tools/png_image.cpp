@@ -46,8 +46,8 @@ bool WritePng(const std::string& path, const RgbImage& image, std::string* error
     return false;
   }
   PngErrors errors;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError,
-                                            OnPngWarning);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, OnPngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
@@ -55,8 +55,7 @@ bool WritePng(const std::string& path, const RgbImage& image, std::string* error
     return false;
   }
   std::vector<png_bytep> rows(image.height);
-  for (int y = 0; y < image.height; ++y)
-    rows[y] = const_cast<png_bytep>(image.At(0, y));
+  for (int y = 0; y < image.height; ++y) rows[y] = const_cast<png_bytep>(image.At(0, y));
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     SetError(error, "cannot write " + path + ": " + errors.message);
@@ -88,8 +87,8 @@ bool ReadPng(const std::string& path, RgbImage& image, std::string* error) {
     return false;
   }
   PngErrors errors;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError,
-                                           OnPngWarning);
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, OnPngWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_read_struct(&png, nullptr, nullptr);
@@ -112,8 +111,7 @@ bool ReadPng(const std::string& path, RgbImage& image, std::string* error) {
   png_set_gray_to_rgb(png);
   png_read_update_info(png, info);
   const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-  if (png_get_rowbytes(png, info) != static_cast<size_t>(w) * 3 || w > 1u << 14 ||
-      h > 1u << 14) {
+  if (png_get_rowbytes(png, info) != static_cast<size_t>(w) * 3 || w > 1u << 14 || h > 1u << 14) {
     png_destroy_read_struct(&png, &info, nullptr);
     SetError(error, path + ": unsupported PNG layout");
     return false;

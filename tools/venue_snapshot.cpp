@@ -80,9 +80,8 @@ struct KeyName {
   uint32_t key;
 };
 constexpr KeyName kKeys[] = {
-    {"Up", platform::VK_UP},         {"Down", platform::VK_DOWN},
-    {"Left", platform::VK_LEFT},     {"Right", platform::VK_RIGHT},
-    {"PageUp", platform::VK_PRIOR},  {"PageDown", platform::VK_NEXT},
+    {"Up", platform::VK_UP},       {"Down", platform::VK_DOWN},    {"Left", platform::VK_LEFT},
+    {"Right", platform::VK_RIGHT}, {"PageUp", platform::VK_PRIOR}, {"PageDown", platform::VK_NEXT},
 };
 
 bool ParseInt(const std::string& text, int low, int high, int& out) {
@@ -166,9 +165,8 @@ int ParseArguments(int argc, char** argv, Options& o, bool& done) {
       arg = arg.substr(0, eq);
       hasValue = true;
     }
-    const bool known = arg == "--venue" || arg == "--data" || arg == "--out" ||
-                       arg == "--frames" || arg == "--keys" || arg == "--eye" ||
-                       arg == "--target";
+    const bool known = arg == "--venue" || arg == "--data" || arg == "--out" || arg == "--frames" ||
+                       arg == "--keys" || arg == "--eye" || arg == "--target";
     if (!known) return Usage("unknown argument \"" + arg + "\"");
     if (!hasValue) {
       if (i + 1 >= argc) return Usage(arg + " needs a value");
