@@ -12,12 +12,12 @@
 namespace {
 
 constexpr int kWaveGrid = WaveSurface::kFieldSize;  // 16 x 16: one field height per vertex
-constexpr float kWaveTextureRepeat = 2.0f;
+constexpr float kWaveTextureRepeat = 1.0f;
 constexpr float kWaveAmplitude = 0.0008f;
 constexpr int kMaxHeightMapSide = 256;
 constexpr float kGroundRepeat = 1.0f;
 constexpr float kHeightDivisor = 8.0f;
-constexpr float kDetailRepeat = 16.0f;
+constexpr float kDetailRepeat = 1.0f;
 
 int SlotOfImage(const Scene& scene, const char* name) {
   for (uint32_t i = 0; i < scene.textureCount && i < Scene::kTextureSlots; ++i)
@@ -38,8 +38,11 @@ const VenueProfile& DemoProfile() {
     VenueProfile p = HockeyProfile();
     p.name = "demo";
     p.startEye = Vec3(0.0f, 60.0f, 40.0f);
-    p.startTarget = Vec3(0.0f, 59.4f, 39.2f);  // one unit ahead: down and towards -z
-    p.loadList = {{kDemoSceneFile, {kDemoWaterImage, kDemoGroundImage, kDemoDetailImage}}};
+    // Down and towards -z; the view vector (0, -0.625, -0.75) is exact in
+    // binary, so key moves land on exact points.
+    p.startTarget = Vec3(0.0f, 59.375f, 39.25f);
+    p.loadList = {
+        {kDemoSceneFile, {kDemoWaterImage, kDemoGroundImage, kDemoDetailImage, kDemoBannerImage}}};
     return p;
   }();
   return profile;
@@ -62,9 +65,8 @@ bool PrepareDemoScene(Scene& scene, std::string& problem) {
     } else if (auto* field = dynamic_cast<HeightField*>(object)) {
       const int nx = Extent(field->boundsMin.x, field->boundsMax.x);
       const int nz = Extent(field->boundsMin.z, field->boundsMax.z);
-      const int status =
-          field->LoadHeightMap(heightMap.c_str(), &field->boundsMin, nx, nz, ground, detail,
-                               kGroundRepeat, kHeightDivisor, kDetailRepeat);
+      const int status = field->LoadHeightMap(heightMap.c_str(), &field->boundsMin, nx, nz, ground,
+                                              detail, kGroundRepeat, kHeightDivisor, kDetailRepeat);
       if (status != kOk) {
         problem = "height field in slot " + std::to_string(i) + ": " +
                   (status == kFileRejected ? std::string(kDemoHeightMap) + " cannot be read"
