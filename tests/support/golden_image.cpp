@@ -1,0 +1,92 @@
+#include "support/golden_image.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+bool ImageComparison::Within(const ImageTolerance& t) const {
+  return sameSize && maxDelta <= t.maxChannelDelta &&
+         static_cast<double>(differing) <= t.maxDifferingShare * static_cast<double>(pixels);
+}
+
+std::string ImageComparison::Describe(const ImageTolerance& t) const {
+  std::ostringstream s;
+  if (!sameSize) return "the images differ in size";
+  s << differing << " of " << pixels << " pixels differ ("
+    << 100.0 * static_cast<double>(differing) / static_cast<double>(pixels ? pixels : 1)
+    << " %, allowed " << 100.0 * t.maxDifferingShare << " %); largest channel difference "
+    << maxDelta << " (allowed " << t.maxChannelDelta << "); " << beyondDelta << " pixels beyond it";
+  return s.str();
+}
+
+ImageComparison CompareImages(const RgbImage& actual, const RgbImage& expected,
+                              const ImageTolerance& tolerance) {
+  ImageComparison c;
+  c.sameSize = actual.width == expected.width && actual.height == expected.height &&
+               actual.pixels.size() == expected.pixels.size();
+  if (!c.sameSize) return c;
+  c.pixels = static_cast<std::size_t>(actual.width) * actual.height;
+  for (std::size_t i = 0; i < c.pixels; ++i) {
+    int delta = 0;
+    for (int k = 0; k < 3; ++k)
+      delta = std::max(delta, std::abs(actual.pixels[3 * i + k] - expected.pixels[3 * i + k]));
+    if (delta > 0) ++c.differing;
+    if (delta > tolerance.maxChannelDelta) ++c.beyondDelta;
+    c.maxDelta = std::max(c.maxDelta, delta);
+  }
+  return c;
+}
+
+RgbImage DifferenceImage(const RgbImage& actual, const RgbImage& expected,
+                         const ImageTolerance& tolerance) {
+  RgbImage d(expected.width, expected.height);
+  const bool comparable = actual.width == expected.width && actual.height == expected.height;
+  for (int y = 0; y < d.height; ++y)
+    for (int x = 0; x < d.width; ++x) {
+      const uint8_t* e = expected.At(x, y);
+      uint8_t* out = d.At(x, y);
+      int delta = 0;
+      if (comparable) {
+        const uint8_t* a = actual.At(x, y);
+        for (int k = 0; k < 3; ++k) delta = std::max(delta, std::abs(a[k] - e[k]));
+      }
+      if (delta > tolerance.maxChannelDelta) {
+        out[0] = 255, out[1] = 0, out[2] = 0;
+      } else if (delta > 0) {
+        out[0] = 255, out[1] = 255, out[2] = 0;
+      } else {
+        for (int k = 0; k < 3; ++k) out[k] = static_cast<uint8_t>(e[k] / 4);
+      }
+    }
+  return d;
+}
+
+::testing::AssertionResult MatchesGolden(const RgbImage& actual, const std::string& name,
+                                         const std::string& goldenDir, const std::string& outputDir,
+                                         const ImageTolerance& tolerance) {
+  std::error_code ec;
+  fs::create_directories(outputDir, ec);
+  const std::string golden = (fs::path(goldenDir) / (name + ".png")).string();
+  std::string error;
+  if (!fs::exists(golden, ec)) {
+    const std::string candidate = (fs::path(outputDir) / (name + ".png")).string();
+    if (!WritePng(candidate, actual, &error))
+      return ::testing::AssertionFailure() << "no golden image " << golden << ", and " << error;
+    return ::testing::AssertionFailure() << "no golden image " << golden << "; the candidate is "
+                                         << candidate << " (look at it before copying it there)";
+  }
+  RgbImage expected;
+  if (!ReadPng(golden, expected, &error)) return ::testing::AssertionFailure() << error;
+  const ImageComparison c = CompareImages(actual, expected, tolerance);
+  if (c.Within(tolerance)) return ::testing::AssertionSuccess();
+  const std::string actualPath = (fs::path(outputDir) / (name + ".actual.png")).string();
+  const std::string diffPath = (fs::path(outputDir) / (name + ".diff.png")).string();
+  WritePng(actualPath, actual, nullptr);
+  WritePng(diffPath, DifferenceImage(actual, expected, tolerance), nullptr);
+  return ::testing::AssertionFailure()
+         << name << ": " << c.Describe(tolerance) << "\n  golden " << golden << "\n  actual "
+         << actualPath << "\n  difference " << diffPath;
+}

@@ -1,0 +1,27 @@
+#include "support/snapshot_tool.h"
+
+#include <filesystem>
+
+#include "support/demo_fixture.h"
+#include "support/run_tool.h"
+
+Snapshot RunSnapshot(const std::string& tool, const std::string& arguments) {
+  Snapshot s;
+  const std::string dir = MakeTempDir("snapshot");
+  const std::string out = dir + "/frame.png";
+  const ToolResult r = RunTool("'" + tool + "' " + arguments + " --out '" + out + "' 2>&1");
+  s.exitCode = r.exitCode;
+  s.log = r.out;
+  std::error_code ec;
+  if (std::filesystem::exists(out, ec)) ReadPng(out, s.image, nullptr);
+  std::filesystem::remove_all(dir, ec);
+  return s;
+}
+
+const std::string& DemoDataDir() {
+  static const std::string dir = [] {
+    const std::string d = MakeTempDir("demo");
+    return WriteDemoFolder(d) ? d : std::string();
+  }();
+  return dir;
+}
