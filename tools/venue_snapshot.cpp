@@ -30,7 +30,7 @@ const char kHelp[] =
     "Starts a venue exactly as its program does (profile, window, GL device,\n"
     "scene, sound device, venue load and start camera) on an offscreen window,\n"
     "draws frames as the program's frame loop does and writes the last frame,\n"
-    "read from the back buffer before the swap, to FILE as an 800 x 600 RGB PNG.\n"
+    "read back before the swap, to FILE as an 800 x 600 RGB PNG.\n"
     "\n"
     "  --venue NAME    hockey or basketball: the program's venue; demo: the\n"
     "                  sample scene Demo\\demo.ml under the hockey profile, with\n"
@@ -215,8 +215,9 @@ RgbImage ReadBackBuffer(int width, int height) {
   GLint packAlignment = 4;
   glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  // The read buffer of a double-buffered context is the back buffer, where
-  // the frame was drawn.
+  // The default read buffer is the one the frame was drawn into: the back
+  // buffer of a double-buffered context, the only buffer of the single-buffered
+  // surface SDL's offscreen driver provides.
   glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
   glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
   const size_t stride = static_cast<size_t>(width) * 3;
