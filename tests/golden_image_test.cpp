@@ -43,4 +43,53 @@ TEST_P(GoldenImage, MatchesStoredImage) {
 INSTANTIATE_TEST_SUITE_P(Views, GoldenImage, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// What the tolerance lets through: scattered pixels and thin lines a full
+// step off (depth settled the other way), up to 0.1 % of the frame, and
+// rounding of up to 3 steps anywhere; never a solid patch.
+TEST(GoldenTolerance, PassesSpeckleAndThinLinesButNotPatches) {
+  struct Case {
+    const char* what;
+    void (*spoil)(RgbImage&);
+    bool within;
+  };
+  const Case cases[] = {
+      {"every pixel 3 steps off",
+       [](RgbImage& m) {
+         for (uint8_t& v : m.pixels) v += 3;
+       },
+       true},
+      {"one pixel 4 steps off", [](RgbImage& m) { m.At(5, 5)[1] += 4; }, true},
+      {"480 scattered pixels, each a full step",
+       [](RgbImage& m) {
+         for (int i = 0; i < 480; ++i) m.At(i % 400 * 2, i / 400 * 2)[0] = 255;
+       },
+       true},
+      {"481 scattered pixels",
+       [](RgbImage& m) {
+         for (int i = 0; i < 481; ++i) m.At(i % 400 * 2, i / 400 * 2)[0] = 255;
+       },
+       false},
+      {"a line two pixels wide",
+       [](RgbImage& m) {
+         for (int y = 0; y < 200; ++y) m.At(100, y)[2] = m.At(101, y)[2] = 255;
+       },
+       true},
+      {"a 3 x 3 patch",
+       [](RgbImage& m) {
+         for (int i = 0; i < 9; ++i) m.At(300 + i % 3, 200 + i / 3)[0] = 255;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    const RgbImage expected(800, 600);
+    RgbImage actual = expected;
+    c.spoil(actual);
+    const ImageComparison d = CompareImages(actual, expected, kGoldenTolerance);
+    EXPECT_EQ(d.Within(kGoldenTolerance), c.within)
+        << c.what << ": " << d.Describe(kGoldenTolerance);
+  }
+  EXPECT_FALSE(CompareImages(RgbImage(800, 600), RgbImage(800, 601), kGoldenTolerance)
+                   .Within(kGoldenTolerance));
+}
+
 }  // namespace

@@ -56,6 +56,8 @@ TEST(VenueSnapshot, RefusesBadArgumentsWithExitStatus2) {
 
 // The demo's start camera: eye (0, 60, 40), view vector (0, -0.625, -0.75),
 // all exact in binary, so moves land on exactly the points written here.
+// Turns go through sine and cosine 32 times over and end a rounding error
+// away from the exact quarter turn, which may move an edge pixel or two.
 struct SameView {
   const char* keys;
   const char* camera;  // the camera the keys should leave, set directly
@@ -67,6 +69,10 @@ TEST(VenueSnapshot, KeysMoveTheCameraLikeTheProgramsKeys) {
       {"Up,Up,Down", "--target 0,49.375,27.25 --eye 0,50.625,28.75"},
       {"PageUp,PageUp", "--target 0,65.375,39.25 --eye 0,66,40"},  // up 3 units each
       {"PageDown", "--target 0,56.375,39.25 --eye 0,57,40"},
+      // 32 turns of pi/64 about +y: the view vector turns to (-0.75, -0.625, 0).
+      {"Left*32", "--target -0.75,59.375,40"},
+      {"Right*32", "--target 0.75,59.375,40"},
+      {"Left,Right,Left*16,Right*16", ""},
   };
   for (const SameView& c : cases) {
     const Snapshot byKeys = RunSnapshot(Tool(), Demo() + "--keys '" + c.keys + "'");
@@ -78,33 +84,12 @@ TEST(VenueSnapshot, KeysMoveTheCameraLikeTheProgramsKeys) {
   }
 }
 
-// Turns go through sine and cosine, 32 times over: the target ends a rounding
-// error away from the exact quarter turn, which moves an edge pixel here and
-// there, and nothing more.
-TEST(VenueSnapshot, KeysTurnTheCameraLikeTheProgramsKeys) {
-  const ImageTolerance edges{0.005, 255};
-  const SameView cases[] = {
-      // 32 turns of pi/64 about +y: the view vector turns to (-0.75, -0.625, 0).
-      {"Left*32", "--target -0.75,59.375,40"},
-      {"Right*32", "--target 0.75,59.375,40"},
-      {"Left,Right,Left*16,Right*16", ""},
-  };
-  for (const SameView& c : cases) {
-    const Snapshot byKeys = RunSnapshot(Tool(), Demo() + "--keys '" + c.keys + "'");
-    const Snapshot direct = RunSnapshot(Tool(), Demo() + c.camera);
-    ASSERT_EQ(byKeys.exitCode, 0) << byKeys.log;
-    ASSERT_EQ(direct.exitCode, 0) << direct.log;
-    const ImageComparison d = CompareImages(byKeys.image, direct.image, edges);
-    EXPECT_TRUE(d.Within(edges)) << c.keys << ": " << d.Describe(edges);
-  }
-}
-
 TEST(VenueSnapshot, TurningChangesTheView) {
   const Snapshot start = RunSnapshot(Tool(), Demo());
   const Snapshot turned = RunSnapshot(Tool(), Demo() + "--keys Left");
   ASSERT_EQ(start.exitCode, 0) << start.log;
   ASSERT_EQ(turned.exitCode, 0) << turned.log;
-  EXPECT_GT(CompareImages(start.image, turned.image, kGoldenTolerance).beyondDelta, 1000u);
+  EXPECT_GT(CompareImages(start.image, turned.image, kGoldenTolerance).mismatched, 1000u);
 }
 
 TEST(VenueSnapshot, DemoWithoutHeightMapFailsWithExitStatus1) {

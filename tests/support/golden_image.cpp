@@ -4,21 +4,23 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 bool ImageComparison::Within(const ImageTolerance& t) const {
-  return sameSize && maxDelta <= t.maxChannelDelta &&
-         static_cast<double>(differing) <= t.maxDifferingShare * static_cast<double>(pixels);
+  return sameSize && largestSquare <= t.maxSquareSide &&
+         static_cast<double>(mismatched) <= t.maxMismatchShare * static_cast<double>(pixels);
 }
 
 std::string ImageComparison::Describe(const ImageTolerance& t) const {
-  std::ostringstream s;
   if (!sameSize) return "the images differ in size";
-  s << differing << " of " << pixels << " pixels differ ("
-    << 100.0 * static_cast<double>(differing) / static_cast<double>(pixels ? pixels : 1)
-    << " %, allowed " << 100.0 * t.maxDifferingShare << " %); largest channel difference "
-    << maxDelta << " (allowed " << t.maxChannelDelta << "); " << beyondDelta << " pixels beyond it";
+  std::ostringstream s;
+  s << differing << " of " << pixels << " pixels differ, largest channel difference " << maxDelta
+    << "; " << mismatched << " off by more than " << t.maxChannelDelta << " ("
+    << 100.0 * static_cast<double>(mismatched) / static_cast<double>(pixels ? pixels : 1)
+    << " %, allowed " << 100.0 * t.maxMismatchShare << " %), largest solid square of them "
+    << largestSquare << " x " << largestSquare << " (allowed " << t.maxSquareSide << ")";
   return s.str();
 }
 
@@ -29,13 +31,23 @@ ImageComparison CompareImages(const RgbImage& actual, const RgbImage& expected,
                actual.pixels.size() == expected.pixels.size();
   if (!c.sameSize) return c;
   c.pixels = static_cast<std::size_t>(actual.width) * actual.height;
-  for (std::size_t i = 0; i < c.pixels; ++i) {
-    int delta = 0;
-    for (int k = 0; k < 3; ++k)
-      delta = std::max(delta, std::abs(actual.pixels[3 * i + k] - expected.pixels[3 * i + k]));
-    if (delta > 0) ++c.differing;
-    if (delta > tolerance.maxChannelDelta) ++c.beyondDelta;
-    c.maxDelta = std::max(c.maxDelta, delta);
+  // square[x]: side of the largest solid square of mismatched pixels whose
+  // lower right corner is (x, y), carried row to row.
+  std::vector<int> square(actual.width + 1, 0), above(actual.width + 1, 0);
+  for (int y = 0; y < actual.height; ++y) {
+    for (int x = 0; x < actual.width; ++x) {
+      const uint8_t* a = actual.At(x, y);
+      const uint8_t* e = expected.At(x, y);
+      int delta = 0;
+      for (int k = 0; k < 3; ++k) delta = std::max(delta, std::abs(a[k] - e[k]));
+      c.differing += delta > 0 ? 1 : 0;
+      c.maxDelta = std::max(c.maxDelta, delta);
+      const bool mismatch = delta > tolerance.maxChannelDelta;
+      c.mismatched += mismatch ? 1 : 0;
+      square[x + 1] = mismatch ? 1 + std::min({square[x], above[x], above[x + 1]}) : 0;
+      c.largestSquare = std::max(c.largestSquare, square[x + 1]);
+    }
+    std::swap(square, above);
   }
   return c;
 }

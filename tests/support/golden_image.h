@@ -9,20 +9,30 @@
 
 #include "tools/png_image.h"
 
-// At most this share of the pixels may differ at all, and no channel of any
-// pixel by more than maxChannelDelta steps.
+// A pixel matches when no channel is off by more than maxChannelDelta steps.
+// At most maxMismatchShare of the pixels may fail to match, and only as
+// scattered pixels and thin lines: no solid square of failing pixels with a
+// side longer than maxSquareSide.
+//
+// The programs under X get a deeper depth buffer than the offscreen surface
+// venue_snapshot draws on (32 against 16 bits with llvmpipe), which settles a
+// few near-coincident depths the other way: single pixels and one-pixel lines
+// along edges, each a full colour step off. A missing or moved object is a
+// solid patch, and fails.
 struct ImageTolerance {
-  double maxDifferingShare;
+  double maxMismatchShare;
   int maxChannelDelta;
+  int maxSquareSide;
 };
-constexpr ImageTolerance kGoldenTolerance{0.001, 3};
+constexpr ImageTolerance kGoldenTolerance{0.001, 3, 2};
 
 struct ImageComparison {
   bool sameSize = false;
   std::size_t pixels = 0;
-  std::size_t differing = 0;    // pixels with any channel different
-  std::size_t beyondDelta = 0;  // pixels with a channel off by more than the tolerance
-  int maxDelta = 0;             // largest difference of one channel
+  std::size_t differing = 0;   // pixels with any channel different
+  std::size_t mismatched = 0;  // pixels with a channel off by more than the tolerance
+  int maxDelta = 0;            // largest difference of one channel
+  int largestSquare = 0;       // side of the largest solid square of mismatched pixels
   bool Within(const ImageTolerance& t) const;
   std::string Describe(const ImageTolerance& t) const;
 };
