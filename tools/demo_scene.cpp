@@ -1,76 +1,46 @@
 #include "tools/demo_scene.h"
 
-#include <cmath>
-#include <cstring>
-
 #include "objects/height_field.h"
 #include "scene/data_path.h"
 #include "scene/scene.h"
 #include "scene/status.h"
 #include "surfaces/wave_surface.h"
-
-namespace {
-
-constexpr int kWaveGrid = WaveSurface::kFieldSize;  // 16 x 16: one field height per vertex
-constexpr float kWaveTextureRepeat = 1.0f;
-constexpr float kWaveAmplitude = 0.0008f;
-constexpr int kMaxHeightMapSide = 256;
-constexpr float kGroundRepeat = 1.0f;
-constexpr float kHeightDivisor = 8.0f;
-constexpr float kDetailRepeat = 1.0f;
-
-int SlotOfImage(const Scene& scene, const char* name) {
-  for (uint32_t i = 0; i < scene.textureCount && i < Scene::kTextureSlots; ++i)
-    if (std::strcmp(scene.textures[i].fileName, name) == 0) return static_cast<int>(i);
-  return -1;
-}
-
-int Extent(float low, float high) {
-  const float d = high - low;
-  if (!(d >= 1.0f)) return 0;
-  return d >= kMaxHeightMapSide ? kMaxHeightMapSide : static_cast<int>(d);
-}
-
-}  // namespace
+#include "tools/venue_model/demo_venue.h"
 
 const VenueProfile& DemoProfile() {
   static const VenueProfile profile = [] {
-    VenueProfile p = HockeyProfile();
+    VenueProfile p = BasketballProfile();
     p.name = "demo";
-    p.startEye = Vec3(0.0f, 60.0f, 40.0f);
-    // Down and towards -z; the view vector (0, -0.625, -0.75) is exact in
-    // binary, so key moves land on exact points.
-    p.startTarget = Vec3(0.0f, 59.375f, 39.25f);
-    p.loadList = {
-        {kDemoSceneFile, {kDemoWaterImage, kDemoGroundImage, kDemoDetailImage, kDemoBannerImage}}};
+    p.startEye = demo::CameraEye();
+    p.startTarget = demo::CameraTarget();
+    p.loadList = {{demo::kSceneFile, {}}};
     return p;
   }();
   return profile;
 }
 
 bool PrepareDemoScene(Scene& scene, std::string& problem) {
-  const int water = SlotOfImage(scene, kDemoWaterImage);
-  const int ground = SlotOfImage(scene, kDemoGroundImage);
-  const int detail = SlotOfImage(scene, kDemoDetailImage);
-  const std::string heightMap = ResolveDataPath(kDemoHeightMap);
+  const std::string heightMap = ResolveDataPath(demo::kHeightMapFile);
   for (uint32_t i = 0; i < scene.objectCount && i < Scene::kObjectSlots; ++i) {
     SceneObject* object = scene.objects[i];
     if (!object) continue;
+    const std::string where = " in slot " + std::to_string(i);
     if (auto* wave = dynamic_cast<WaveSurface*>(object)) {
-      if (wave->Configure(wave->boundsMin, kWaveGrid, kWaveGrid, water, kWaveTextureRepeat,
-                          kWaveAmplitude) != kOk) {
-        problem = "wave surface in slot " + std::to_string(i) + " cannot be configured";
+      if (wave->Configure(demo::LakeOrigin(), demo::kLakeColumns, demo::kLakeRows, demo::kWaterSlot,
+                          demo::kLakeTextureRepeat, demo::kLakeAmplitude) != kOk) {
+        problem = "the wave surface" + where + " cannot be configured";
         return false;
       }
     } else if (auto* field = dynamic_cast<HeightField*>(object)) {
-      const int nx = Extent(field->boundsMin.x, field->boundsMax.x);
-      const int nz = Extent(field->boundsMin.z, field->boundsMax.z);
-      const int status = field->LoadHeightMap(heightMap.c_str(), &field->boundsMin, nx, nz, ground,
-                                              detail, kGroundRepeat, kHeightDivisor, kDetailRepeat);
+      const Vec3 origin = demo::TerrainOrigin();
+      const int status = field->LoadHeightMap(
+          heightMap.c_str(), &origin, demo::kTerrainColumns, demo::kTerrainRows, demo::kTerrainSlot,
+          demo::kDetailSlot, demo::kTerrainBaseRepeat, demo::kTerrainHeightDivisor,
+          demo::kTerrainDetailRepeat);
       if (status != kOk) {
-        problem = "height field in slot " + std::to_string(i) + ": " +
-                  (status == kFileRejected ? std::string(kDemoHeightMap) + " cannot be read"
-                                           : std::string("grid cannot be allocated"));
+        problem = "the height field" + where + ": " +
+                  (status == kFileRejected ? std::string(demo::kHeightMapFile) + " cannot be read"
+                                           : std::string("its grid cannot be allocated"));
         return false;
       }
     }
