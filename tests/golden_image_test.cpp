@@ -20,7 +20,13 @@ void PrintTo(const GoldenCase& c, std::ostream* os) {
 
 const GoldenCase kCases[] = {
     {"hockey_start", "hockey", ""},
+    {"hockey_left45", "hockey", "--keys Left*16"},
+    {"hockey_scoreboard", "hockey", "--keys Up*4,PageUp*8"},
+    {"hockey_above", "hockey", "--eye -69,120,-20 --target -69,0,140"},
     {"basketball_start", "basketball", ""},
+    {"basketball_right", "basketball", "--keys Right*24"},
+    {"basketball_back_up", "basketball", "--keys Down*2,PageUp*3"},
+    {"basketball_above", "basketball", "--eye 5,40,-30 --target 5,0,30"},
     // The first frame, and the thirtieth: the waves have moved on, and every
     // frame after the first starts with the state the last object left.
     {"demo_start", "demo", ""},
@@ -31,10 +37,9 @@ class GoldenImage : public ::testing::TestWithParam<GoldenCase> {};
 
 TEST_P(GoldenImage, MatchesStoredImage) {
   const GoldenCase& c = GetParam();
-  const std::string data = std::string(c.venue) == "demo" ? DemoDataDir() : VENUE_DATA_DIR;
-  ASSERT_FALSE(data.empty()) << "the demo folder could not be written";
-  const Snapshot s = RunSnapshot(VENUE_SNAPSHOT_PATH, std::string("--venue ") + c.venue +
-                                                          " --data '" + data + "' " + c.arguments);
+  const Snapshot s =
+      RunSnapshot(VENUE_SNAPSHOT_PATH, std::string("--venue ") + c.venue +
+                                           " --data '" VENUE_DATA_DIR "' " + c.arguments);
   ASSERT_EQ(s.exitCode, 0) << s.log;
   ASSERT_GT(s.image.width, 0) << "no image written\n" << s.log;
   EXPECT_TRUE(MatchesGolden(s.image, c.name, GOLDEN_DIR, GOLDEN_OUTPUT_DIR));

@@ -12,8 +12,10 @@ std::string Tool() {
   return VENUE_SNAPSHOT_PATH;
 }
 
-std::string Demo() {
-  return "--venue demo --data '" + DemoDataDir() + "' ";
+// The hockey venue from the sample data, with its start camera: eye
+// (-69, 36, -7) and view vector (0, 0, 1), so moves land on exact points.
+std::string Hockey() {
+  return "--venue hockey --data '" VENUE_DATA_DIR "' ";
 }
 
 TEST(VenueSnapshot, HelpNamesEveryOption) {
@@ -54,8 +56,6 @@ TEST(VenueSnapshot, RefusesBadArgumentsWithExitStatus2) {
   EXPECT_NE(noOut.out.find("--out is required"), std::string::npos) << noOut.out;
 }
 
-// The demo's start camera: eye (0, 60, 40), view vector (0, -0.625, -0.75),
-// all exact in binary, so moves land on exactly the points written here.
 // Turns go through sine and cosine 32 times over and end a rounding error
 // away from the exact quarter turn, which may move an edge pixel or two.
 struct SameView {
@@ -65,18 +65,18 @@ struct SameView {
 
 TEST(VenueSnapshot, KeysMoveTheCameraLikeTheProgramsKeys) {
   const SameView cases[] = {
-      {"Down", "--target 0,68.75,50.5 --eye 0,69.375,51.25"},  // back 15 view vectors
-      {"Up,Up,Down", "--target 0,49.375,27.25 --eye 0,50.625,28.75"},
-      {"PageUp,PageUp", "--target 0,65.375,39.25 --eye 0,66,40"},  // up 3 units each
-      {"PageDown", "--target 0,56.375,39.25 --eye 0,57,40"},
-      // 32 turns of pi/64 about +y: the view vector turns to (-0.75, -0.625, 0).
-      {"Left*32", "--target -0.75,59.375,40"},
-      {"Right*32", "--target 0.75,59.375,40"},
+      {"Down", "--target -69,36,-21 --eye -69,36,-22"},  // back 15 view vectors
+      {"Up,Up,Down", "--target -69,36,9 --eye -69,36,8"},
+      {"PageUp,PageUp", "--target -69,42,-6 --eye -69,42,-7"},  // up 3 units each
+      {"PageDown", "--target -69,33,-6 --eye -69,33,-7"},
+      // 32 turns of pi/64 about +y: the view vector turns to (1, 0, 0).
+      {"Left*32", "--target -68,36,-7"},
+      {"Right*32", "--target -70,36,-7"},
       {"Left,Right,Left*16,Right*16", ""},
   };
   for (const SameView& c : cases) {
-    const Snapshot byKeys = RunSnapshot(Tool(), Demo() + "--keys '" + c.keys + "'");
-    const Snapshot direct = RunSnapshot(Tool(), Demo() + c.camera);
+    const Snapshot byKeys = RunSnapshot(Tool(), Hockey() + "--keys '" + c.keys + "'");
+    const Snapshot direct = RunSnapshot(Tool(), Hockey() + c.camera);
     ASSERT_EQ(byKeys.exitCode, 0) << byKeys.log;
     ASSERT_EQ(direct.exitCode, 0) << direct.log;
     const ImageComparison d = CompareImages(byKeys.image, direct.image, kGoldenTolerance);
@@ -85,8 +85,8 @@ TEST(VenueSnapshot, KeysMoveTheCameraLikeTheProgramsKeys) {
 }
 
 TEST(VenueSnapshot, TurningChangesTheView) {
-  const Snapshot start = RunSnapshot(Tool(), Demo());
-  const Snapshot turned = RunSnapshot(Tool(), Demo() + "--keys Left");
+  const Snapshot start = RunSnapshot(Tool(), Hockey());
+  const Snapshot turned = RunSnapshot(Tool(), Hockey() + "--keys Left");
   ASSERT_EQ(start.exitCode, 0) << start.log;
   ASSERT_EQ(turned.exitCode, 0) << turned.log;
   EXPECT_GT(CompareImages(start.image, turned.image, kGoldenTolerance).mismatched, 1000u);
@@ -94,13 +94,13 @@ TEST(VenueSnapshot, TurningChangesTheView) {
 
 TEST(VenueSnapshot, DemoWithoutHeightMapFailsWithExitStatus1) {
   const std::string data = MakeTempDir("demo-broken");
-  ASSERT_EQ(RunTool("cp -r '" + DemoDataDir() + "/Demo' '" + data + "/' && rm '" + data +
-                    "/Demo/Terrain.raw'")
+  ASSERT_EQ(RunTool("cp -r '" VENUE_DATA_DIR "/Demo' '" + data + "/' && rm '" + data +
+                    "/Demo/terrain.raw'")
                 .exitCode,
             0);
   const Snapshot s = RunSnapshot(Tool(), "--venue demo --data '" + data + "'");
   EXPECT_EQ(s.exitCode, 1);
-  EXPECT_NE(s.log.find("Demo\\Terrain.raw cannot be read"), std::string::npos) << s.log;
+  EXPECT_NE(s.log.find("Demo/terrain.raw cannot be read"), std::string::npos) << s.log;
   EXPECT_EQ(s.image.width, 0) << "no image after a failed start";
 }
 

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "support/demo_fixture.h"
 #include "support/run_tool.h"
 
 Snapshot RunSnapshot(const std::string& tool, const std::string& arguments) {
@@ -16,12 +15,4 @@ Snapshot RunSnapshot(const std::string& tool, const std::string& arguments) {
   if (std::filesystem::exists(out, ec)) ReadPng(out, s.image, nullptr);
   std::filesystem::remove_all(dir, ec);
   return s;
-}
-
-const std::string& DemoDataDir() {
-  static const std::string dir = [] {
-    const std::string d = MakeTempDir("demo");
-    return WriteDemoFolder(d) ? d : std::string();
-  }();
-  return dir;
 }

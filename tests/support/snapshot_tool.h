@@ -14,6 +14,3 @@ struct Snapshot {
 // `tool` is the program's path; `arguments` go on its command line as given,
 // followed by --out naming a fresh file.
 Snapshot RunSnapshot(const std::string& tool, const std::string& arguments);
-
-// A folder holding the demo scene (written once per process).
-const std::string& DemoDataDir();
