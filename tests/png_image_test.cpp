@@ -34,4 +34,5 @@ TEST(PngImage, RoundTripsAndRefusesDamagedFiles) {
   }
   EXPECT_FALSE(WritePng(dir + "/no/such/folder.png", image, &error));
   EXPECT_FALSE(WritePng(dir + "/empty.png", RgbImage(), &error));
+  std::filesystem::remove_all(dir);
 }

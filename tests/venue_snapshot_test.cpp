@@ -2,6 +2,8 @@
 // give the same view as the scene's camera commands they stand for.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/golden_image.h"
 #include "support/run_tool.h"
 #include "support/snapshot_tool.h"
@@ -102,11 +104,13 @@ TEST(VenueSnapshot, DemoWithoutHeightMapFailsWithExitStatus1) {
   EXPECT_EQ(s.exitCode, 1);
   EXPECT_NE(s.log.find("Demo/terrain.raw cannot be read"), std::string::npos) << s.log;
   EXPECT_EQ(s.image.width, 0) << "no image after a failed start";
+  std::filesystem::remove_all(data);
 }
 
 TEST(VenueSnapshot, MissingVenueFilesAreSkippedLikeTheProgramSkipsThem) {
   const std::string empty = MakeTempDir("empty");
   const Snapshot s = RunSnapshot(Tool(), "--venue basketball --data '" + empty + "'");
+  std::filesystem::remove_all(empty);
   EXPECT_EQ(s.exitCode, 0) << s.log;
   EXPECT_NE(s.log.find("BasketBall\\Hou.ml not found"), std::string::npos) << s.log;
   ASSERT_EQ(s.image.width, 800);
