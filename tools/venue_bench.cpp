@@ -234,6 +234,14 @@ uint64_t DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_
   return n;
 }
 
+// Pixels of the picture not left at the clear colour (opaque green).
+uint64_t DrawnPixels(const std::vector<uint8_t>& rgba) {
+  uint64_t n = 0;
+  for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
+    if (rgba[i] != 0 || rgba[i + 1] != 255 || rgba[i + 2] != 0) ++n;
+  return n;
+}
+
 void WritePpm(const std::string& path, const std::vector<uint8_t>& rgba) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return;
@@ -320,7 +328,7 @@ struct Report {
   int rebuilds = 0;
   uint64_t limitStaticTriangles = 0;
   std::vector<std::string> notGathered, uncounted;
-  uint64_t startDiffering = 0, pathMaxDiffering = 0;
+  uint64_t startDrawn = 0, startDiffering = 0, pathMaxDiffering = 0;
   double pathMeanDiffering = 0;
   int checkpoints = 0;
 };
@@ -479,6 +487,7 @@ void PrintJson(const Report& r) {
   j.Open("image");
   j.Int("tolerance_steps", kPixelTolerance);
   j.Int("pixels", static_cast<uint64_t>(kWindowWidth) * kWindowHeight);
+  j.Int("start_drawn", r.startDrawn);
   j.Int("start_differing", r.startDiffering);
   j.Int("path_checkpoints", static_cast<uint64_t>(r.checkpoints));
   j.Int("path_max_differing", r.pathMaxDiffering);
@@ -537,6 +546,8 @@ void PrintTable(const Report& r) {
       static_cast<unsigned long long>(r.path.minTriangles),
       static_cast<unsigned long long>(r.path.maxTriangles),
       r.buffers ? "vertex buffer objects" : "client arrays");
+  std::printf("  start picture: %llu of %.0f pixels drawn over the clear colour\n",
+              static_cast<unsigned long long>(r.startDrawn), pixels);
   std::printf(
       "  pictures differing by more than %d steps: start %llu px (%.3f%%), path max %llu "
       "px (%.3f%%) over %d views\n",
@@ -732,6 +743,7 @@ int main(int argc, char** argv) {
   MeasuredFrame();
   std::vector<uint8_t> real, gathered;
   DrawBoth(limit, real, gathered);
+  r.startDrawn = DrawnPixels(real);
   r.startDiffering = DifferingPixels(real, gathered);
   if (!images.empty()) {
     WritePpm(images + "/" + options.venue + "-real.ppm", real);
