@@ -50,17 +50,8 @@ void StopFramePacing() {
 int RunProgram(const VenueProfile& profile) {
   SetActiveProfile(profile);
   LoadSettings();
-  g_window = NewObject<AppWindow>();
-  if (!g_window) {
-    platform::ShowErrorBox(nullptr, "Unable to create Window");
-    return 0;
-  }
-  if (g_window->Initialize(kWindowWidth, kWindowHeight, kBitsPerPixel, 0) != 0) {
-    platform::ShowErrorBox(g_window->GetHandle(), "Window Initialize failed");
-    return 0;
-  }
-  if (InitializeApp() != 0) {
-    platform::ShowErrorBox(g_window->GetHandle(), "Initialize failed");
+  if (const char* error = StartApp()) {
+    platform::ShowErrorBox(g_window ? g_window->GetHandle() : nullptr, error);
     return 0;
   }
   if (StartFrameTimer() != 0) {
@@ -68,13 +59,27 @@ int RunProgram(const VenueProfile& profile) {
     return 0;
   }
   RunFrameLoop();
-  StopFramePacing();
-  g_window->RestoreDisplayMode();
-  AppWindow* window = g_window;
-  DeleteObject(window);
-  g_window = nullptr;
-  platform::Quit();
+  EndApp();
   return 1;
+}
+
+const char* StartApp() {
+  g_window = NewObject<AppWindow>();
+  if (!g_window) return "Unable to create Window";
+  if (g_window->Initialize(kWindowWidth, kWindowHeight, kBitsPerPixel, 0) != 0)
+    return "Window Initialize failed";
+  if (InitializeApp() != 0) return "Initialize failed";
+  return nullptr;
+}
+
+void EndApp() {
+  StopFramePacing();
+  if (AppWindow* window = g_window) {
+    window->RestoreDisplayMode();
+    DeleteObject(window);  // runs WM_DESTROY, and so ShutdownApp, if the window still exists
+    g_window = nullptr;
+  }
+  platform::Quit();
 }
 
 // Each object goes into its global before its own initialisation runs; the
@@ -171,12 +176,17 @@ void RunFrameLoop() {
 }
 
 int RenderFrame() {
+  DrawFrame();
+  if (g_glDevice) g_glDevice->Swap();
+  return 0;
+}
+
+int DrawFrame() {
   if (g_glDevice) g_glDevice->Clear();
   if (Scene* scene = g_scene) {
     scene->Update();
     scene->Draw();  // also keeps the frame rate in the window title
   }
-  if (g_glDevice) g_glDevice->Swap();
   return 0;
 }
 

@@ -14,6 +14,15 @@ struct VenueProfile;
 // 0 after an error box.
 int RunProgram(const VenueProfile& profile);
 
+// Start-up up to the frame pacing, in the program's order: the window, then
+// InitializeApp (GL device, scene, sound device, venue). Null when all of it
+// is up, otherwise the text of the error box to show; what was made stays.
+const char* StartApp();
+// The end after the frame loop: stops the pacing, then destroys the window,
+// which runs the shutdown of WM_DESTROY if the window still exists, and ends
+// the platform.
+void EndApp();
+
 int InitializeApp();
 int StartFrameTimer();
 void OnTimerTick(uint32_t id, uint32_t message, uintptr_t user, uintptr_t reserved1,
@@ -22,7 +31,9 @@ int PacingThreadProc(void* parameter);
 // Runs until g_quit is set: by WM_QUIT, or when a frame is due and a
 // required object is missing.
 void RunFrameLoop();
-int RenderFrame();
+int RenderFrame();  // DrawFrame, then the swap
+// One frame into the back buffer: clear, the scene's update and draw passes.
+int DrawFrame();
 int ShutdownApp();
 
 // Frame pacing state. The pacing thread writes g_threadRunning and

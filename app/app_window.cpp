@@ -17,10 +17,10 @@ constexpr uint32_t kActivationWaitMs = 1000;
 AppWindow::AppWindow() = default;
 
 AppWindow::~AppWindow() {
-  // Only reached with the window still there when the frame loop ended some
-  // other way than WM_DESTROY; destroying it now runs that handling, whose
-  // shutdown steps skip whatever is already gone.
-  if (hwnd) platform::DestroyWindow(hwnd);
+  // The window is normally gone by now (WM_DESTROY cleared the handle). If
+  // the frame loop ended some other way, it goes without the WM_DESTROY
+  // handling, as a window does when its process ends.
+  if (hwnd) platform::DestroyWindow(hwnd, false);
   hwnd = nullptr;
 }
 

@@ -12,8 +12,6 @@ class AppWindow {
   static constexpr int kTitleSize = 32;
 
   AppWindow();
-  // Destroys the window if it still exists (no WM_DESTROY: that path ends
-  // the program and has already run when the window went the normal way).
   ~AppWindow();
   AppWindow(const AppWindow&) = delete;
   AppWindow& operator=(const AppWindow&) = delete;

@@ -47,8 +47,8 @@ using WindowProcedure = intptr_t (*)(Window* window, uint32_t message, uintptr_t
 Window* CreateWindow(const char* title, int width, int height, bool hidden,
                      WindowProcedure procedure = nullptr, bool fullscreen = false);
 // Sends WM_DESTROY to the window's procedure (while the window and its GL
-// context still exist), then destroys the window.
-void DestroyWindow(Window* window);
+// context still exist; sendDestroy false skips that), then destroys the window.
+void DestroyWindow(Window* window, bool sendDestroy = true);
 void SetWindowTitle(Window* window, const char* title);
 std::string GetWindowTitle(Window* window);
 void ShowAndRaise(Window* window);

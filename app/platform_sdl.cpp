@@ -178,10 +178,10 @@ Window* CreateWindow(const char* title, int width, int height, bool hidden,
   return w;
 }
 
-void DestroyWindow(Window* window) {
+void DestroyWindow(Window* window, bool sendDestroy) {
   if (!IsLive(window) || window->destroying) return;
   window->destroying = true;
-  if (window->procedure) window->procedure(window, WM_DESTROY, 0, 0);
+  if (sendDestroy && window->procedure) window->procedure(window, WM_DESTROY, 0, 0);
   if (window->gl) ReleaseGLContext(window);
   SDL_DestroyWindow(window->sdl);
   auto& live = LiveWindows();
@@ -218,6 +218,7 @@ bool WaitUntilActive(Window* window, uint32_t timeoutMs) {
 
 bool CreateGLContext(Window* window) {
   if (!IsLive(window)) return false;
+  if (window->gl && !ReleaseGLContext(window)) return false;
   window->gl = SDL_GL_CreateContext(window->sdl);
   if (!window->gl) return false;
   return SDL_GL_MakeCurrent(window->sdl, window->gl) == 0;

@@ -100,8 +100,7 @@ void MeshObject::CurrentPose(Vec3& p, Quat& q) const {
 }
 
 bool MeshObject::FaceInRange(const Face& f) const {
-  return f.a < vertexCount && f.b < vertexCount && f.c < vertexCount && f.ta < texCoordCount &&
-         f.tb < texCoordCount && f.tc < texCoordCount;
+  return FaceIndicesInRange(f, vertexCount, texCoordCount);
 }
 
 void MeshObject::DrawBoundsOutline() const {
@@ -125,6 +124,19 @@ void MeshObject::DrawBoundsOutline() const {
   glEnable(GL_DEPTH_TEST);
 }
 
+void EmitFaceCorners(const Face& f, const Vec3* vertices, const Vec3* normals,
+                     const TexCoord* texCoords) {
+  const uint32_t vi[3] = {f.a, f.b, f.c}, ti[3] = {f.ta, f.tb, f.tc};
+  for (int k = 0; k < 3; ++k) {
+    const Vec3& n = normals[vi[k]];
+    const TexCoord& t = texCoords[ti[k]];
+    const Vec3& p = vertices[vi[k]];
+    glNormal3f(n.x, n.y, -n.z);
+    glTexCoord2f(f.uScale * t.u, f.vScale * (1 - t.v));
+    glVertex3f(p.x, p.y, -p.z);
+  }
+}
+
 int MeshObject::Draw(const Camera&) {
   if (showBounds == 1) DrawBoundsOutline();
   if (faceCount > 0 && faces[0].lit != 1) glDisable(GL_LIGHTING);
@@ -134,15 +146,7 @@ int MeshObject::Draw(const Camera&) {
     if (f.twoSided == 1) glDisable(GL_CULL_FACE);
     if (g_scene) glBindTexture(GL_TEXTURE_2D, g_scene->GetTexture(f.textureSlot));
     glBegin(GL_TRIANGLES);
-    const uint32_t vi[3] = {f.a, f.b, f.c}, ti[3] = {f.ta, f.tb, f.tc};
-    for (int k = 0; k < 3; ++k) {
-      const Vec3& n = normals[vi[k]];
-      const TexCoord& t = texCoords[ti[k]];
-      const Vec3& p = vertices[vi[k]];
-      glNormal3f(n.x, n.y, -n.z);
-      glTexCoord2f(f.uScale * t.u, f.vScale * (1 - t.v));
-      glVertex3f(p.x, p.y, -p.z);
-    }
+    EmitFaceCorners(f, vertices, normals, texCoords);
     glEnd();
   }
   glEnable(GL_CULL_FACE);

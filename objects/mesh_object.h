@@ -87,6 +87,19 @@ class MeshObject : public SceneObject {
   void DrawBoundsOutline() const;
 };
 
+// True when the face's vertex and texture-coordinate indices all lie inside
+// arrays of the given sizes. Faces that fail are never drawn.
+inline bool FaceIndicesInRange(const Face& f, uint32_t vertexCount, uint32_t texCoordCount) {
+  return f.a < vertexCount && f.b < vertexCount && f.c < vertexCount && f.ta < texCoordCount &&
+         f.tb < texCoordCount && f.tc < texCoordCount;
+}
+
+// Issues the three corners of a face, each as normal, texture coordinate and
+// vertex, with z (and normal z) negated and v flipped before scaling. The
+// face's indices must already be known to lie inside the arrays.
+void EmitFaceCorners(const Face& f, const Vec3* vertices, const Vec3* normals,
+                     const TexCoord* texCoords);
+
 // Reads count records of T into a new array: checks the bytes first, then
 // allocates, then copies. kOk / kFileRejected / kOutOfMemory. Defined here so
 // that kinds with records of their own can read their arrays with it.

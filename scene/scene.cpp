@@ -61,10 +61,13 @@ static uint32_t Visited(uint32_t count, int slots) {
 
 int Scene::Update() {
   const uint32_t nl = Visited(lightCount, kLightSlots), no = Visited(objectCount, kObjectSlots);
-  for (uint32_t i = 0; i < nl; ++i)
-    if (lights[i]) lights[i]->Cull(*frustum);
-  for (uint32_t i = 0; i < no; ++i)
-    if (objects[i]) objects[i]->Cull(*frustum);
+  // Without a frustum (Initialize not run) there is nothing to cull against.
+  if (frustum) {
+    for (uint32_t i = 0; i < nl; ++i)
+      if (lights[i]) lights[i]->Cull(*frustum);
+    for (uint32_t i = 0; i < no; ++i)
+      if (objects[i]) objects[i]->Cull(*frustum);
+  }
   for (uint32_t i = 0; i < nl; ++i)
     if (lights[i]) lights[i]->Update();
   for (uint32_t i = 0; i < no; ++i)

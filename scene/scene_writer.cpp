@@ -19,14 +19,20 @@ void WriteMeshHead(ByteWriter& w, const MeshData& m) {
   w.Rot(m.rotation);
 }
 
-void WriteMeshGeometry(ByteWriter& w, const MeshData& m) {
-  const uint32_t nv = static_cast<uint32_t>(m.vertices.size());
+void WriteVertexArrays(ByteWriter& w, const std::vector<Vec3>& vertices,
+                       const std::vector<Vec3>& normals, int64_t normalCount,
+                       const std::vector<TexCoord>& texCoords) {
+  const uint32_t nv = static_cast<uint32_t>(vertices.size());
   w.U32(nv);
-  for (const Vec3& v : m.vertices) w.Vec(v);
-  w.U32(m.normalCount < 0 ? nv : static_cast<uint32_t>(m.normalCount));
-  for (uint32_t i = 0; i < nv; ++i) w.Vec(i < m.normals.size() ? m.normals[i] : Vec3());
-  w.U32(static_cast<uint32_t>(m.texCoords.size()));
-  for (const TexCoord& t : m.texCoords) w.Put(t);
+  for (const Vec3& v : vertices) w.Vec(v);
+  w.U32(normalCount < 0 ? nv : static_cast<uint32_t>(normalCount));
+  for (uint32_t i = 0; i < nv; ++i) w.Vec(i < normals.size() ? normals[i] : Vec3());
+  w.U32(static_cast<uint32_t>(texCoords.size()));
+  for (const TexCoord& t : texCoords) w.Put(t);
+}
+
+void WriteMeshGeometry(ByteWriter& w, const MeshData& m) {
+  WriteVertexArrays(w, m.vertices, m.normals, m.normalCount, m.texCoords);
   w.Vec(m.sphereCentre);
   w.F32(m.sphereRadius);
 }

@@ -52,6 +52,11 @@ struct MeshData {
 // The mesh record's pieces, for kinds that reuse them around other faces.
 void WriteMeshHead(ByteWriter& w, const MeshData& m);
 void WriteMeshGeometry(ByteWriter& w, const MeshData& m);  // vertices .. sphere
+// u32 nv, nv vertices, u32 normal count (-1: nv), nv normals (missing ones 0),
+// u32 nt, nt texture coordinates.
+void WriteVertexArrays(ByteWriter& w, const std::vector<Vec3>& vertices,
+                       const std::vector<Vec3>& normals, int64_t normalCount,
+                       const std::vector<TexCoord>& texCoords);
 void WriteKeyframes(ByteWriter& w, const std::vector<Keyframe>& keyframes);
 void WriteMeshRecord(ByteWriter& w, const MeshData& m);
 

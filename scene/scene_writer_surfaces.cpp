@@ -18,13 +18,7 @@ void WriteOctreeNode(ByteWriter& w, const OctreeNodeData& node) {
 void WriteOctreeRecord(ByteWriter& w, const OctreeMeshData& m) {
   w.Name(m.name);
   WriteOctreeNode(w, m.root);
-  const uint32_t nv = static_cast<uint32_t>(m.vertices.size());
-  w.U32(nv);
-  for (const Vec3& v : m.vertices) w.Vec(v);
-  w.U32(m.normalCount < 0 ? nv : static_cast<uint32_t>(m.normalCount));
-  for (uint32_t i = 0; i < nv; ++i) w.Vec(i < m.normals.size() ? m.normals[i] : Vec3());
-  w.U32(static_cast<uint32_t>(m.texCoords.size()));
-  for (const TexCoord& t : m.texCoords) w.Put(t);
+  WriteVertexArrays(w, m.vertices, m.normals, m.normalCount, m.texCoords);
 }
 
 namespace {

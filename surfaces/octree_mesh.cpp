@@ -97,8 +97,7 @@ int OctreeMesh::Draw(const Camera&) {
 }
 
 bool OctreeMesh::FaceInRange(const Face& f) const {
-  return f.a < vertexCount && f.b < vertexCount && f.c < vertexCount && f.ta < texCoordCount &&
-         f.tb < texCoordCount && f.tc < texCoordCount;
+  return FaceIndicesInRange(f, vertexCount, texCoordCount);
 }
 
 // A leaf with faces leaves lighting disabled and face culling enabled,
@@ -121,15 +120,7 @@ void OctreeMesh::DrawNode(const OctreeNode* node) const {
       glEnable(GL_CULL_FACE);
     if (g_scene) glBindTexture(GL_TEXTURE_2D, g_scene->GetTexture(f.textureSlot));
     glBegin(GL_TRIANGLES);
-    const uint32_t vi[3] = {f.a, f.b, f.c}, ti[3] = {f.ta, f.tb, f.tc};
-    for (int k = 0; k < 3; ++k) {
-      const Vec3& n = normals[vi[k]];
-      const TexCoord& t = texCoords[ti[k]];
-      const Vec3& p = vertices[vi[k]];
-      glNormal3f(n.x, n.y, -n.z);
-      glTexCoord2f(f.uScale * t.u, (1 - t.v) * f.vScale);
-      glVertex3f(p.x, p.y, -p.z);
-    }
+    EmitFaceCorners(f, vertices, normals, texCoords);
     glEnd();
   }
   glEnable(GL_CULL_FACE);

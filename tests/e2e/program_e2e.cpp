@@ -119,6 +119,9 @@ class ProgramRun {
 class Screen {
  public:
   Screen() {
+    // Windows come and go while we look at them (a program closing, the
+    // error box); a request on one that has just gone must not end the test.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     display_ = XOpenDisplay(nullptr);
     if (!display_) return;
     root_ = DefaultRootWindow(display_);
