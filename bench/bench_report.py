@@ -175,8 +175,12 @@ def summary(argv):
         m = any_run["machine"]
         w("machine: %d cpus, %s; %s; %s; window %d x %d" % (
             m["nproc"], m["cpu"], m["gl_renderer"], m["gl_version"], m["width"], m["height"]))
-        w("frames per phase: %d after %d warm-up; load: median of %d runs" % (
-            any_run["frames"], any_run["warm_up_frames"], any_run["load"]["runs"]))
+        w("frames per phase: %d after %d warm-up, real and limit frames in turn; load: median "
+          "of %d runs" % (any_run["frames"], any_run["warm_up_frames"], any_run["load"]["runs"]))
+        w("load average of the machine (1, 5, 15 min) before / after each run: " + "; ".join(
+            "%s %d: %s / %s" % (r["venue"], r["scale"], r["machine"].get("load_average_before", "?"),
+                                r["machine"].get("load_average_after", "?"))
+            for v in runs.values() for r in v))
         w("")
     fits = {}
     for venue, rs in runs.items():

@@ -58,7 +58,7 @@ __attribute__((noinline)) void MeasuredFrame() {
 namespace {
 
 constexpr int kWarmUpFrames = 10;
-constexpr int kLoadRuns = 5;
+constexpr int kLoadRuns = 9;
 constexpr int kPixelTolerance = 8;  // steps of 255 in any channel
 constexpr int kCheckpointEvery = 16;
 
@@ -69,16 +69,18 @@ const char kUsage[] =
     "Starts the venue in DIR (which holds Hockey/ or BasketBall/) headless, as the\n"
     "program starts it (800 x 600, SDL's offscreen driver, llvmpipe), and measures:\n"
     "  load   Venue::Load on a fresh scene (scene files, Targa images, mipmaps), median\n"
-    "         of 5 runs, beside the limit: reading the same files and uploading the\n"
+    "         of 9 runs, beside the limit: reading the same files and uploading the\n"
     "         same mipmap levels with glTexImage2D;\n"
     "  frame  RenderFrame + glFinish from the start camera and along a fixed path of\n"
     "         key commands, after 10 warm-up frames: median and 95th percentile, with\n"
     "         the triangles, begin/end pairs, texture binds and draw calls per frame\n"
     "         counted from the scene's data;\n"
     "  limit  the same triangles and textures gathered into world coordinates and\n"
-    "         drawn from vertex buffers, one draw call per texture and state; the\n"
-    "         ratio of the frame times, and the pixels (of 800 x 600) whose colour\n"
-    "         differs by more than 8 steps between the two pictures.\n"
+    "         drawn from vertex buffers, one draw call per texture and state, each\n"
+    "         limit frame right after the real one from the same camera (and each\n"
+    "         limit load after a real one); the ratio of the frame times, and the\n"
+    "         pixels (of 800 x 600) whose colour differs by more than 8 steps\n"
+    "         between the two pictures.\n"
     "\n"
     "  --data DIR     folder holding the venue's data (the working directory is set there)\n"
     "  --venue NAME   hockey or basketball\n"
@@ -286,6 +288,14 @@ std::string CpuModel() {
   return "unknown";
 }
 
+// The first three fields of /proc/loadavg: how busy the machine was.
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string a, b, c;
+  in >> a >> b >> c;
+  return in ? a + " " + b + " " + c : "unknown";
+}
+
 std::string GlString(GLenum name) {
   const GLubyte* s = glGetString(name);
   return s ? reinterpret_cast<const char*>(s) : "";
@@ -314,7 +324,7 @@ struct LimitPhase {
 struct Report {
   Options options;
   int frames = 0, pathKeys = 0;
-  std::string cpu, renderer, glVersion, mesa, lpThreads;
+  std::string cpu, renderer, glVersion, mesa, lpThreads, loadBefore, loadAfter;
   unsigned nproc = 0;
   uint32_t objects = 0, textures = 0;
   uint64_t storedTriangles = 0;
@@ -427,6 +437,8 @@ void PrintJson(const Report& r) {
   j.Str("gl_version", r.glVersion);
   j.Str("mesa", r.mesa);
   j.Str("lp_num_threads", r.lpThreads);
+  j.Str("load_average_before", r.loadBefore);
+  j.Str("load_average_after", r.loadAfter);
   j.Int("width", kWindowWidth);
   j.Int("height", kWindowHeight);
   j.Close();
@@ -501,7 +513,8 @@ void PrintTable(const Report& r) {
   const double pixels = static_cast<double>(kWindowWidth) * kWindowHeight;
   std::printf("venue_bench: %s, scale %d, %d x %d, %s\n", r.options.venue.c_str(), r.options.scale,
               kWindowWidth, kWindowHeight, r.renderer.c_str());
-  std::printf("machine: %u cpus, %s, %s\n", r.nproc, r.cpu.c_str(), r.glVersion.c_str());
+  std::printf("machine: %u cpus, %s, %s; load average %s before, %s after\n", r.nproc,
+              r.cpu.c_str(), r.glVersion.c_str(), r.loadBefore.c_str(), r.loadAfter.c_str());
   std::printf("scene: %u objects, %u textures, %llu triangles stored (", r.objects, r.textures,
               static_cast<unsigned long long>(r.storedTriangles));
   bool first = true;
@@ -661,6 +674,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  r.loadBefore = LoadAverage();
   r.nproc = std::thread::hardware_concurrency();
   r.cpu = CpuModel();
   r.renderer = GlString(GL_RENDERER);
@@ -670,11 +684,15 @@ int main(int argc, char** argv) {
 
   // Load: Venue::Load on a fresh scene, then the limit over the same files
   // and texture levels.
+  // The two in turn, as the frames are.
   std::vector<double> loads, limits;
-  for (int i = 0; i < kLoadRuns; ++i) loads.push_back(ReloadVenue());
-  r.venueLoad = Summarise(loads);
+  loads.push_back(ReloadVenue());
   r.load.Capture(*g_scene, profile);
-  for (int i = 0; i < kLoadRuns; ++i) limits.push_back(r.load.Run());
+  for (int i = 0; i < kLoadRuns; ++i) {
+    limits.push_back(r.load.Run());
+    if (i > 0) loads.push_back(ReloadVenue());
+  }
+  r.venueLoad = Summarise(loads);
   r.limitLoad = Summarise(limits);
 
   Scene& scene = *g_scene;
@@ -687,31 +705,6 @@ int main(int argc, char** argv) {
     }
   r.textures = scene.textureCount;
 
-  // Real frames: warm-up, the start camera, then the path.
-  ResetCamera(profile);
-  for (int i = 0; i < kWarmUpFrames; ++i) MeasuredFrame();
-  std::vector<double> times;
-  for (int i = 0; i < r.frames; ++i) times.push_back(TimeMs(MeasuredFrame));
-  r.start.time = Summarise(times);
-  r.start.counts = CountFrame(scene, profile, CurrentEye(), &r.uncounted);
-  r.start.minTriangles = r.start.maxTriangles = r.start.counts.triangles;
-
-  times.clear();
-  FrameCounts sum;
-  r.path.minTriangles = UINT64_MAX;
-  for (int i = 0; i < r.frames; ++i) {
-    HandleKey(keys[static_cast<std::size_t>(i) % keys.size()]);
-    times.push_back(TimeMs(MeasuredFrame));
-    const FrameCounts c = CountFrame(scene, profile, CurrentEye());
-    sum += c;
-    r.path.minTriangles = std::min(r.path.minTriangles, c.triangles);
-    r.path.maxTriangles = std::max(r.path.maxTriangles, c.triangles);
-  }
-  r.path.time = Summarise(times);
-  const uint64_t n = static_cast<uint64_t>(r.frames);
-  r.path.counts = {sum.triangles / n, sum.beginEnd / n, sum.binds / n, sum.drawCalls / n,
-                   sum.objectsDrawn / n};
-
   // The limit, gathered after a real frame from the start camera so that the
   // state it starts from is the state real frames start from.
   ResetCamera(profile);
@@ -721,22 +714,47 @@ int main(int argc, char** argv) {
   limit.Build(scene, profile, CurrentEye());
   r.buffers = limit.UsesBuffers();
   r.limitStaticTriangles = limit.StaticTriangles();
-  for (int i = 0; i < kWarmUpFrames; ++i) LimitFrame(limit);
-  times.clear();
-  for (int i = 0; i < r.frames; ++i) times.push_back(TimeMs([&] { LimitFrame(limit); }));
-  r.limitStart.time = Summarise(times);
-  r.limitStart = {r.limitStart.time, limit.FrameTriangles(), limit.FrameDrawCalls(),
+
+  // Real and limit frames in turn, each pair from the same camera, so that
+  // whatever else the machine is doing weighs on both alike: the start
+  // camera after the warm-up, then the path.
+  for (int i = 0; i < kWarmUpFrames; ++i) {
+    MeasuredFrame();
+    LimitFrame(limit);
+  }
+  std::vector<double> times, limitTimes;
+  for (int i = 0; i < r.frames; ++i) {
+    times.push_back(TimeMs(MeasuredFrame));
+    limitTimes.push_back(TimeMs([&] { LimitFrame(limit); }));
+  }
+  r.start.time = Summarise(times);
+  r.start.counts = CountFrame(scene, profile, CurrentEye(), &r.uncounted);
+  r.start.minTriangles = r.start.maxTriangles = r.start.counts.triangles;
+  r.limitStart = {Summarise(limitTimes), limit.FrameTriangles(), limit.FrameDrawCalls(),
                   limit.FrameBinds()};
+
   times.clear();
+  limitTimes.clear();
+  FrameCounts sum;
   uint64_t limitTriangles = 0, limitCalls = 0, limitBinds = 0;
+  r.path.minTriangles = UINT64_MAX;
   for (int i = 0; i < r.frames; ++i) {
     HandleKey(keys[static_cast<std::size_t>(i) % keys.size()]);
-    times.push_back(TimeMs([&] { LimitFrame(limit); }));
+    times.push_back(TimeMs(MeasuredFrame));
+    const FrameCounts c = CountFrame(scene, profile, CurrentEye());
+    sum += c;
+    r.path.minTriangles = std::min(r.path.minTriangles, c.triangles);
+    r.path.maxTriangles = std::max(r.path.maxTriangles, c.triangles);
+    limitTimes.push_back(TimeMs([&] { LimitFrame(limit); }));
     limitTriangles += limit.FrameTriangles();
     limitCalls += limit.FrameDrawCalls();
     limitBinds += limit.FrameBinds();
   }
-  r.limitPath = {Summarise(times), limitTriangles / n, limitCalls / n, limitBinds / n};
+  const uint64_t n = static_cast<uint64_t>(r.frames);
+  r.path.time = Summarise(times);
+  r.path.counts = {sum.triangles / n, sum.beginEnd / n, sum.binds / n, sum.drawCalls / n,
+                   sum.objectsDrawn / n};
+  r.limitPath = {Summarise(limitTimes), limitTriangles / n, limitCalls / n, limitBinds / n};
 
   // The two pictures, from the start camera and from every 16th view of the path.
   ResetCamera(profile);
@@ -764,6 +782,7 @@ int main(int argc, char** argv) {
   r.rebuilds = limit.Rebuilds();
   r.notGathered = limit.NotGathered();
   gatheredScene.reset();
+  r.loadAfter = LoadAverage();
 
   if (options.json)
     PrintJson(r);
