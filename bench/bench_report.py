@@ -259,6 +259,10 @@ def summary(argv):
                 b["name"], b.get("label", ""), b["real_time"], b["time_unit"],
                 int(b.get("leavesDrawn", 0))))
         w("")
+    perf = os.path.join(d, "perf.txt")
+    if os.path.exists(perf):
+        with open(perf) as f:
+            w(f.read().strip())
     text = "\n".join(lines)
     with open(os.path.join(d, "bench.txt"), "w") as f:
         f.write(text + "\n")
