@@ -54,6 +54,13 @@ bool GatheredScene::DrawState::operator==(const DrawState& o) const {
          std::memcmp(colour, o.colour, sizeof colour) == 0;
 }
 
+// The faces of objects that do not follow the eye are drawn without blending,
+// so the alpha of the colour they start with changes nothing they draw.
+bool GatheredScene::DrawState::SameWithoutBlending(const DrawState& o) const {
+  return lighting == o.lighting && bound == o.bound &&
+         std::memcmp(colour, o.colour, 3 * sizeof colour[0]) == 0;
+}
+
 bool GatheredScene::BatchKey::operator<(const BatchKey& o) const {
   return std::tie(section, outline, blend, dynamic, texture) <
          std::tie(o.section, o.outline, o.blend, o.dynamic, o.texture);
@@ -300,8 +307,13 @@ void GatheredScene::Walk(const Vec3& eye, Pass pass) {
       collect_ = true;
       GatherObject(object, eye);
       if (!dynamic_) exit_[i] = state_;
-    } else if (state_ == entry_[i]) {
+    } else if (state_.SameWithoutBlending(entry_[i])) {
+      // A colour the object passes on unchanged keeps the alpha it came with.
+      const float alpha = state_.colour[3];
+      const bool passesColour =
+          std::memcmp(exit_[i].colour, entry_[i].colour, sizeof state_.colour) == 0;
       state_ = exit_[i];
+      if (passesColour) state_.colour[3] = alpha;
     } else {
       rebuild_ = true;  // follow the object's state without keeping its faces
       collect_ = false;

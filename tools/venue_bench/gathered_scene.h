@@ -67,6 +67,7 @@ class GatheredScene {
     uint32_t bound = 0;  // texture name bound on unit 0
     bool operator==(const DrawState& o) const;
     bool operator!=(const DrawState& o) const { return !(*this == o); }
+    bool SameWithoutBlending(const DrawState& o) const;
   };
 
  private:
