@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "app/app_main.h"
-#include "app/headless_context.h"
 #include "app/platform.h"
 #include "app/window_proc.h"
 #include "objects/articulated_mesh.h"
@@ -646,7 +645,14 @@ int main(int argc, char** argv) {
   r.frames = options.frames > 0 ? options.frames : static_cast<int>(keys.size());
   r.pathKeys = static_cast<int>(keys.size());
   r.startupMs = TimeMs([&] {
-    if (OpenHeadlessProgram(profile) != 0) std::exit(1);
+    // A caller that chose drivers keeps them; otherwise no display is needed.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    SetActiveProfile(profile);
+    if (const char* error = StartApp()) {
+      std::fprintf(stderr, "venue_bench: start-up failed: %s\n", error);
+      std::exit(1);
+    }
     glFinish();
   });
 
@@ -670,7 +676,7 @@ int main(int argc, char** argv) {
         static_cast<unsigned long long>(total.beginEnd),
         static_cast<unsigned long long>(total.binds),
         static_cast<unsigned long long>(total.drawCalls));
-    CloseHeadlessProgram();
+    EndApp();
     return 0;
   }
 
@@ -788,6 +794,6 @@ int main(int argc, char** argv) {
     PrintJson(r);
   else
     PrintTable(r);
-  CloseHeadlessProgram();
+  EndApp();
   return 0;
 }
