@@ -3,6 +3,8 @@
 // driven from outside the way a person would, through the X server.
 // gtest first: Xlib's macros (None, Bool, Status) would break its headers.
 #include <gtest/gtest.h>
+
+#include "support/golden_image.h"
 // clang-format off
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
@@ -79,7 +81,8 @@ class ProgramRun {
     for (std::string& s : flat) envp.push_back(s.data());
     envp.push_back(nullptr);
 
-    const std::string dir = (root_ / "data").string(), err = (root_ / "stderr.txt").string();
+    const std::string dir = (dataDir_.empty() ? root_ / "data" : dataDir_).string(),
+                      err = (root_ / "stderr.txt").string();
     pid_ = fork();
     ASSERT_GE(pid_, 0);
     if (pid_ == 0) {
@@ -107,11 +110,13 @@ class ProgramRun {
   }
 
   std::string Stderr() const { return ReadFile(root_ / "stderr.txt"); }
+  // The working folder of the next Start, instead of the empty one.
+  void UseDataFolder(const fs::path& dir) { dataDir_ = dir; }
   fs::path SettingsFile() const { return root_ / "config" / "Vantor" / "Arcade.conf"; }
 
  private:
   const char* program_;
-  fs::path root_;
+  fs::path root_, dataDir_;
   pid_t pid_ = -1;
 };
 
@@ -190,6 +195,27 @@ class Screen {
     const unsigned long p = XGetPixel(image, 0, 0) & 0xFFFFFF;
     XDestroyImage(image);
     return p;
+  }
+
+  // The whole window as it is shown; empty when it cannot be read.
+  RgbImage Capture(Window w) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display_, w, &a)) return {};
+    XImage* image = XGetImage(display_, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (!image) return {};
+    RgbImage out(a.width, a.height);
+    const unsigned long masks[3] = {image->red_mask, image->green_mask, image->blue_mask};
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.width; ++x) {
+        const unsigned long p = XGetPixel(image, x, y);
+        for (int k = 0; k < 3; ++k) {
+          unsigned long m = masks[k], v = p & m;
+          while (m && !(m & 1)) m >>= 1, v >>= 1;
+          out.At(x, y)[k] = static_cast<uint8_t>(m ? v * 255 / m : 0);
+        }
+      }
+    XDestroyImage(image);
+    return out;
   }
 
   // What a window manager sends when the close box is clicked.
@@ -288,6 +314,30 @@ TEST_P(ProgramE2E, ShowsGreenWindowCountsFramesAndEscapeEnds) {
   ASSERT_EQ(Xdotool("key Escape"), 0);
   EXPECT_EQ(run.Wait(10), 1) << run.Stderr();
   EXPECT_EQ(ReadFile(run.SettingsFile()), "Use Mouse=1\n");
+}
+
+// The sample venue from the start camera: the window shows what
+// venue_snapshot renders and tests/golden/<program>_start.png holds. The
+// venues do not animate, so once two captures agree the frame is settled.
+TEST_P(ProgramE2E, SampleVenueShowsTheStartGoldenImage) {
+  ASSERT_TRUE(fs::is_directory(VENUE_DATA_DIR)) << "no sample venues in " VENUE_DATA_DIR;
+  ProgramRun run(GetParam().path);
+  run.UseDataFolder(VENUE_DATA_DIR);
+  const Window w = StartAndWaitForFrames(run, screen);
+  ASSERT_NE(w, 0u);
+  RgbImage shown = screen.Capture(w), again;
+  const auto end = Clock::now() + std::chrono::seconds(3);
+  while (Clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    again = screen.Capture(w);
+    if (again.pixels == shown.pixels) break;
+    shown = again;
+  }
+  ASSERT_EQ(shown.width, 800);
+  EXPECT_TRUE(MatchesGolden(shown, std::string(GetParam().name) + "_start", GOLDEN_DIR,
+                            GOLDEN_OUTPUT_DIR "/e2e"));
+  ASSERT_EQ(Xdotool("key Escape"), 0);
+  EXPECT_EQ(run.Wait(10), 1) << run.Stderr();
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramE2E,

@@ -1,0 +1,18 @@
+#include "support/snapshot_tool.h"
+
+#include <filesystem>
+
+#include "support/run_tool.h"
+
+Snapshot RunSnapshot(const std::string& tool, const std::string& arguments) {
+  Snapshot s;
+  const std::string dir = MakeTempDir("snapshot");
+  const std::string out = dir + "/frame.png";
+  const ToolResult r = RunTool("'" + tool + "' " + arguments + " --out '" + out + "' 2>&1");
+  s.exitCode = r.exitCode;
+  s.log = r.out;
+  std::error_code ec;
+  if (std::filesystem::exists(out, ec)) ReadPng(out, s.image, nullptr);
+  std::filesystem::remove_all(dir, ec);
+  return s;
+}

@@ -1,0 +1,95 @@
+// venue_bench runs on a tiny venue and reports what it drew; no timing is
+// looked at (speed is measured by scripts/bench, not here).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "scene/scene_writer.h"
+#include "support/run_tool.h"
+#include "support/targa_bytes.h"
+
+namespace {
+
+std::string Tool() { return VENUE_BENCH_PATH; }
+
+void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  FILE* f = fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr) << path;
+  fwrite(bytes.data(), 1, bytes.size(), f);
+  fclose(f);
+}
+
+// Hockey\Ice.ml in front of the start eye (-69, 36, -7), looking along +z:
+// a polygon-mesh quad (2 triangles, drawn as stored, wound clockwise on
+// screen) and a fading-mesh triangle behind it (stored with z negated), both
+// on the first image of the group, Hockey\Graphics\PCIce.tga.
+std::string TinyHockeyVenue() {
+  const std::string dir = MakeTempDir("bench");
+  MeshData quad;
+  quad.name = "board";
+  quad.vertices = {Vec3(-59, 46, 40), Vec3(-79, 46, 40), Vec3(-79, 26, 40), Vec3(-59, 26, 40)};
+  quad.texCoords = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  SceneFileWriter w;
+  PolygonFace face = MakePolygonFace(4, {0, 1, 2, 3}, {0, 1, 2, 3}, 0);
+  face.lit = 0;  // lighting off, which the lit triangle after it inherits
+  AddPolygonMesh(w, quad, {face});
+  MeshData tri;
+  tri.name = "line";
+  tri.vertices = {Vec3(-65, 30, -20), Vec3(-73, 30, -20), Vec3(-69, 38, -20)};
+  tri.texCoords = {{0, 0}, {1, 0}, {0.5f, 1}};
+  tri.faces = {MakeFace(0, 2, 1, 0, 2, 1, 0)};
+  w.AddMesh(1, tri);
+  Write(dir + "/Hockey/Ice.ml", w.Bytes());
+  TargaHeader h;
+  h.width = 2;
+  h.height = 2;
+  Write(dir + "/Hockey/Graphics/PCIce.tga",
+        TargaFile(h, {10, 20, 200, 10, 200, 20, 200, 20, 10, 90, 90, 90}));
+  return dir;
+}
+
+bool Has(const std::string& out, const std::string& text) {
+  return out.find(text) != std::string::npos;
+}
+
+}  // namespace
+
+TEST(VenueBench, PrintsItsUsage) {
+  const ToolResult r = RunTool(Tool() + " --help");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_TRUE(Has(r.out, "usage: venue_bench --data DIR --venue hockey|basketball")) << r.out;
+}
+
+TEST(VenueBench, RefusesAMissingVenueName) {
+  const ToolResult r = RunTool(Tool() + " --data . 2>/dev/null");
+  EXPECT_EQ(r.exitCode, 2);
+}
+
+TEST(VenueBench, CountsAndMatchesTheTinyVenuesFrames) {
+  const std::string dir = TinyHockeyVenue();
+  const ToolResult r =
+      RunTool(Tool() + " --data " + dir + " --venue hockey --frames 2 --json 2>/dev/null");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_TRUE(Has(r.out, "\"frames\":2,")) << r.out;
+  EXPECT_TRUE(Has(r.out, "\"objects\":2,\"textures\":1,\"stored_triangles\":3")) << r.out;
+  // One quad and one triangle: two begin/end pairs and two binds.
+  EXPECT_TRUE(Has(r.out, "\"triangles\":3,\"begin_end\":2,\"binds\":2,\"draw_calls\":2")) << r.out;
+  // The limit draws the same three triangles on the one texture: a call for
+  // the quad, and one for the fading mesh, which blends and follows the eye.
+  EXPECT_TRUE(Has(r.out, "\"triangles\":3,\"draw_calls\":2,\"binds\":1")) << r.out;
+  EXPECT_TRUE(Has(r.out, "\"start_differing\":0,")) << r.out;
+  EXPECT_FALSE(Has(r.out, "\"start_drawn\":0,")) << r.out;
+  EXPECT_TRUE(Has(r.out, "\"files\":2,")) << r.out;  // the two files that exist
+}
+
+TEST(VenueBench, RunsAnEmptyFolderAsTheProgramDoes) {
+  const std::string dir = MakeTempDir("bench");
+  const ToolResult r =
+      RunTool(Tool() + " --data " + dir + " --venue basketball --frames 2 --json 2>/dev/null");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_TRUE(Has(r.out, "\"objects\":0,")) << r.out;
+  EXPECT_TRUE(Has(r.out, "\"start_drawn\":0,\"start_differing\":0,")) << r.out;
+}

@@ -1,0 +1,494 @@
+#include "tools/venue_bench/gathered_scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <tuple>
+
+#include "objects/articulated_mesh.h"
+#include "objects/backdrop.h"
+#include "objects/fading_mesh.h"
+#include "objects/fading_panel.h"
+#include "objects/height_field.h"
+#include "objects/outlined_mesh.h"
+#include "objects/polygon_mesh.h"
+#include "objects/translucent_backdrop.h"
+#include "render/gl_api.h"
+#include "scene/scene.h"
+#include "surfaces/octree_mesh.h"
+#include "surfaces/vertex_array_mesh.h"
+#include "surfaces/wave_surface.h"
+#include "venues/venue_profile.h"
+
+namespace {
+
+float Clamp01(float v) {
+  return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
+
+bool WithinFade(const SceneObject& o, const Vec3& eye) {
+  return std::fabs(eye.z - o.position.z) <= 64.0f;
+}
+
+// The kinds whose drawn geometry follows the eye.
+bool FollowsEye(const SceneObject* o) {
+  return dynamic_cast<const CameraBackdrop*>(o) || dynamic_cast<const FadingMesh*>(o) ||
+         dynamic_cast<const FadingPanel*>(o);
+}
+
+// The fade of the fading kinds: (64 - trunc(d)) / 16, left for GL to clamp.
+float FadeAlpha(const SceneObject& o, const Vec3& eye) {
+  const int k = static_cast<int>(eye.z - o.position.z);
+  return static_cast<float>(64 - k) * 0.0625f;
+}
+
+void SetColour(float out[4], float r, float g, float b, float a) {
+  out[0] = r, out[1] = g, out[2] = b, out[3] = a;
+}
+
+}  // namespace
+
+bool GatheredScene::DrawState::operator==(const DrawState& o) const {
+  return lighting == o.lighting && bound == o.bound &&
+         std::memcmp(colour, o.colour, sizeof colour) == 0;
+}
+
+// The faces of objects that do not follow the eye are drawn without blending,
+// so the alpha of the colour they start with changes nothing they draw.
+bool GatheredScene::DrawState::SameWithoutBlending(const DrawState& o) const {
+  return lighting == o.lighting && bound == o.bound &&
+         std::memcmp(colour, o.colour, 3 * sizeof colour[0]) == 0;
+}
+
+bool GatheredScene::BatchKey::operator<(const BatchKey& o) const {
+  return std::tie(section, outline, blend, dynamic, texture) <
+         std::tie(o.section, o.outline, o.blend, o.dynamic, o.texture);
+}
+
+GatheredScene::~GatheredScene() {
+  if (!api_.Available()) return;
+  if (staticBuffer_) api_.deleteBuffers(1, &staticBuffer_);
+  if (streamBuffer_) api_.deleteBuffers(1, &streamBuffer_);
+}
+
+void GatheredScene::Note(const char* kind) {
+  if (std::find(notGathered_.begin(), notGathered_.end(), kind) == notGathered_.end())
+    notGathered_.push_back(kind);
+}
+
+std::vector<LimitVertex>& GatheredScene::Sink(bool outline) {
+  const BatchKey key{section_, static_cast<uint8_t>(outline ? 1 : 0),
+                     static_cast<uint8_t>(blend_ && !outline ? 1 : 0),
+                     static_cast<uint8_t>(dynamic_ ? 1 : 0), outline ? 0u : state_.bound};
+  auto it = keyIndex_.find(key);
+  if (it == keyIndex_.end()) {
+    it = keyIndex_.emplace(key, static_cast<int>(order_.size())).first;
+    order_.push_back(key);
+    staticVertices_.emplace_back();
+    dynamicVertices_.emplace_back();
+  }
+  return dynamic_ ? dynamicVertices_[it->second] : staticVertices_[it->second];
+}
+
+// The colour the fixed pipeline gives the vertex: with lighting on and no
+// light unit enabled, the global ambient term on the front material; with
+// lighting off, the current colour. GL clamps both.
+void GatheredScene::Emit(const Vec3& p, float u, float v, bool outline) {
+  if (!collect_) return;
+  LimitVertex out{p.x, p.y, p.z, u, v, 0, 0, 0, 0};
+  const float* c = outline ? nullptr : (state_.lighting ? litColour_ : state_.colour);
+  const float red[4] = {1, 0, 0, 1};
+  if (!c) c = red;
+  out.r = Clamp01(c[0]), out.g = Clamp01(c[1]), out.b = Clamp01(c[2]), out.a = Clamp01(c[3]);
+  Sink(outline).push_back(out);
+}
+
+void GatheredScene::EmitTriangle(const Vec3 p[3], const float uv[3][2], bool twoSided) {
+  for (int k = 0; k < 3; ++k) Emit(p[k], uv[k][0], uv[k][1]);
+  if (!twoSided) return;
+  // The other winding: whichever way the face turns, one of the two survives
+  // the cull, as the face would with culling off.
+  for (int k : {0, 2, 1}) Emit(p[k], uv[k][0], uv[k][1]);
+}
+
+// MeshObject::Draw: the optional red outline (lighting, texturing, depth test
+// and blending off, colour red afterwards), lighting off unless face 0 is
+// lit, culling off from the first two-sided face on, z negated, v flipped.
+void GatheredScene::MeshFaces(const MeshObject& m, bool withBounds) {
+  if (withBounds) {
+    state_.lighting = false;
+    blend_ = false;
+    const Vec3 lo = m.boundsMin, hi = m.boundsMax;
+    auto corner = [&](int i) {
+      return Vec3(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
+    };
+    for (int i = 0; i < 8; ++i)
+      for (int bit = 1; bit < 8; bit <<= 1)
+        if (!(i & bit)) {
+          Emit(corner(i), 0, 0, true);
+          Emit(corner(i | bit), 0, 0, true);
+        }
+    SetColour(state_.colour, 1, 0, 0, 1);
+  }
+  if (m.faceCount > 0 && m.faces[0].lit != 1) state_.lighting = false;
+  bool cullOff = false;
+  for (uint32_t i = 0; i < m.faceCount; ++i) {
+    const Face& f = m.faces[i];
+    if (!m.FaceInRange(f)) continue;
+    if (f.twoSided == 1) cullOff = true;
+    state_.bound = scene_->GetTexture(f.textureSlot);
+    const uint32_t vi[3] = {f.a, f.b, f.c}, ti[3] = {f.ta, f.tb, f.tc};
+    Vec3 p[3];
+    float uv[3][2];
+    for (int k = 0; k < 3; ++k) {
+      const Vec3& v = m.vertices[vi[k]];
+      p[k] = Vec3(v.x, v.y, -v.z);
+      uv[k][0] = f.uScale * m.texCoords[ti[k]].u;
+      uv[k][1] = f.vScale * (1 - m.texCoords[ti[k]].v);
+    }
+    EmitTriangle(p, uv, cullOff);
+  }
+}
+
+// The faces of the backdrops and the fading panel: z negated, then turned by
+// `rotation` (column order, or none) and moved by `offset`; no lit or
+// two-sided flag is read.
+void GatheredScene::PlacedFaces(const MeshObject& m, const float* r, const Vec3& offset) {
+  for (uint32_t i = 0; i < m.faceCount; ++i) {
+    const Face& f = m.faces[i];
+    if (!m.FaceInRange(f)) continue;
+    state_.bound = scene_->GetTexture(f.textureSlot);
+    const uint32_t vi[3] = {f.a, f.b, f.c}, ti[3] = {f.ta, f.tb, f.tc};
+    Vec3 p[3];
+    float uv[3][2];
+    for (int k = 0; k < 3; ++k) {
+      const Vec3& s = m.vertices[vi[k]];
+      const Vec3 v(s.x, s.y, -s.z);
+      const Vec3 t =
+          r ? Vec3(r[0] * v.x + r[4] * v.y + r[8] * v.z, r[1] * v.x + r[5] * v.y + r[9] * v.z,
+                   r[2] * v.x + r[6] * v.y + r[10] * v.z)
+            : v;
+      p[k] = Vec3(t.x + offset.x, t.y + offset.y, t.z + offset.z);
+      uv[k][0] = f.uScale * m.texCoords[ti[k]].u;
+      uv[k][1] = f.vScale * (1 - m.texCoords[ti[k]].v);
+    }
+    EmitTriangle(p, uv, false);
+  }
+}
+
+void GatheredScene::GatherObject(const SceneObject* object, const Vec3& eye) {
+  if (auto* m = dynamic_cast<const FadingPanel*>(object)) {
+    if (!WithinFade(*m, eye)) return;
+    state_.lighting = false;
+    blend_ = true;
+    SetColour(state_.colour, 1, 1, 1, FadeAlpha(*m, eye));
+    PlacedFaces(*m, nullptr, m->position);
+    blend_ = false;
+    state_.lighting = true;  // the panel enables lighting whatever it was
+  } else if (auto* m = dynamic_cast<const FadingMesh*>(object)) {
+    if (!WithinFade(*m, eye)) return;
+    blend_ = true;
+    SetColour(state_.colour, 1, 1, 1, FadeAlpha(*m, eye));
+    MeshFaces(*m, m->showBounds == 1);
+    blend_ = false;  // the colour stays, the blend state is popped
+  } else if (auto* m = dynamic_cast<const OutlinedMesh*>(object)) {
+    state_.lighting = false;
+    MeshFaces(*m, true);
+  } else if (auto* m = dynamic_cast<const CameraBackdrop*>(object)) {
+    Vec3 p;
+    Quat q;
+    m->CurrentPose(p, q);
+    float r[16];
+    QuatToMatrix(q, r);
+    DrawState saved = state_;
+    state_.lighting = false;
+    blend_ = true;
+    SetColour(state_.colour, 1, 1, 1, dynamic_cast<const TranslucentBackdrop*>(m) ? 0.8f : 1.0f);
+    PlacedFaces(*m, r, Vec3(eye.x + p.x, p.y, eye.z + p.z));
+    blend_ = false;
+    std::memcpy(state_.colour, saved.colour, sizeof state_.colour);  // the attribute pop
+  } else if (dynamic_cast<const PolygonMesh*>(object) ||
+             dynamic_cast<const ArticulatedMesh*>(object)) {
+    auto* polygon = dynamic_cast<const PolygonMesh*>(object);
+    auto* articulated = dynamic_cast<const ArticulatedMesh*>(object);
+    const MeshObject& m = polygon ? static_cast<const MeshObject&>(*polygon) : *articulated;
+    const PolygonFace* faces = polygon ? polygon->polygonFaces : articulated->polygonFaces;
+    const Vec3* positions = polygon ? m.vertices : articulated->posedVertices;
+    const uint32_t vertexCount = positions ? m.vertexCount : 0;
+    const bool bindEmpty = articulated || profile_->polygonBindsEmptySlot;
+    if (m.faceCount > 0) state_.lighting = faces[0].lit == 1;
+    for (uint32_t i = 0; i < m.faceCount; ++i) {
+      const PolygonFace& f = faces[i];
+      if (!PolygonFaceInRange(f, vertexCount, m.texCoordCount)) continue;
+      const uint32_t t = scene_->GetTexture(f.textureSlot);
+      if (bindEmpty || t != Scene::kNoTexture) state_.bound = t;
+      // A quad is sent as the two triangles (1, 2, 3) and (1, 3, 4).
+      for (int tri = 0; tri < (f.Corners() == 4 ? 2 : 1); ++tri) {
+        const int corner[3] = {0, 1 + tri, 2 + tri};
+        Vec3 p[3];
+        float uv[3][2];
+        for (int k = 0; k < 3; ++k) {
+          p[k] = positions[f.vertexIndex[corner[k]]];
+          const TexCoord& tc = m.texCoords[f.texCoordIndex[corner[k]]];
+          uv[k][0] = tc.u, uv[k][1] = tc.v;
+        }
+        EmitTriangle(p, uv, f.twoSided == 1);
+      }
+    }
+  } else if (dynamic_cast<const HeightField*>(object)) {
+    Note("HeightField");
+    state_.lighting = false;
+  } else if (auto* w = dynamic_cast<const WaveSurface*>(object)) {
+    if (w->configured != 1) return;
+    Note("WaveSurface");
+    state_.lighting = false;
+    state_.bound = scene_->GetTexture(w->textureSlot);
+  } else if (auto* o = dynamic_cast<const OctreeMesh*>(object)) {
+    // Every leaf, seen or not: the limit leaves the clipping to GL.
+    std::vector<const OctreeNode*> stack;
+    if (o->root) stack.push_back(o->root);
+    while (!stack.empty()) {
+      const OctreeNode* node = stack.back();
+      stack.pop_back();
+      if (node->isLeaf != 1) {
+        for (int k = 7; k >= 0; --k)
+          if (node->children[k]) stack.push_back(node->children[k]);
+        continue;
+      }
+      if (node->faceCount > 0) state_.lighting = false;
+      for (uint32_t i = 0; i < node->faceCount; ++i) {
+        const Face& f = node->faces[i];
+        if (!o->FaceInRange(f)) continue;
+        state_.bound = scene_->GetTexture(f.textureSlot);
+        const uint32_t vi[3] = {f.a, f.b, f.c}, ti[3] = {f.ta, f.tb, f.tc};
+        Vec3 p[3];
+        float uv[3][2];
+        for (int k = 0; k < 3; ++k) {
+          const Vec3& v = o->vertices[vi[k]];
+          p[k] = Vec3(v.x, v.y, -v.z);
+          uv[k][0] = f.uScale * o->texCoords[ti[k]].u;
+          uv[k][1] = (1 - o->texCoords[ti[k]].v) * f.vScale;
+        }
+        EmitTriangle(p, uv, f.twoSided == 1);
+      }
+    }
+  } else if (dynamic_cast<const VertexArrayMesh*>(object)) {
+    Note("VertexArrayMesh");
+    state_.lighting = false;
+    cullFront_ = true;
+  } else if (auto* m = dynamic_cast<const MeshObject*>(object)) {
+    MeshFaces(*m, m->showBounds == 1);  // a plain mesh kind
+  }
+  // Markers and point-list sets draw nothing.
+}
+
+// Objects in draw order: the leading group by its fixed slot range, then the
+// rest. A build gathers every object; a frame gathers the objects that
+// follow the eye and checks that each other object starts from the state it
+// was gathered with.
+void GatheredScene::Walk(const Vec3& eye, Pass pass) {
+  const uint32_t lead = static_cast<uint32_t>(profile_->leadingGroupSize);
+  const uint32_t slots = static_cast<uint32_t>(Scene::kObjectSlots);
+  const uint32_t n = std::min(scene_->objectCount, slots);
+  const uint32_t end = std::min(std::max(n, lead), slots);
+  state_ = frameStart_;
+  if (pass == Pass::kBuild) {
+    entry_.assign(end, DrawState());
+    exit_.assign(end, DrawState());
+  }
+  for (uint32_t i = 0; i < end; ++i) {
+    const SceneObject* object = scene_->objects[i];
+    if (!object) continue;
+    section_ = i < lead ? 0 : 1;
+    dynamic_ = FollowsEye(object);
+    if (pass == Pass::kBuild || dynamic_) {
+      if (!dynamic_) entry_[i] = state_;
+      collect_ = true;
+      GatherObject(object, eye);
+      if (!dynamic_) exit_[i] = state_;
+    } else if (state_.SameWithoutBlending(entry_[i])) {
+      // A colour the object passes on unchanged keeps the alpha it came with.
+      const float alpha = state_.colour[3];
+      const bool passesColour =
+          std::memcmp(exit_[i].colour, entry_[i].colour, sizeof state_.colour) == 0;
+      state_ = exit_[i];
+      if (passesColour) state_.colour[3] = alpha;
+    } else {
+      rebuild_ = true;  // follow the object's state without keeping its faces
+      collect_ = false;
+      GatherObject(object, eye);
+      collect_ = true;
+    }
+  }
+  dynamic_ = false;
+}
+
+void GatheredScene::UploadStatic() {
+  staticData_.clear();
+  staticRanges_.assign(order_.size(), {0, 0});
+  for (std::size_t k = 0; k < order_.size(); ++k) {
+    staticRanges_[k] = {staticData_.size(), staticVertices_[k].size()};
+    staticData_.insert(staticData_.end(), staticVertices_[k].begin(), staticVertices_[k].end());
+  }
+  staticVertexCount_ = 0;
+  for (std::size_t k = 0; k < order_.size(); ++k)
+    if (!order_[k].outline) staticVertexCount_ += staticVertices_[k].size();
+  if (!api_.Available()) return;
+  if (!staticBuffer_) api_.genBuffers(1, &staticBuffer_);
+  api_.bindBuffer(GL_ARRAY_BUFFER, staticBuffer_);
+  api_.bufferData(GL_ARRAY_BUFFER,
+                  static_cast<GLsizeiptr>(staticData_.size() * sizeof(LimitVertex)),
+                  staticData_.data(), GL_STATIC_DRAW);
+  api_.bindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void GatheredScene::Build(const Scene& scene, const VenueProfile& profile, const Vec3& eye) {
+  scene_ = &scene;
+  profile_ = &profile;
+  if (!api_.Available()) api_.Load();
+  keyIndex_.clear();
+  order_.clear();
+  staticVertices_.clear();
+  dynamicVertices_.clear();
+  notGathered_.clear();
+  cullFront_ = false;
+
+  // Lit faces: emission + global ambient x material ambient, alpha from the
+  // diffuse material (no light unit is ever enabled).
+  float ambient[4], materialAmbient[4], emission[4], diffuse[4];
+  glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
+  glGetMaterialfv(GL_FRONT, GL_AMBIENT, materialAmbient);
+  glGetMaterialfv(GL_FRONT, GL_EMISSION, emission);
+  glGetMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+  for (int i = 0; i < 3; ++i) litColour_[i] = emission[i] + ambient[i] * materialAmbient[i];
+  litColour_[3] = diffuse[3];
+
+  // The state the last real frame left is the state the next one starts with.
+  DrawState start;
+  start.lighting = glIsEnabled(GL_LIGHTING) == GL_TRUE;
+  glGetFloatv(GL_CURRENT_COLOR, start.colour);
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  start.bound = static_cast<uint32_t>(bound);
+  frameStart_ = start;
+  Walk(eye, Pass::kBuild);
+  if (state_ != start) {  // not yet in step with the real frames: go round once more
+    frameStart_ = state_;
+    for (auto& v : staticVertices_) v.clear();
+    for (auto& v : dynamicVertices_) v.clear();
+    Walk(eye, Pass::kBuild);
+  }
+  for (auto& v : dynamicVertices_) v.clear();
+  UploadStatic();
+}
+
+void GatheredScene::Draw(const Vec3& eye) {
+  for (auto& v : dynamicVertices_) v.clear();
+  rebuild_ = false;
+  const DrawState start = frameStart_;
+  Walk(eye, Pass::kFrame);
+  if (rebuild_) {  // a state that static faces were gathered under has changed
+    ++rebuilds_;
+    for (auto& v : staticVertices_) v.clear();
+    for (auto& v : dynamicVertices_) v.clear();
+    frameStart_ = start;
+    Walk(eye, Pass::kBuild);
+    UploadStatic();
+  }
+  frameStart_ = state_;
+
+  streamData_.clear();
+  std::vector<std::pair<uint64_t, uint64_t>> dynamicRanges(order_.size(), {0, 0});
+  for (std::size_t k = 0; k < order_.size(); ++k) {
+    dynamicRanges[k] = {streamData_.size(), dynamicVertices_[k].size()};
+    streamData_.insert(streamData_.end(), dynamicVertices_[k].begin(), dynamicVertices_[k].end());
+  }
+
+  glPushAttrib(GL_ALL_ATTRIB_BITS);
+  glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+  if (arb::glActiveTextureARB) {
+    arb::glClientActiveTextureARB(GL_TEXTURE1_ARB);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    arb::glClientActiveTextureARB(GL_TEXTURE0_ARB);
+    arb::glActiveTextureARB(GL_TEXTURE0_ARB);
+  }
+  glDisable(GL_LIGHTING);
+  glEnable(GL_CULL_FACE);
+  glCullFace(cullFront_ ? GL_FRONT : GL_BACK);
+  glEnable(GL_DEPTH_TEST);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+
+  const bool buffers = api_.Available();
+  if (buffers && !streamBuffer_) api_.genBuffers(1, &streamBuffer_);
+  if (buffers && !streamData_.empty()) {
+    api_.bindBuffer(GL_ARRAY_BUFFER, streamBuffer_);
+    api_.bufferData(GL_ARRAY_BUFFER,
+                    static_cast<GLsizeiptr>(streamData_.size() * sizeof(LimitVertex)),
+                    streamData_.data(), GL_STREAM_DRAW);
+  }
+  int source = -1;  // 0: static, 1: stream
+  auto use = [&](int which) {
+    if (which == source) return;
+    source = which;
+    const LimitVertex* base = nullptr;
+    if (buffers)
+      api_.bindBuffer(GL_ARRAY_BUFFER, which == 0 ? staticBuffer_ : streamBuffer_);
+    else
+      base = which == 0 ? staticData_.data() : streamData_.data();
+    const char* b = reinterpret_cast<const char*>(base);
+    glVertexPointer(3, GL_FLOAT, sizeof(LimitVertex), b + offsetof(LimitVertex, x));
+    glTexCoordPointer(2, GL_FLOAT, sizeof(LimitVertex), b + offsetof(LimitVertex, u));
+    glColorPointer(4, GL_FLOAT, sizeof(LimitVertex), b + offsetof(LimitVertex, r));
+  };
+
+  const GLenum leading =
+      profile_->leadingDepthFunc ? profile_->leadingDepthFunc : profile_->restDepthFunc;
+  int section = -1;
+  int blend = -1;
+  uint32_t bound = 0xFFFFFFFEu;
+  frameTriangles_ = frameDrawCalls_ = frameBinds_ = 0;
+  for (std::size_t k = 0; k < order_.size(); ++k) {
+    const BatchKey& key = order_[k];
+    // Keys first seen after the last build have no static faces.
+    const std::pair<uint64_t, uint64_t> none{0, 0};
+    const auto range =
+        key.dynamic ? dynamicRanges[k] : (k < staticRanges_.size() ? staticRanges_[k] : none);
+    if (range.second == 0) continue;
+    use(key.dynamic ? 1 : 0);
+    if (key.section != section) {
+      section = key.section;
+      glDepthFunc(section == 0 ? leading : profile_->restDepthFunc);
+    }
+    if (key.blend != blend) {
+      blend = key.blend;
+      if (blend)
+        glEnable(GL_BLEND);
+      else
+        glDisable(GL_BLEND);
+    }
+    if (key.outline) {
+      glDisable(GL_TEXTURE_2D);
+      glDisable(GL_DEPTH_TEST);
+      glDrawArrays(GL_LINES, static_cast<GLint>(range.first), static_cast<GLsizei>(range.second));
+      glEnable(GL_DEPTH_TEST);
+      glEnable(GL_TEXTURE_2D);
+    } else {
+      if (key.texture != bound) {
+        bound = key.texture;
+        glBindTexture(GL_TEXTURE_2D, bound);
+        ++frameBinds_;
+      }
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(range.first),
+                   static_cast<GLsizei>(range.second));
+      frameTriangles_ += range.second / 3;
+    }
+    ++frameDrawCalls_;
+  }
+  if (buffers) api_.bindBuffer(GL_ARRAY_BUFFER, 0);
+  glPopClientAttrib();
+  glPopAttrib();
+}

@@ -1,0 +1,121 @@
+// The limit a frame is measured against: the triangles that Scene::Draw sends,
+// gathered from the loaded scene into world coordinates with the colour,
+// texture and blend state each one is drawn with, and drawn from vertex
+// buffers with one glDrawArrays per texture and state.
+//
+// Each kind's own rules place its vertices: z negated for the mesh kinds
+// (MeshObject draw, backdrops, fading panel, octree), as stored for polygon
+// meshes, the posed vertices for articulated meshes; the backdrops follow the
+// eye and the fading kinds appear within 64 units of it, so those are gathered
+// again every frame into a stream buffer. The GL state the real draws pass
+// from object to object (lighting, current colour, bound texture) is followed
+// object by object, so a face gets the colour the fixed pipeline gives it:
+// the global ambient term when lit, the current colour when not. Two-sided
+// faces are sent in both windings, so culling can stay on for every batch.
+//
+// Not gathered: the height field and the configured wave surface (strip
+// windows around the eye on two texture units) and the vertex-array mesh
+// (two texture units; it also leaves unit 1 active and culls front faces for
+// everything after it). Their names are in NotGathered().
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "render/vector_math.h"
+#include "tools/venue_bench/buffer_api.h"
+
+class Scene;
+class SceneObject;
+class MeshObject;
+struct VenueProfile;
+
+struct LimitVertex {
+  float x, y, z;
+  float u, v;
+  float r, g, b, a;
+};
+
+class GatheredScene {
+ public:
+  GatheredScene() = default;
+  ~GatheredScene();
+  GatheredScene(const GatheredScene&) = delete;
+  GatheredScene& operator=(const GatheredScene&) = delete;
+
+  // Gathers the scene as the last real frame left it (the GL state at the end
+  // of that frame is where the first object's state comes from).
+  void Build(const Scene& scene, const VenueProfile& profile, const Vec3& eye);
+  // One frame's drawing from the eye, with the view the camera loaded; no
+  // clear, no swap. GL state is as it was afterwards.
+  void Draw(const Vec3& eye);
+
+  uint64_t StaticTriangles() const { return staticVertexCount_ / 3; }
+  uint64_t FrameTriangles() const { return frameTriangles_; }  // of the last Draw
+  uint64_t FrameDrawCalls() const { return frameDrawCalls_; }
+  uint64_t FrameBinds() const { return frameBinds_; }
+  int Rebuilds() const { return rebuilds_; }  // state changes that re-gathered the static part
+  bool UsesBuffers() const { return api_.Available(); }
+  const std::vector<std::string>& NotGathered() const { return notGathered_; }
+
+  // What the fixed pipeline works with while an object draws.
+  struct DrawState {
+    bool lighting = true;
+    float colour[4] = {1, 1, 1, 1};
+    uint32_t bound = 0;  // texture name bound on unit 0
+    bool operator==(const DrawState& o) const;
+    bool operator!=(const DrawState& o) const { return !(*this == o); }
+    bool SameWithoutBlending(const DrawState& o) const;
+  };
+
+ private:
+  struct BatchKey {
+    uint8_t section;  // 0: the leading group, 1: the rest
+    uint8_t outline;  // 1: bounds lines, drawn without texture and depth test
+    uint8_t blend;
+    uint8_t dynamic;
+    uint32_t texture;
+    bool operator<(const BatchKey& o) const;
+  };
+  enum class Pass { kBuild, kFrame };
+
+  void Walk(const Vec3& eye, Pass pass);
+  void GatherObject(const SceneObject* object, const Vec3& eye);
+  void MeshFaces(const MeshObject& m, bool withBounds);
+  void PlacedFaces(const MeshObject& m, const float* rotation, const Vec3& offset);
+  void Emit(const Vec3& p, float u, float v, bool outline = false);
+  void EmitTriangle(const Vec3 p[3], const float uv[3][2], bool twoSided);
+  void Note(const char* kind);
+  std::vector<LimitVertex>& Sink(bool outline);
+  void UploadStatic();
+
+  const Scene* scene_ = nullptr;
+  const VenueProfile* profile_ = nullptr;
+  BufferApi api_;
+  unsigned staticBuffer_ = 0, streamBuffer_ = 0;
+
+  std::map<BatchKey, int> keyIndex_;
+  std::vector<BatchKey> order_;
+  std::vector<std::vector<LimitVertex>> staticVertices_, dynamicVertices_;
+  std::vector<LimitVertex> staticData_, streamData_;
+  std::vector<std::pair<uint64_t, uint64_t>> staticRanges_;  // first, count per key
+  uint64_t staticVertexCount_ = 0;
+
+  // Walk state.
+  DrawState state_;
+  DrawState frameStart_;
+  std::vector<DrawState> entry_, exit_;  // per object slot, from the last build
+  uint8_t section_ = 0;
+  bool blend_ = false;
+  bool dynamic_ = false;
+  bool collect_ = true;
+  bool rebuild_ = false;
+  bool cullFront_ = false;
+  float litColour_[4] = {0, 0, 0, 1};
+
+  uint64_t frameTriangles_ = 0, frameDrawCalls_ = 0, frameBinds_ = 0;
+  int rebuilds_ = 0;
+  std::vector<std::string> notGathered_;
+};

@@ -1,0 +1,292 @@
+// venue_snapshot: starts a venue the way its program does, on an offscreen
+// window, draws a few frames and writes the last one to a PNG file.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/app_main.h"
+#include "app/platform.h"
+#include "app/window_proc.h"
+#include "render/gl_api.h"
+#include "render/gl_device.h"
+#include "scene/data_path.h"
+#include "scene/scene.h"
+#include "tools/demo_scene.h"
+#include "tools/png_image.h"
+#include "venues/venue_profile.h"
+
+namespace {
+
+const char kHelp[] =
+    "usage: venue_snapshot --venue hockey|basketball|demo --out FILE [options]\n"
+    "\n"
+    "Starts a venue exactly as its program does (profile, window, GL device,\n"
+    "scene, sound device, venue load and start camera) on an offscreen window,\n"
+    "draws frames as the program's frame loop does and writes the last frame,\n"
+    "read back before the swap, to FILE as an 800 x 600 RGB PNG.\n"
+    "\n"
+    "  --venue NAME    hockey or basketball: the program's venue; demo: the\n"
+    "                  demo scene Demo/demo.ml from venue_builder, drawn from its\n"
+    "                  own camera under the basketball profile (every object\n"
+    "                  depth-tested), after the operations no program calls\n"
+    "                  (wave surface, height map, animation) have been run\n"
+    "  --data DIR      the folder holding Hockey/, BasketBall/ and Demo/\n"
+    "                  (default: the current directory)\n"
+    "  --out FILE      the PNG to write (relative to the current directory)\n"
+    "  --frames N      frames drawn, the last one captured (default 1)\n"
+    "  --eye X,Y,Z     after the start placement: the current camera's eye\n"
+    "  --target X,Y,Z  after the start placement: its target (set before the eye)\n"
+    "  --keys LIST     camera keys pressed after that, before the first frame,\n"
+    "                  comma-separated: Up, Down (move 15 view vectors),\n"
+    "                  PageUp, PageDown (rise or sink 3 units), Left, Right\n"
+    "                  (turn pi/64); NAME*N presses a key N times\n"
+    "  --help          this text\n"
+    "\n"
+    "Missing data files are skipped, as the programs skip them (a warning names\n"
+    "each missing scene file).\n"
+    "\n"
+    "Exit status: 0 when the image was written, 1 when start-up failed or the\n"
+    "image could not be written, 2 on a usage error.\n";
+
+constexpr int kUsageError = 2;
+constexpr int kRunError = 1;
+constexpr int kMaxKeyRepeat = 10000;
+constexpr int kMaxFrames = 100000;
+
+struct Options {
+  std::string venue;
+  std::string dataDir = ".";
+  std::string out;
+  int frames = 1;
+  std::vector<uint32_t> keys;  // virtual-key codes, in order
+  bool hasEye = false, hasTarget = false;
+  Vec3 eye, target;
+};
+
+int Usage(const std::string& problem) {
+  std::fprintf(stderr, "venue_snapshot: %s\n(venue_snapshot --help shows the options)\n",
+               problem.c_str());
+  return kUsageError;
+}
+
+struct KeyName {
+  const char* name;
+  uint32_t key;
+};
+constexpr KeyName kKeys[] = {
+    {"Up", platform::VK_UP},       {"Down", platform::VK_DOWN},    {"Left", platform::VK_LEFT},
+    {"Right", platform::VK_RIGHT}, {"PageUp", platform::VK_PRIOR}, {"PageDown", platform::VK_NEXT},
+};
+
+bool ParseInt(const std::string& text, int low, int high, int& out) {
+  if (text.empty() || text.size() > 9) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  const int v = std::atoi(text.c_str());
+  if (v < low || v > high) return false;
+  out = v;
+  return true;
+}
+
+// "Left,Left*3,PageUp": names as in kKeys (any letter case), each optionally
+// repeated. An empty list presses nothing.
+bool ParseKeys(const std::string& list, std::vector<uint32_t>& keys, std::string& problem) {
+  if (list.empty()) return true;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = list.find(',', start);
+    const std::string item =
+        list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    std::string name = item;
+    int repeat = 1;
+    const size_t star = item.find('*');
+    if (star != std::string::npos) {
+      name = item.substr(0, star);
+      if (!ParseInt(item.substr(star + 1), 1, kMaxKeyRepeat, repeat)) {
+        problem = "--keys: bad repeat count in \"" + item + "\" (NAME*N, N from 1 to " +
+                  std::to_string(kMaxKeyRepeat) + ")";
+        return false;
+      }
+    }
+    uint32_t key = 0;
+    for (const KeyName& k : kKeys)
+      if (strcasecmp(k.name, name.c_str()) == 0) key = k.key;
+    if (key == 0) {
+      problem = item.empty() ? "--keys: empty key name in \"" + list + "\""
+                             : "--keys: unknown key \"" + name + "\"";
+      problem += " (known: Up, Down, Left, Right, PageUp, PageDown)";
+      return false;
+    }
+    keys.insert(keys.end(), static_cast<size_t>(repeat), key);
+    if (comma == std::string::npos) return true;
+    start = comma + 1;
+  }
+}
+
+bool ParseVector(const std::string& text, Vec3& out) {
+  float v[3];
+  const char* p = text.c_str();
+  for (int i = 0; i < 3; ++i) {
+    char* end = nullptr;
+    errno = 0;
+    v[i] = std::strtof(p, &end);
+    if (end == p || errno != 0 || !std::isfinite(v[i])) return false;
+    p = end;
+    if (i < 2) {
+      if (*p != ',') return false;
+      ++p;
+    }
+  }
+  if (*p != '\0') return false;
+  out = Vec3(v[0], v[1], v[2]);
+  return true;
+}
+
+// 0 to go on, otherwise the exit status (help shown: 0 through `done`).
+int ParseArguments(int argc, char** argv, Options& o, bool& done) {
+  done = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i], value;
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kHelp, stdout);
+      done = true;
+      return 0;
+    }
+    const size_t eq = arg.find('=');
+    bool hasValue = false;
+    if (arg.compare(0, 2, "--") == 0 && eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      hasValue = true;
+    }
+    const bool known = arg == "--venue" || arg == "--data" || arg == "--out" || arg == "--frames" ||
+                       arg == "--keys" || arg == "--eye" || arg == "--target";
+    if (!known) return Usage("unknown argument \"" + arg + "\"");
+    if (!hasValue) {
+      if (i + 1 >= argc) return Usage(arg + " needs a value");
+      value = argv[++i];
+    }
+    if (arg == "--venue") {
+      if (value != "hockey" && value != "basketball" && value != "demo")
+        return Usage("--venue: \"" + value + "\" is not hockey, basketball or demo");
+      o.venue = value;
+    } else if (arg == "--data") {
+      if (value.empty()) return Usage("--data: empty folder name");
+      o.dataDir = value;
+    } else if (arg == "--out") {
+      if (value.empty()) return Usage("--out: empty file name");
+      o.out = value;
+    } else if (arg == "--frames") {
+      if (!ParseInt(value, 1, kMaxFrames, o.frames))
+        return Usage("--frames: \"" + value + "\" is not a whole number from 1 to " +
+                     std::to_string(kMaxFrames));
+    } else if (arg == "--keys") {
+      std::string problem;
+      if (!ParseKeys(value, o.keys, problem)) return Usage(problem);
+    } else {
+      Vec3& v = arg == "--eye" ? o.eye : o.target;
+      if (!ParseVector(value, v)) return Usage(arg + ": \"" + value + "\" is not X,Y,Z");
+      (arg == "--eye" ? o.hasEye : o.hasTarget) = true;
+    }
+  }
+  if (o.venue.empty()) return Usage("--venue is required");
+  if (o.out.empty()) return Usage("--out is required");
+  return 0;
+}
+
+void WarnAboutMissingSceneFiles(const VenueProfile& profile) {
+  std::error_code ec;
+  for (const VenueGroup& group : profile.loadList)
+    if (!std::filesystem::is_regular_file(ResolveDataPath(group.sceneFile), ec))
+      std::fprintf(stderr, "venue_snapshot: warning: %s not found, skipped\n", group.sceneFile);
+}
+
+// The back buffer as the window would show it after the swap: GL's rows run
+// bottom-up, the image's top-down.
+RgbImage ReadBackBuffer(int width, int height) {
+  RgbImage image(width, height);
+  std::vector<uint8_t> rows(image.pixels.size());
+  GLint packAlignment = 4;
+  glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  // The default read buffer is the one the frame was drawn into: the back
+  // buffer of a double-buffered context, the only buffer of the single-buffered
+  // surface SDL's offscreen driver provides.
+  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+  glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+  const size_t stride = static_cast<size_t>(width) * 3;
+  for (int y = 0; y < height; ++y)
+    std::memcpy(image.At(0, y), &rows[static_cast<size_t>(height - 1 - y) * stride], stride);
+  return image;
+}
+
+int Run(const Options& o) {
+  const VenueProfile& profile = o.venue == "hockey"       ? HockeyProfile()
+                                : o.venue == "basketball" ? BasketballProfile()
+                                                          : DemoProfile();
+  if (chdir(o.dataDir.c_str()) != 0) {
+    std::fprintf(stderr, "venue_snapshot: cannot enter %s: %s\n", o.dataDir.c_str(),
+                 std::strerror(errno));
+    return kRunError;
+  }
+  SetActiveProfile(profile);
+  WarnAboutMissingSceneFiles(profile);
+  if (const char* error = StartApp()) {
+    std::fprintf(stderr, "venue_snapshot: start-up failed: %s\n", error);
+    EndApp();
+    return kRunError;
+  }
+  int status = 0;
+  if (&profile == &DemoProfile()) {
+    std::string problem;
+    if (!PrepareDemoScene(*g_scene, problem)) {
+      std::fprintf(stderr, "venue_snapshot: demo scene: %s\n", problem.c_str());
+      status = kRunError;
+    }
+  }
+  Scene& scene = *g_scene;
+  if (o.hasTarget) scene.SetCameraTarget(o.target);
+  if (o.hasEye) scene.SetCameraEye(o.eye);
+  for (uint32_t key : o.keys) HandleKey(key);
+
+  RgbImage image;
+  for (int frame = 0; status == 0 && frame < o.frames; ++frame) {
+    DrawFrame();
+    if (frame == o.frames - 1) image = ReadBackBuffer(g_glDevice->width, g_glDevice->height);
+    g_glDevice->Swap();
+  }
+  EndApp();
+  if (status != 0) return status;
+  std::string error;
+  if (!WritePng(o.out, image, &error)) {
+    std::fprintf(stderr, "venue_snapshot: %s\n", error.c_str());
+    return kRunError;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  bool done = false;
+  if (const int status = ParseArguments(argc, argv, options, done); status != 0 || done)
+    return status;
+  // The output name is taken relative to where the tool was started, before
+  // it moves into the data folder.
+  std::error_code ec;
+  options.out = std::filesystem::absolute(options.out, ec).string();
+  // Headless on the software rasteriser, with a sound device that opens
+  // without hardware; the programs' own start-up needs both.
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+  return Run(options);
+}
