@@ -1,5 +1,7 @@
 #include "objects/height_field.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -19,8 +21,10 @@
 
 namespace {
 
+// CTest runs each test in a process of its own, several at once: the file
+// name carries the process id so that no two tests share a map file.
 std::string WriteMap(const std::string& name, const std::vector<uint8_t>& bytes) {
-  const std::string path = ::testing::TempDir() + name;
+  const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "-" + name;
   FILE* f = std::fopen(path.c_str(), "wb");
   if (f) {
     std::fwrite(bytes.data(), 1, bytes.size(), f);
