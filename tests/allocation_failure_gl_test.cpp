@@ -104,6 +104,8 @@ const LoadCase kCases[] = {
      2},
 };
 
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+
 class AllocationFailure : public GLTest, public ::testing::WithParamInterface<LoadCase> {
  protected:
   static void SetUpTestSuite() {
