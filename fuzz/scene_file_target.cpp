@@ -56,11 +56,15 @@ void EnsureContext() {
   glShadeModel(GL_SMOOTH);
 }
 
-bool KnownStatus(int s) { return s == kOk || s == kFileRejected || s == kOutOfMemory; }
+bool KnownStatus(int s) {
+  return s == kOk || s == kFileRejected || s == kOutOfMemory;
+}
 
 }  // namespace
 
-void FuzzInitialize() { EnsureContext(); }
+void FuzzInitialize() {
+  EnsureContext();
+}
 
 void SceneFileTarget(const uint8_t* data, std::size_t size) {
   EnsureContext();
