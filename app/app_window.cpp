@@ -45,9 +45,13 @@ int AppWindow::Initialize(int width, int height, int bitsPerPixel, int fullscree
 
 // A fullscreen window switches the display to its own size while it exists
 // (see Initialize), so there is no separate mode change to make or undo.
-int AppWindow::SetDisplayMode(int, int, int) { return 0; }
+int AppWindow::SetDisplayMode(int, int, int) {
+  return 0;
+}
 
-int AppWindow::RestoreDisplayMode() { return 0; }
+int AppWindow::RestoreDisplayMode() {
+  return 0;
+}
 
 // The cursor follows the setting directly; there is no show count, so the
 // repeated calls at start-up and every toggle leave it exactly as g_useMouse says.

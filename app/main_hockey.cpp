@@ -1,4 +1,6 @@
 #include "app/app_main.h"
 #include "venues/venue_profile.h"
 
-int main() { return RunProgram(HockeyProfile()); }
+int main() {
+  return RunProgram(HockeyProfile());
+}

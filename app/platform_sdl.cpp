@@ -1,5 +1,3 @@
-#include "app/platform.h"
-
 #include <SDL.h>
 
 #include <algorithm>
@@ -15,6 +13,8 @@
 #include <sstream>
 #include <thread>
 #include <vector>
+
+#include "app/platform.h"
 
 namespace platform {
 
@@ -67,7 +67,8 @@ uint32_t VirtualKey(SDL_Keycode k) {
   if (k >= SDLK_a && k <= SDLK_z) return static_cast<uint32_t>(k - SDLK_a + 'A');
   if (k >= SDLK_0 && k <= SDLK_9) return static_cast<uint32_t>(k);
   if (k >= SDLK_F1 && k <= SDLK_F12) return VK_F1 + static_cast<uint32_t>(k - SDLK_F1);
-  if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return VK_NUMPAD0 + 1 + static_cast<uint32_t>(k - SDLK_KP_1);
+  if (k >= SDLK_KP_1 && k <= SDLK_KP_9)
+    return VK_NUMPAD0 + 1 + static_cast<uint32_t>(k - SDLK_KP_1);
   switch (k) {
     case SDLK_KP_0: return VK_NUMPAD0;
     case SDLK_BACKSPACE: return VK_BACK;
@@ -117,8 +118,14 @@ bool Translate(const SDL_Event& e, Message& out) {
       if (!out.window) return false;
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: out.message = WM_CLOSE; return true;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: out.message = WM_ACTIVATEAPP; out.wParam = 1; return true;
-        case SDL_WINDOWEVENT_FOCUS_LOST: out.message = WM_ACTIVATEAPP; out.wParam = 0; return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          out.message = WM_ACTIVATEAPP;
+          out.wParam = 1;
+          return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          out.message = WM_ACTIVATEAPP;
+          out.wParam = 0;
+          return true;
         case SDL_WINDOWEVENT_SHOWN:
           if (DriverReportsFocus()) return false;
           out.message = WM_ACTIVATEAPP;
@@ -136,16 +143,19 @@ bool Translate(const SDL_Event& e, Message& out) {
       out.lParam = 1 | (e.key.repeat ? (1 << 30) : 0);
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
 }  // namespace
 
-uint32_t Milliseconds() { return static_cast<uint32_t>(SDL_GetTicks64()); }
+uint32_t Milliseconds() {
+  return static_cast<uint32_t>(SDL_GetTicks64());
+}
 
-void DebugOutput(const char* text) { std::fputs(text, stderr); }
+void DebugOutput(const char* text) {
+  std::fputs(text, stderr);
+}
 
 // --- window and GL context -------------------------------------------------
 
@@ -243,7 +253,9 @@ void SwapBuffers(Window* window) {
   if (IsLive(window)) SDL_GL_SwapWindow(window->sdl);
 }
 
-void* GetProcAddress(const char* name) { return SDL_GL_GetProcAddress(name); }
+void* GetProcAddress(const char* name) {
+  return SDL_GL_GetProcAddress(name);
+}
 
 // --- message loop --------------------------------------------------------------
 
@@ -278,7 +290,9 @@ void PostQuitMessage(int exitCode) {
   g_quitCode = exitCode;
 }
 
-uint32_t VirtualKeyForName(const char* keyName) { return VirtualKey(SDL_GetKeyFromName(keyName)); }
+uint32_t VirtualKeyForName(const char* keyName) {
+  return VirtualKey(SDL_GetKeyFromName(keyName));
+}
 
 // --- user interaction ------------------------------------------------------------
 
@@ -290,11 +304,17 @@ void ShowErrorBox(Window* owner, const char* text) {
                            IsLive(owner) ? owner->sdl : nullptr);
 }
 
-void ShowCursor(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
+void ShowCursor(bool shown) {
+  SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
 
-bool CursorShown() { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
+bool CursorShown() {
+  return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE;
+}
 
-void DisableScreenSaver() { SDL_DisableScreenSaver(); }
+void DisableScreenSaver() {
+  SDL_DisableScreenSaver();
+}
 
 // --- events ----------------------------------------------------------------------
 
@@ -331,12 +351,14 @@ void ResetEvent(Event* e) {
 WaitResult WaitForEvent(Event* e, uint32_t timeoutMs) {
   if (!e) return WaitResult::kFailed;
   std::unique_lock<std::mutex> lock(e->mutex);
-  const bool set = e->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                                       [e] { return e->signalled; });
+  const bool set =
+      e->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [e] { return e->signalled; });
   return set ? WaitResult::kSignalled : WaitResult::kTimedOut;
 }
 
-void CloseEvent(Event* e) { delete e; }
+void CloseEvent(Event* e) {
+  delete e;
+}
 
 // --- timer -------------------------------------------------------------------------
 // SDL_RemoveTimer does not wait for a callback that is running, so each timer
@@ -491,7 +513,7 @@ SettingRead ReadSetting(const char* key, const char* name, uint32_t* value) {
   for (const std::string& line : ReadLines(in)) {
     if (!IsValueLine(line, name)) continue;
     return ParseUnsigned32(line.substr(std::strlen(name) + 1), value) ? SettingRead::kOk
-                                                                       : SettingRead::kWrongType;
+                                                                      : SettingRead::kWrongType;
   }
   return SettingRead::kNoValue;
 }
@@ -558,8 +580,8 @@ AudioDevice* OpenAudioDevice() {
   want.channels = 2;
   want.samples = 1024;
   // No callback and never unpaused: the device is held open and plays nothing.
-  const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr,
-                                                   SDL_AUDIO_ALLOW_ANY_CHANGE);
+  const SDL_AudioDeviceID id =
+      SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, SDL_AUDIO_ALLOW_ANY_CHANGE);
   if (id == 0) return nullptr;
   AudioDevice* d = new (std::nothrow) AudioDevice;
   if (!d) {
@@ -576,6 +598,8 @@ void CloseAudioDevice(AudioDevice* device) {
   delete device;
 }
 
-void Quit() { SDL_Quit(); }
+void Quit() {
+  SDL_Quit();
+}
 
 }  // namespace platform

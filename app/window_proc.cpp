@@ -12,8 +12,8 @@ using namespace platform;
 
 namespace {
 constexpr float kTurn = static_cast<float>(M_PI / 64.0);  // per Left / Right message
-constexpr float kStep = 15.0f;   // view-vector lengths per Up / Down message
-constexpr float kRise = 3.0f;    // world units per Page Up / Page Down message
+constexpr float kStep = 15.0f;  // view-vector lengths per Up / Down message
+constexpr float kRise = 3.0f;   // world units per Page Up / Page Down message
 }  // namespace
 
 int HandleKey(uint32_t key) {
@@ -44,8 +44,7 @@ intptr_t WindowProc(Window* hwnd, uint32_t message, uintptr_t wParam, intptr_t l
       // The platform destroys the window when this returns; the handle goes now.
       if (g_window && g_window->hwnd == hwnd) g_window->hwnd = nullptr;
       return 0;
-    case WM_PAINT:
-      return 0;  // frames are drawn by the frame loop, not on request
+    case WM_PAINT: return 0;  // frames are drawn by the frame loop, not on request
     case WM_ACTIVATEAPP:
       if (g_window) g_window->SetActive(wParam == 1 ? 1 : 0);
       break;
@@ -65,8 +64,7 @@ intptr_t WindowProc(Window* hwnd, uint32_t message, uintptr_t wParam, intptr_t l
           break;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return DefWindowProc(hwnd, message, wParam, lParam);
 }

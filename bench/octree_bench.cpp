@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int kLevels = 4;         // 512 leaves
-constexpr int kFacesPerLeaf = 8;   // 4096 triangles in all
+constexpr int kLevels = 4;        // 512 leaves
+constexpr int kFacesPerLeaf = 8;  // 4096 triangles in all
 
 // A full tree over the cube of half size 0.9 at the origin; every leaf holds
 // small triangles inside its own cube.

@@ -1,6 +1,6 @@
-#include <cstring>
-
 #include "fuzz/fuzz_targets.h"
+
+#include <cstring>
 
 FuzzTarget FindFuzzTarget(const char* name) {
   if (std::strcmp(name, "scene_file") == 0) return &SceneFileTarget;

@@ -28,7 +28,8 @@ bool g_failed = false;
 void Write(const fs::path& dir, const std::string& name, const Bytes& bytes) {
   fs::create_directories(dir);
   std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) {
     std::fprintf(stderr, "cannot write %s\n", (dir / name).c_str());
     g_failed = true;
@@ -128,10 +129,9 @@ void TargaFiles(const fs::path& dir) {
   mapFields.mapEntryBits = 24;
   Write(dir, "map_fields_without_map.tga", TargaFile(mapFields, Pixels(3)));
   Write(dir, "short_file.tga", TargaFile(Header(4, 4, 24), Pixels(7)));
-  Write(dir, "rle_rgb.tga", TargaFile(Header(4, 2, 24, 10), {0x82, 1, 2, 3, 0x01, 4, 5, 6, 7, 8, 9,
-                                                              0x82, 9, 8, 7}));
-  Write(dir, "rle_rgba.tga",
-        TargaFile(Header(3, 1, 32, 10), {0x00, 1, 2, 3, 4, 0x81, 5, 6, 7, 8}));
+  Write(dir, "rle_rgb.tga",
+        TargaFile(Header(4, 2, 24, 10), {0x82, 1, 2, 3, 0x01, 4, 5, 6, 7, 8, 9, 0x82, 9, 8, 7}));
+  Write(dir, "rle_rgba.tga", TargaFile(Header(3, 1, 32, 10), {0x00, 1, 2, 3, 4, 0x81, 5, 6, 7, 8}));
   Write(dir, "rle_past_image.tga", TargaFile(Header(2, 1, 24, 10), {0xFF, 1, 2, 3, 0x80, 9, 9, 9}));
   Write(dir, "rle_past_file.tga", TargaFile(Header(3, 1, 24, 10), {0x02, 1, 2, 3, 4}));
   Write(dir, "other_type_raw.tga", TargaFile(Header(1, 1, 24, 9), {0x80, 1, 2}));

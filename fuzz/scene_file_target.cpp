@@ -32,12 +32,7 @@ void EnsureContext() {
   g_fuzzWindow = platform::CreateWindow("fuzz", 800, 600, true);
   FUZZ_CHECK(g_fuzzWindow != nullptr);
   FUZZ_CHECK(platform::CreateGLContext(g_fuzzWindow));
-  arb::glActiveTextureARB =
-      reinterpret_cast<PFNGLACTIVETEXTUREARBPROC>(platform::GetProcAddress("glActiveTextureARB"));
-  arb::glMultiTexCoord2fARB = reinterpret_cast<PFNGLMULTITEXCOORD2FARBPROC>(
-      platform::GetProcAddress("glMultiTexCoord2fARB"));
-  arb::glClientActiveTextureARB = reinterpret_cast<PFNGLCLIENTACTIVETEXTUREARBPROC>(
-      platform::GetProcAddress("glClientActiveTextureARB"));
+  FUZZ_CHECK(arb::LookUpEntryPoints(&platform::GetProcAddress));
   glViewport(0, 0, 800, 600);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
@@ -56,11 +51,15 @@ void EnsureContext() {
   glShadeModel(GL_SMOOTH);
 }
 
-bool KnownStatus(int s) { return s == kOk || s == kFileRejected || s == kOutOfMemory; }
+bool KnownStatus(int s) {
+  return s == kOk || s == kFileRejected || s == kOutOfMemory;
+}
 
 }  // namespace
 
-void FuzzInitialize() { EnsureContext(); }
+void FuzzInitialize() {
+  EnsureContext();
+}
 
 void SceneFileTarget(const uint8_t* data, std::size_t size) {
   EnsureContext();

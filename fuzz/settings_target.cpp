@@ -42,8 +42,10 @@ void SettingsTarget(const uint8_t* data, std::size_t size) {
   LoadSettings();
   // A readable value is taken as it stands; anything else is replaced by
   // ours, after which the file reads back cleanly.
-  if (read == platform::SettingRead::kOk) FUZZ_CHECK(g_useMouse == static_cast<int32_t>(before));
-  else FUZZ_CHECK(g_useMouse == 1);
+  if (read == platform::SettingRead::kOk)
+    FUZZ_CHECK(g_useMouse == static_cast<int32_t>(before));
+  else
+    FUZZ_CHECK(g_useMouse == 1);
   uint32_t after = 0;
   FUZZ_CHECK(platform::ReadSetting(kSettingsKey, kUseMouseValue, &after) ==
              platform::SettingRead::kOk);

@@ -20,7 +20,9 @@ int64_t TruncToInt(double v) {
   return static_cast<int64_t>(static_cast<int32_t>(v));
 }
 
-int64_t Clamp(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+int64_t Clamp(int64_t v, int64_t lo, int64_t hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
 }  // namespace
 
 int HeightField::Destroy() {

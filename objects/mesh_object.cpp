@@ -110,7 +110,9 @@ void MeshObject::DrawBoundsOutline() const {
   glDisable(GL_BLEND);
   glColor4f(1, 0, 0, 1);
   const Vec3 lo = boundsMin, hi = boundsMax;
-  auto corner = [&](int i) { return Vec3(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z); };
+  auto corner = [&](int i) {
+    return Vec3(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
+  };
   glBegin(GL_LINES);
   for (int i = 0; i < 8; ++i)
     for (int bit = 1; bit < 8; bit <<= 1)

@@ -29,8 +29,7 @@ static_assert(sizeof(PolygonFace) == 56, "polygon face is 56 bytes");
 
 // Reads the face count and the faces, adding the texture base to each slot.
 // kOk / kFileRejected / kOutOfMemory; on failure `faces` is left as it was.
-int ReadPolygonFaces(ByteCursor& cursor, int textureBase, PolygonFace*& faces,
-                     uint32_t& faceCount);
+int ReadPolygonFaces(ByteCursor& cursor, int textureBase, PolygonFace*& faces, uint32_t& faceCount);
 
 // True when every corner the face uses indexes inside the arrays.
 bool PolygonFaceInRange(const PolygonFace& f, uint32_t vertexCount, uint32_t texCoordCount);

@@ -19,8 +19,8 @@ int PolygonMesh::Load(ByteCursor& cursor, int textureBase) {
 // from the first face and the last face's texture stay for the next object;
 // culling is left enabled.
 int PolygonMesh::Draw(const Camera&) {
-  const PolygonFaceSource source{polygonFaces, faceCount, vertices, normals,
-                                 vertexCount, texCoords,  texCoordCount};
+  const PolygonFaceSource source{polygonFaces, faceCount, vertices,     normals,
+                                 vertexCount,  texCoords, texCoordCount};
   DrawPolygonFaces(source, ActiveProfile().polygonBindsEmptySlot);
   return 0;
 }

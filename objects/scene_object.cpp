@@ -4,8 +4,12 @@
 #include <cstdint>
 #include <cstring>
 
-int SceneObject::Cull(const Frustum&) { return 0; }
-int SceneObject::Draw(const Camera&) { return 0; }
+int SceneObject::Cull(const Frustum&) {
+  return 0;
+}
+int SceneObject::Draw(const Camera&) {
+  return 0;
+}
 
 int SceneObject::SortDepth() const {
   const float t = -position.z;
@@ -17,9 +21,13 @@ int SceneObject::SortDepth() const {
   return static_cast<int>(t);
 }
 
-int SceneObject::GetSortKey() const { return SortDepth() | 0x20000; }
+int SceneObject::GetSortKey() const {
+  return SortDepth() | 0x20000;
+}
 
-int SceneObject::HasName(const char* s) const { return std::strcmp(s, name) == 0 ? 1 : 0; }
+int SceneObject::HasName(const char* s) const {
+  return std::strcmp(s, name) == 0 ? 1 : 0;
+}
 
 int SceneObject::GetPositionByName(const char* s, Vec3& out) const {
   if (!HasName(s)) return 0;
@@ -65,9 +73,8 @@ int SceneObject::GetBoundingSphere(Sphere& out) const {
 
 int SceneObject::ContainsXZ(const Vec3& p) const {
   const Vec3 d = p - position;
-  return (boundsMin.x <= d.x && d.x <= boundsMax.x && boundsMin.z <= d.z && d.z <= boundsMax.z)
-             ? 1
-             : 0;
+  return (boundsMin.x <= d.x && d.x <= boundsMax.x && boundsMin.z <= d.z && d.z <= boundsMax.z) ? 1
+                                                                                                : 0;
 }
 
 int SceneObject::PlaybackStep() {

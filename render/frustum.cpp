@@ -18,8 +18,10 @@ int Frustum::ExtractFrom(const float P[16], const float M[16]) {
       k[col * 4 + row] = sum;
     }
   // row N of the clip matrix, combined with row 3 by the sign of each plane
-  struct { int row; float sign; } const rule[kPlaneCount] = {
-      {0, -1}, {0, 1}, {1, 1}, {1, -1}, {2, -1}, {2, 1}};
+  struct {
+    int row;
+    float sign;
+  } const rule[kPlaneCount] = {{0, -1}, {0, 1}, {1, 1}, {1, -1}, {2, -1}, {2, 1}};
   for (int i = 0; i < kPlaneCount; ++i) {
     float* pl = planes[i];
     for (int c = 0; c < 4; ++c) pl[c] = k[c * 4 + 3] + rule[i].sign * k[c * 4 + rule[i].row];

@@ -11,4 +11,8 @@ namespace arb {
 extern PFNGLACTIVETEXTUREARBPROC glActiveTextureARB;
 extern PFNGLMULTITEXCOORD2FARBPROC glMultiTexCoord2fARB;
 extern PFNGLCLIENTACTIVETEXTUREARBPROC glClientActiveTextureARB;
+
+// Looks the three up by name through `lookup`, in the order above. The first
+// one missing ends the lookup (the rest are not fetched) and gives false.
+bool LookUpEntryPoints(void* (*lookup)(const char* name));
 }  // namespace arb

@@ -38,15 +38,7 @@ int GLDevice::Initialize(int w, int h, int, float fov, float nearDistance, float
   glLoadIdentity();
 
   // In this order; the first one missing fails and the rest are not looked up.
-  arb::glActiveTextureARB =
-      reinterpret_cast<PFNGLACTIVETEXTUREARBPROC>(procLookup("glActiveTextureARB"));
-  if (!arb::glActiveTextureARB) return 1;
-  arb::glMultiTexCoord2fARB =
-      reinterpret_cast<PFNGLMULTITEXCOORD2FARBPROC>(procLookup("glMultiTexCoord2fARB"));
-  if (!arb::glMultiTexCoord2fARB) return 1;
-  arb::glClientActiveTextureARB =
-      reinterpret_cast<PFNGLCLIENTACTIVETEXTUREARBPROC>(procLookup("glClientActiveTextureARB"));
-  if (!arb::glClientActiveTextureARB) return 1;
+  if (!arb::LookUpEntryPoints(procLookup)) return 1;
   return 0;
 }
 

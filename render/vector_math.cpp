@@ -1,7 +1,6 @@
 #include "render/vector_math.h"
 
-Mat4::Mat4(float tx, float ty, float tz)
-    : m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, tx, ty, tz, 1} {}
+Mat4::Mat4(float tx, float ty, float tz) : m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, tx, ty, tz, 1} {}
 
 Mat4::Mat4(const Vec3& t, const Vec3& xa, const Vec3& ya, const Vec3& za)
     : m{xa.x, xa.y, xa.z, 0, ya.x, ya.y, ya.z, 0, za.x, za.y, za.z, 0, t.x, t.y, t.z, 1} {}
@@ -35,7 +34,9 @@ Mat4& Mat4::operator*=(const Mat4& b) {
   return *this;
 }
 
-Vec3 Mat4::Transform(const Vec3& p) const { return Combine(*this, p) + Axis(3); }
+Vec3 Mat4::Transform(const Vec3& p) const {
+  return Combine(*this, p) + Axis(3);
+}
 
 int QuatToMatrix(const Quat& q, float out[16]) {
   const float x = q.x, y = q.y, z = q.z, w = q.w;

@@ -64,9 +64,17 @@ void Disarm() {
   g_hit = false;
 }
 
-long CallsSinceArm() { return g_calls.load(); }
-long LiveBlocks() { return g_live.load(); }
-bool FaultHit() { return g_hit.load(); }
-unsigned long long BytesSinceArm() { return g_bytes.load(); }
+long CallsSinceArm() {
+  return g_calls.load();
+}
+long LiveBlocks() {
+  return g_live.load();
+}
+bool FaultHit() {
+  return g_hit.load();
+}
+unsigned long long BytesSinceArm() {
+  return g_bytes.load();
+}
 
 }  // namespace allocation

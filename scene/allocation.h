@@ -22,9 +22,9 @@ void* AllocateArray(std::size_t count, std::size_t size);
 // fails, and with andAfter every one after it as well. Disarm() clears it.
 void FailAt(long n, bool andAfter);
 void Disarm();
-long CallsSinceArm();   // allocations attempted since the last FailAt/Disarm
-long LiveBlocks();      // blocks obtained and not yet released
-bool FaultHit();        // an armed fault has fired since the last FailAt
+long CallsSinceArm();  // allocations attempted since the last FailAt/Disarm
+long LiveBlocks();     // blocks obtained and not yet released
+bool FaultHit();       // an armed fault has fired since the last FailAt
 // Bytes handed out since the last FailAt/Disarm (fuzz targets hold a load to
 // what its file could fill with this).
 unsigned long long BytesSinceArm();

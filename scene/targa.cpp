@@ -10,7 +10,9 @@ namespace {
 
 constexpr uint8_t kRunLengthTrueColour = 10;
 
-uint16_t U16At(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t U16At(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 // Uncompressed pixels: as many as the bytes hold, the rest stay zero.
 void CopyRaw(ByteCursor& cursor, uint8_t* out, std::size_t bytes) {
@@ -48,7 +50,9 @@ void DecodeRunLength(ByteCursor& cursor, uint8_t* out, std::size_t pixelCount, u
 
 }  // namespace
 
-TargaImage::~TargaImage() { FreeArray(pixels); }
+TargaImage::~TargaImage() {
+  FreeArray(pixels);
+}
 
 int DecodeTarga(ByteCursor& cursor, TargaImage& image) {
   FreeArray(image.pixels);

@@ -28,7 +28,9 @@ void CopyName(TextureEntry& entry, const char* path) {
   entry.fileName[kNameChars] = '\0';
 }
 
-GLint WrapMode(int clamp) { return clamp == 1 ? GL_CLAMP_TO_EDGE : GL_REPEAT; }
+GLint WrapMode(int clamp) {
+  return clamp == 1 ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+}
 
 // Slots in use, never more than the table has.
 uint32_t Filled(uint32_t count) {

@@ -10,12 +10,18 @@ struct Complex {
 };
 static_assert(sizeof(Complex) == 8, "Complex is two floats");
 
-inline Complex operator+(const Complex& a, const Complex& b) { return {a.re + b.re, a.im + b.im}; }
-inline Complex operator-(const Complex& a, const Complex& b) { return {a.re - b.re, a.im - b.im}; }
+inline Complex operator+(const Complex& a, const Complex& b) {
+  return {a.re + b.re, a.im + b.im};
+}
+inline Complex operator-(const Complex& a, const Complex& b) {
+  return {a.re - b.re, a.im - b.im};
+}
 inline Complex operator*(const Complex& a, const Complex& b) {
   return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
 }
-inline Complex Conj(const Complex& a) { return {a.re, -a.im}; }
+inline Complex Conj(const Complex& a) {
+  return {a.re, -a.im};
+}
 
 // The low `bits` bits of index in reverse order (bit 0 becomes bit bits - 1).
 uint32_t BitReverse(uint32_t index, uint32_t bits);

@@ -29,11 +29,14 @@ using Bytes = std::vector<uint8_t>;
 
 std::string g_dir;  // the files the loaders read, written once
 
-std::string FilePath(const std::string& name) { return g_dir + "/" + name; }
+std::string FilePath(const std::string& name) {
+  return g_dir + "/" + name;
+}
 
 void WriteFile(const std::string& name, const Bytes& bytes) {
   std::ofstream(FilePath(name), std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 Bytes TexturesOnlyFile() {
@@ -94,8 +97,8 @@ const LoadCase kCases[] = {
      },
      [](Scene& s) {
        const Vec3 origin(-1, 0, -1);
-       return FirstHeightField(s)->LoadHeightMap(FilePath("heights.raw").c_str(), &origin, 3, 2,
-                                                 0, 1, 1, 8, 2);
+       return FirstHeightField(s)->LoadHeightMap(FilePath("heights.raw").c_str(), &origin, 3, 2, 0,
+                                                 1, 1, 8, 2);
      },
      [](const Scene& s, bool failed) {
        // A grid that was not completed is not drawn.
@@ -104,7 +107,9 @@ const LoadCase kCases[] = {
      2},
 };
 
-void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LoadCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class AllocationFailure : public GLTest, public ::testing::WithParamInterface<LoadCase> {
  protected:

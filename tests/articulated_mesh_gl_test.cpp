@@ -64,8 +64,8 @@ class ArticulatedMeshGL : public GLTest {
 
 TEST_F(ArticulatedMeshGL, RecordHoldsTheNodeSectionBetweenFacesAndKeyframes) {
   const std::vector<MeshNode> nodes = {MakeMeshNode(kPose, 0, 3, Mat4(1, 2, 3))};
-  std::vector<uint8_t> bytes = Record(Mesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}), {Triangle(0, 1, 2)},
-                                      nodes);
+  std::vector<uint8_t> bytes =
+      Record(Mesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}), {Triangle(0, 1, 2)}, nodes);
   ASSERT_EQ(bytes.size(), 580u);
   bytes.resize(600, 0xCD);
   const RecordLoad r = LoadRecord(mesh, bytes);

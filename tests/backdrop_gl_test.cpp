@@ -163,7 +163,10 @@ TEST_F(BackdropGL, CullingIsLeftAsTheCallerSetIt) {
   TranslucentBackdrop backdrop;
   ASSERT_EQ(LoadRecord(backdrop, Record(m)).status, kOk);
   for (bool culling : {true, false}) {
-    if (culling) glEnable(GL_CULL_FACE); else glDisable(GL_CULL_FACE);
+    if (culling)
+      glEnable(GL_CULL_FACE);
+    else
+      glDisable(GL_CULL_FACE);
     EXPECT_EQ(Feedback([&] { backdrop.Draw(camera); }).size(), culling ? 0u : 1u);
     EXPECT_EQ(glIsEnabled(GL_CULL_FACE), culling ? GL_TRUE : GL_FALSE);
   }

@@ -1,8 +1,9 @@
+#include "render/camera.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "render/camera.h"
 #include "scene/byte_cursor.h"
 #include "scene/scene_writer.h"
 

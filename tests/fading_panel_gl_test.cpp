@@ -49,8 +49,8 @@ TEST_F(FadingPanelGL, OpacityFollowsTheEyesDistanceAlongZ) {
   struct Case {
     float eyeZ, alpha;
   } cases[] = {
-      {0, 1},          {48.9f, 1},   {49, 15 / 16.0f}, {50, 14 / 16.0f},
-      {63.9f, 1 / 16.0f}, {64, 0}, {-30, 1},       {-64, 1},
+      {0, 1},  {48.9f, 1}, {49, 15 / 16.0f}, {50, 14 / 16.0f}, {63.9f, 1 / 16.0f},
+      {64, 0}, {-30, 1},   {-64, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.eyeZ);

@@ -22,7 +22,9 @@ std::vector<Cd> PlainDft(const std::vector<Cd>& x, int direction) {
   return out;
 }
 
-Cd Sample(int t) { return Cd(std::sin(1.3 * t + 0.2), std::cos(0.7 * t * t) - 0.3); }
+Cd Sample(int t) {
+  return Cd(std::sin(1.3 * t + 0.2), std::cos(0.7 * t * t) - 0.3);
+}
 
 struct Case1D {
   int log2n, direction, stride;
@@ -38,7 +40,8 @@ TEST_P(Fft1DMatchesPlainDft, OnStridedData) {
   std::vector<Cd> input(n);
   for (int t = 0; t < n; ++t) {
     input[t] = Sample(t);
-    buffer[t * c.stride] = {static_cast<float>(input[t].real()), static_cast<float>(input[t].imag())};
+    buffer[t * c.stride] = {static_cast<float>(input[t].real()),
+                            static_cast<float>(input[t].imag())};
   }
   EXPECT_EQ(Fft1D(buffer.data(), c.log2n, c.direction, c.stride), 0);
   const std::vector<Cd> expected = PlainDft(input, c.direction);
@@ -76,8 +79,8 @@ TEST(Fft1D, LengthsOutsideTheRangeLeaveDataAlone) {
 TEST(BitReverse, ReversesTheLowBits) {
   struct {
     uint32_t index, bits, reversed;
-  } cases[] = {{0, 0, 0},   {1, 1, 1},   {1, 4, 8},    {3, 4, 12},          {6, 4, 6},
-               {5, 3, 5},   {11, 4, 13}, {0x1F, 4, 15}, {1, 32, 0x80000000u}, {2, 2, 1}};
+  } cases[] = {{0, 0, 0}, {1, 1, 1},   {1, 4, 8},     {3, 4, 12},           {6, 4, 6},
+               {5, 3, 5}, {11, 4, 13}, {0x1F, 4, 15}, {1, 32, 0x80000000u}, {2, 2, 1}};
   for (const auto& c : cases)
     EXPECT_EQ(BitReverse(c.index, c.bits), c.reversed) << c.index << " over " << c.bits << " bits";
 }
@@ -96,9 +99,9 @@ TEST(Fft2D, TurnsAUnitAmplitudeIntoAPlaneWave) {
     EXPECT_EQ(fft.Transform(grid.data()), 0);
     for (int i = 0; i < rows; ++i)
       for (int j = 0; j < columns; ++j) {
-        const Cd w = std::polar(1.0, direction * 2 * kPi *
-                                         (static_cast<double>(a * i) / rows +
-                                          static_cast<double>(b * j) / columns));
+        const Cd w = std::polar(
+            1.0, direction * 2 * kPi *
+                     (static_cast<double>(a * i) / rows + static_cast<double>(b * j) / columns));
         EXPECT_NEAR(grid[i * columns + j].re, w.real(), 1e-5) << i << "," << j;
         EXPECT_NEAR(grid[i * columns + j].im, w.imag(), 1e-5) << i << "," << j;
       }

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "render/frustum.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 // gluPerspective(45, 4/3, n, f), column-major.

@@ -1,5 +1,7 @@
 // GLDevice on the main window's own context (llvmpipe), for both programs'
 // clip distances: the fixed state every frame relies on, read back from GL.
+#include "render/gl_device.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 
 #include "app/app_window.h"
 #include "render/gl_api.h"
-#include "render/gl_device.h"
 #include "scene/allocation.h"
 #include "support/profile_param.h"
 #include "venues/venue_profile.h"
@@ -110,8 +111,7 @@ TEST_P(GLDeviceState, ClearLeavesPureGreen) {
   EXPECT_EQ(pixel[2], 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, GLDeviceState,
-                         VANTOR_BOTH_PROFILES);
+INSTANTIATE_TEST_SUITE_P(Profiles, GLDeviceState, VANTOR_BOTH_PROFILES);
 
 // The entry points are looked up in order and the first missing one fails
 // the start-up; the ones after it are not asked for.
@@ -131,7 +131,8 @@ TEST_F(GLDeviceTest, FirstMissingEntryPointFails) {
   } cases[] = {
       {"glActiveTextureARB", 1, {"glActiveTextureARB"}},
       {"glMultiTexCoord2fARB", 1, {"glActiveTextureARB", "glMultiTexCoord2fARB"}},
-      {"glClientActiveTextureARB", 1,
+      {"glClientActiveTextureARB",
+       1,
        {"glActiveTextureARB", "glMultiTexCoord2fARB", "glClientActiveTextureARB"}},
       {nullptr, 0, {"glActiveTextureARB", "glMultiTexCoord2fARB", "glClientActiveTextureARB"}},
   };

@@ -190,13 +190,12 @@ TEST(HeightField, HeightAtIsExactOnTheGridAndBilinearInside) {
       {3, 2, 22},         //
       {2, 1.25f, 13.5f},  // whole x: linear toward e + nx
       {2.5f, 1, 11.5f},   // whole z: linear toward e + 1
-      {2.5f, 1.5f, 16.5f},
-      {2.25f, 2.75f, 28.75f},
-      {0.5f, 0.5f, 15.5f},   // offsets below 1 clamp to 1
-      {-5.5f, 2, 20.5f},     // x below the grid
-      {200, 200, 33},        // beyond the grid: its last vertex
-      {3.5f, 3.5f, 32.5f},   // last row and column: the edge repeats
-      {300.5f, 1.5f, 18},    // clamped to 256, then to the last column
+      {2.5f, 1.5f, 16.5f}, {2.25f, 2.75f, 28.75f},
+      {0.5f, 0.5f, 15.5f},  // offsets below 1 clamp to 1
+      {-5.5f, 2, 20.5f},    // x below the grid
+      {200, 200, 33},       // beyond the grid: its last vertex
+      {3.5f, 3.5f, 32.5f},  // last row and column: the edge repeats
+      {300.5f, 1.5f, 18},   // clamped to 256, then to the last column
   };
   for (const Case& c : cases) {
     Vec3 p(c.x, 99, c.z);
@@ -223,11 +222,10 @@ TEST_F(HeightFieldGL, DrawCoversTheWindowAroundTheEye) {
     Vec3 eye;
     int firstColumn, lastColumn, firstRow, lastRow;  // lastRow < firstRow: empty
   } const cases[] = {
-      {{100, 5, 100}, 52, 147, 36, 100},
-      {{10, 5, 300}, 0, 57, 236, 255},   // clamped left and far
-      {{100, 5, 20}, 52, 147, 0, 20},    // the first strip at row 0
-      {{100, 5, -10}, 0, 0, 1, 0},       // eye off the grid on the -z side
-      {{400, 5, 100}, 0, 0, 1, 0},       // eye right of the grid: no columns
+      {{100, 5, 100}, 52, 147, 36, 100}, {{10, 5, 300}, 0, 57, 236, 255},  // clamped left and far
+      {{100, 5, 20}, 52, 147, 0, 20},  // the first strip at row 0
+      {{100, 5, -10}, 0, 0, 1, 0},     // eye off the grid on the -z side
+      {{400, 5, 100}, 0, 0, 1, 0},     // eye right of the grid: no columns
   };
   for (const Case& c : cases) {
     const auto prims = DrawFrom(field, c.eye);
@@ -338,8 +336,8 @@ TEST_F(HeightFieldGL, WireframeOutlinesNoMoreThanTheGrid) {
     for (const auto& p : prims)
       for (const auto& v : p.vertices) {
         const auto [x, z] = GroundOf(v);
-        drawn.insert({static_cast<int>(std::lround(x - 0.5f)),
-                      static_cast<int>(std::lround(z - 1))});
+        drawn.insert(
+            {static_cast<int>(std::lround(x - 0.5f)), static_cast<int>(std::lround(z - 1))});
         ASSERT_NEAR(v.z, 0.5f, 1e-4);  // flattened onto y = 0 (heights are 200)
         ASSERT_FLOAT_EQ(v.r + v.g + v.b, 0);
       }

@@ -131,7 +131,7 @@ TEST_F(MeshDraw, BoundsOutlineIsRedAndLeavesStateBehind) {
 
 TEST_F(MeshDraw, FacesWithIndicesOutsideTheArraysAreNotDrawn) {
   MeshData data = FrontTriangle();
-  data.faces.push_back(MakeFace(0, 1, 3, 0, 1, 2, 0));      // vertex 3 of 3
+  data.faces.push_back(MakeFace(0, 1, 3, 0, 1, 2, 0));          // vertex 3 of 3
   data.faces.push_back(MakeFace(0, 1, 2, 0, 1, 0xFFFFFFF, 0));  // tex coord
   MeshObject mesh;
   LoadInto(mesh, data);
@@ -173,8 +173,8 @@ TEST_F(MeshDraw, FadingMeshAlphaTable) {
     float eyeZ;
     bool drawn;
     float alpha;
-  } cases[] = {{50, true, 14.0f / 16}, {48.9f, true, 1.0f}, {64, true, 0.0f},
-               {64.5f, false, 0}, {-64.5f, false, 0}, {-60, true, 1.0f}, {0, true, 1.0f}};
+  } cases[] = {{50, true, 14.0f / 16}, {48.9f, true, 1.0f}, {64, true, 0.0f}, {64.5f, false, 0},
+               {-64.5f, false, 0},     {-60, true, 1.0f},   {0, true, 1.0f}};
   glDisable(GL_LIGHTING);
   for (const Case& c : cases) {
     FadingMesh mesh;
@@ -192,8 +192,8 @@ TEST_F(MeshDraw, FadingMeshAlphaTable) {
     }
     ASSERT_EQ(prims.size(), 1u) << c.eyeZ;
     EXPECT_NEAR(prims[0].vertices[0].a, c.alpha, 1e-6) << c.eyeZ;
-    EXPECT_EQ(colour[0], 1.0f);            // white stays current
-    EXPECT_FALSE(glIsEnabled(GL_BLEND));   // blend state restored
+    EXPECT_EQ(colour[0], 1.0f);           // white stays current
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));  // blend state restored
   }
 }
 

@@ -51,7 +51,9 @@ std::vector<uint8_t> Record(const OctreeMeshData& m) {
 }
 
 // A face whose texture coordinate indices mark it: corners use entries t, t, t.
-Face MarkedFace(uint32_t t, int32_t slot = 0) { return MakeFace(0, 1, 2, t, t, t, slot); }
+Face MarkedFace(uint32_t t, int32_t slot = 0) {
+  return MakeFace(0, 1, 2, t, t, t, slot);
+}
 
 int Load(OctreeMesh& mesh, const std::vector<uint8_t>& bytes, int base = 0,
          std::size_t* remaining = nullptr) {
@@ -202,10 +204,10 @@ TEST_F(OctreeMeshGL, LeafLeavesCullingOnAndLightingOffWhateverItsFaces) {
 
 TEST_F(OctreeMeshGL, FacesIndexingOutsideTheArraysAreNotDrawn) {
   const Face bad[] = {
-      MakeFace(4, 1, 2, 0, 0, 0, 0),           // vertex a = vertexCount
+      MakeFace(4, 1, 2, 0, 0, 0, 0),            // vertex a = vertexCount
       MakeFace(0, 1, 0xFFFFFFFFu, 0, 0, 0, 0),  // vertex c
-      MakeFace(0, 1, 2, 0, 4, 0, 0),           // texture coordinate b
-      MakeFace(0, 1, 2, 0, 0, 1000, 0),        // texture coordinate c
+      MakeFace(0, 1, 2, 0, 4, 0, 0),            // texture coordinate b
+      MakeFace(0, 1, 2, 0, 0, 1000, 0),         // texture coordinate c
   };
   for (const Face& f : bad) {
     OctreeMesh mesh;

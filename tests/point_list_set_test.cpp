@@ -1,6 +1,7 @@
+#include "objects/point_list_set.h"
+
 #include <gtest/gtest.h>
 
-#include "objects/point_list_set.h"
 #include "render/camera.h"
 #include "render/frustum.h"
 #include "scene/allocation.h"

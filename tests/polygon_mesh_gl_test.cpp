@@ -88,9 +88,10 @@ TEST_F(PolygonMeshGL, RecordLengthMatchesItsCountsAndLoadStopsAfterIt) {
 
 TEST_F(PolygonMeshGL, TextureSlotIsRelativeToTheFilesBase) {
   PolygonMesh mesh;
-  ASSERT_EQ(LoadRecord(mesh, Record(SquareMesh(), {MakePolygonFace(3, {0, 1, 2}, {0, 1, 2}, 1)}),
-                       10).status,
-            kOk);
+  ASSERT_EQ(
+      LoadRecord(mesh, Record(SquareMesh(), {MakePolygonFace(3, {0, 1, 2}, {0, 1, 2}, 1)}), 10)
+          .status,
+      kOk);
   EXPECT_EQ(mesh.polygonFaces[0].textureSlot, 11);
   mesh.Draw(camera);
   EXPECT_EQ(BoundTexture(), static_cast<GLint>(names[1]));
@@ -102,8 +103,8 @@ TEST_F(PolygonMeshGL, CornerCountFourIsAQuadAnythingElseATriangle) {
   for (uint32_t corners : {4u, 3u, 0u, 5u}) {
     SCOPED_TRACE(corners);
     PolygonMesh mesh;
-    ASSERT_EQ(LoadRecord(mesh, Record(SquareMesh(), {MakePolygonFace(corners, {0, 1, 2, 3},
-                                                                      {0, 1, 2, 3}, 0)}))
+    ASSERT_EQ(LoadRecord(mesh, Record(SquareMesh(),
+                                      {MakePolygonFace(corners, {0, 1, 2, 3}, {0, 1, 2, 3}, 0)}))
                   .status,
               kOk);
     std::set<std::tuple<float, float>> seen;
@@ -171,7 +172,10 @@ TEST_F(PolygonMeshGL, FirstFaceDecidesLightingForTheWholeMeshAndAfterIt) {
     faces[1].lit = 1 - lit;
     PolygonMesh mesh;
     ASSERT_EQ(LoadRecord(mesh, Record(SquareMesh(), faces)).status, kOk);
-    if (lit) glDisable(GL_LIGHTING); else glEnable(GL_LIGHTING);
+    if (lit)
+      glDisable(GL_LIGHTING);
+    else
+      glEnable(GL_LIGHTING);
     mesh.Draw(camera);
     EXPECT_EQ(glIsEnabled(GL_LIGHTING), lit ? GL_TRUE : GL_FALSE);
   }
@@ -202,7 +206,7 @@ TEST_F(PolygonMeshGL, EmptyTextureSlotFollowsTheProfile) {
 // word 4, a quad may not.
 TEST_F(PolygonMeshGL, FacesIndexingOutsideTheArraysAreNotDrawn) {
   const std::vector<PolygonFace> faces = {
-      MakePolygonFace(3, {0, 1, 5}, {0, 1, 2}, 0),          // vertex 5 of 5
+      MakePolygonFace(3, {0, 1, 5}, {0, 1, 2}, 0),           // vertex 5 of 5
       MakePolygonFace(3, {0, 1, 2}, {0, 1, 0xFFFFFFFF}, 0),  // tex coord out of range
       MakePolygonFace(4, {0, 1, 2, 3}, {0, 1, 2, 9}, 0),     // quad's fourth tex coord
       MakePolygonFace(4, {0, 1, 2, 77}, {0, 1, 2, 3}, 0),    // quad's fourth vertex

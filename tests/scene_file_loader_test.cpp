@@ -223,4 +223,3 @@ TEST_F(SceneFileLoader, HugeCountsCostNothing) {
   EXPECT_EQ(allocation::LiveBlocks(), before);
   EXPECT_EQ(g_scene->objects[0], nullptr);
 }
-

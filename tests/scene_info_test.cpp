@@ -6,7 +6,9 @@
 
 namespace {
 
-std::string Tool() { return SCENE_INFO_PATH; }
+std::string Tool() {
+  return SCENE_INFO_PATH;
+}
 
 MeshData Quad() {
   MeshData m;
@@ -61,7 +63,8 @@ TEST(SceneInfo, DescribesPolygonArticulatedAndPointListKinds) {
   EXPECT_EQ(r.exitCode, 0) << r.out;
   for (const char* expected :
        {"PolygonMesh (16)  \"board\"  v=4 t=4 f=2 k=0 (1 quads, 1 triangles) textures [1,4]",
-        "ArticulatedMesh (17)  \"board\"  v=4 t=4 f=2 k=0 (1 quads, 1 triangles) nodes=2 posed=1 depth=1",
+        "ArticulatedMesh (17)  \"board\"  v=4 t=4 f=2 k=0 (1 quads, 1 triangles) nodes=2 posed=1 "
+        "depth=1",
         "PointListSet (12)  \"path\"  at (1, 2, 3) lists=2 points=[2,1]"})
     EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
 }
@@ -93,7 +96,8 @@ TEST(SceneInfo, DescribesOctreeAndVertexArrayKinds) {
   const ToolResult r = RunTool(Tool() + " " + Write(dir, "kinds.ml", w.Bytes()));
   EXPECT_EQ(r.exitCode, 0) << r.out;
   for (const char* expected :
-       {"OctreeMesh (13)  \"bowl\"  v=3 t=3 nodes=3 leaves=2 depth=2 f=2 (in leaves 2) textures [2]",
+       {"OctreeMesh (13)  \"bowl\"  v=3 t=3 nodes=3 leaves=2 depth=2 f=2 (in leaves 2) textures "
+        "[2]",
         "VertexArrayMesh (14)  \"water\"  v=4 t0=4 t1=4 batches=2 (some beyond the arrays)",
         "units [1+2,0+0] (slots as stored)"})
     EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
@@ -110,7 +114,8 @@ TEST(SceneInfo, NamesTheOffsetOfTheFirstProblem) {
     const char* expected;
   } cases[] = {
       {2, "problem at byte 0: expected the object count"},
-      {4 + 4 + 140 + 4 + 100, "problem at byte 152: expected the rest of the OutlinedMesh record of object 1"},
+      {4 + 4 + 140 + 4 + 100,
+       "problem at byte 152: expected the rest of the OutlinedMesh record of object 1"},
       {bytes.size() - 4, "expected the camera count"},
   };
   for (const Case& c : cases) {
@@ -122,9 +127,7 @@ TEST(SceneInfo, NamesTheOffsetOfTheFirstProblem) {
   bytes[4] = 10;  // the first type code names no kind
   const ToolResult r = RunTool(Tool() + " " + Write(dir, "bad.ml", bytes));
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.out.find("problem at byte 4: object 0 has type code 10"),
-            std::string::npos)
-      << r.out;
+  EXPECT_NE(r.out.find("problem at byte 4: object 0 has type code 10"), std::string::npos) << r.out;
 }
 
 TEST(SceneInfo, HelpAndUsage) {

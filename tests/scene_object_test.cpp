@@ -82,8 +82,11 @@ TEST(SceneObject, ContainsXZIgnoresHeightAndRejectsNaN) {
   struct Case {
     Vec3 p;
     int expected;
-  } cases[] = {{Vec3(5, 1000, 5), 1}, {Vec3(6, 0, 6), 1}, {Vec3(6.01f, 0, 5), 0},
-               {Vec3(NAN, 0, 5), 0}, {Vec3(4, -50, 4), 1}};
+  } cases[] = {{Vec3(5, 1000, 5), 1},
+               {Vec3(6, 0, 6), 1},
+               {Vec3(6.01f, 0, 5), 0},
+               {Vec3(NAN, 0, 5), 0},
+               {Vec3(4, -50, 4), 1}};
   for (const Case& c : cases) EXPECT_EQ(o.ContainsXZ(c.p), c.expected);
 }
 

@@ -56,9 +56,9 @@ TEST_F(ScenePasses, EveryCullComesBeforeAnyUpdate) {
   ASSERT_EQ(g_scene->Initialize(), 0);
   g_log.clear();
   EXPECT_EQ(g_scene->Update(), 0);
-  const std::vector<std::string> expected = {
-      "cull light0",   "cull light2",   "cull object0",   "cull object1",
-      "update light0", "update light2", "update object0", "update object1"};
+  const std::vector<std::string> expected = {"cull light0",    "cull light2",   "cull object0",
+                                             "cull object1",   "update light0", "update light2",
+                                             "update object0", "update object1"};
   EXPECT_EQ(g_log, expected);
   g_scene->lights[0] = g_scene->lights[2] = nullptr;
   g_scene->objects[0] = g_scene->objects[1] = nullptr;
@@ -112,8 +112,7 @@ TEST_P(DrawGroups, LeadingGroupIgnoresTheObjectCount) {
   EXPECT_EQ(beyondCount.draws, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, DrawGroups,
-                         VANTOR_BOTH_PROFILES);
+INSTANTIATE_TEST_SUITE_P(Profiles, DrawGroups, VANTOR_BOTH_PROFILES);
 
 TEST(DrawGroupProfiles, HockeyAndBasketballConstants) {
   EXPECT_EQ(HockeyProfile().leadingGroupSize, 24);
@@ -125,7 +124,9 @@ TEST(DrawGroupProfiles, HockeyAndBasketballConstants) {
 
 // The frame counter's title, with the clock injected across the 32-bit wrap.
 uint32_t g_now = 0;
-uint32_t FakeClock() { return g_now; }
+uint32_t FakeClock() {
+  return g_now;
+}
 
 class FrameCounter : public GLTest {
  protected:

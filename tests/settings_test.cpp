@@ -1,5 +1,7 @@
 // The "Use Mouse" setting in $XDG_CONFIG_HOME/Vantor/Arcade.conf: read at
 // start-up, written only when missing or of the wrong type.
+#include "app/settings.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -8,8 +10,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include "app/settings.h"
 
 namespace fs = std::filesystem;
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "render/vector_math.h"
+
+#include <gtest/gtest.h>
 
 TEST(QuatToMatrix, MatchesKnownRotations) {
   const float h = std::sqrt(0.5f);
@@ -54,8 +54,8 @@ TEST(PointInSphere, IsStrictAndRejectsEmptySpheres) {
     float radius;
     int expected;
   } cases[] = {
-      {Vec3(0, 0, 0), 0, 0},    // radius 0, point at the centre
-      {Vec3(1, 0, 0), 1, 0},    // exactly on the surface
+      {Vec3(0, 0, 0), 0, 0},  // radius 0, point at the centre
+      {Vec3(1, 0, 0), 1, 0},  // exactly on the surface
       {Vec3(0.5f, 0, 0), 1, 1},
       {Vec3(0, 0, 0), -1, 0},
   };

@@ -12,7 +12,9 @@
 
 namespace {
 
-std::string Tool() { return VENUE_BENCH_PATH; }
+std::string Tool() {
+  return VENUE_BENCH_PATH;
+}
 
 void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());

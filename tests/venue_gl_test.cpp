@@ -5,8 +5,8 @@
 #include "render/camera.h"
 #include "scene/scene.h"
 #include "support/gl_test_context.h"
-#include "venues/venue.h"
 #include "support/profile_param.h"
+#include "venues/venue.h"
 #include "venues/venue_profile.h"
 
 namespace {
@@ -65,7 +65,6 @@ TEST_P(VenueLoad, FileCameraInSlotZeroIsReaimed) {
   ExpectStartView();
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, VenueLoad,
-                         VANTOR_BOTH_PROFILES);
+INSTANTIATE_TEST_SUITE_P(Profiles, VenueLoad, VANTOR_BOTH_PROFILES);
 
 }  // namespace

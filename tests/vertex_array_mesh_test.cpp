@@ -199,13 +199,13 @@ TEST_F(VertexArrayMeshGL, BatchesReachingPastAnyArrayAreNotDrawn) {
     int nv, nt0, nt1;
     int32_t first, count;
   } const cases[] = {
-      {6, 6, 6, 4, 3},         // past all three
-      {5, 6, 6, 3, 3},         // past the vertices
-      {6, 4, 6, 3, 3},         // past unit-0 coordinates
-      {6, 6, 5, 3, 3},         // past unit-1 coordinates
-      {6, 6, 6, -1, 3},        // before the start
-      {6, 6, 6, 0, -3},        // negative count
-      {6, 6, 6, INT32_MAX, 3}, // first + count beyond 32 bits
+      {6, 6, 6, 4, 3},          // past all three
+      {5, 6, 6, 3, 3},          // past the vertices
+      {6, 4, 6, 3, 3},          // past unit-0 coordinates
+      {6, 6, 5, 3, 3},          // past unit-1 coordinates
+      {6, 6, 6, -1, 3},         // before the start
+      {6, 6, 6, 0, -3},         // negative count
+      {6, 6, 6, INT32_MAX, 3},  // first + count beyond 32 bits
   };
   for (const Case& c : cases) {
     VertexArrayData d = Data(c.nv, c.nt0, c.nt1);

@@ -127,8 +127,10 @@ class WaveSurfaceGL : public GLTest {
       int lowest = 1 << 30, highest = -1;
       for (const auto& fv : prim.vertices) {
         const Vec3 p = ObjectSpace(fv);
-        const float gx = p.x + s.position.x - s.origin.x - 8, gz = p.z + s.position.z - s.origin.z - 16;
-        const int col = static_cast<int>(std::lround(gx / 16)), row = static_cast<int>(std::lround(gz / 16));
+        const float gx = p.x + s.position.x - s.origin.x - 8,
+                    gz = p.z + s.position.z - s.origin.z - 16;
+        const int col = static_cast<int>(std::lround(gx / 16)),
+                  row = static_cast<int>(std::lround(gz / 16));
         EXPECT_NEAR(gx, 16.0f * col, 0.01f) << w.what;
         EXPECT_NEAR(gz, 16.0f * row, 0.01f) << w.what;
         ASSERT_TRUE(col >= w.c0 && col < w.c1 && row >= w.r0 && row <= w.r1)
@@ -226,16 +228,18 @@ TEST_F(WaveSurfaceGL, BlendsTheStripsOverWhatIsBehind) {
   s->Draw(EyeOverCell(8.5f, 10.5f));
   auto red = [](float x, float z) {
     uint8_t rgba[4];
-    const int px = static_cast<int>((x / 256 + 1) * 400), py = static_cast<int>((z / 256 + 1) * 300);
+    const int px = static_cast<int>((x / 256 + 1) * 400),
+              py = static_cast<int>((z / 256 + 1) * 300);
     glReadPixels(px, py, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return static_cast<int>(rgba[0]);
   };
-  EXPECT_NEAR(red(-10, 40), 166, 3);  // inside a later strip: 0.65 of white
+  EXPECT_NEAR(red(-10, 40), 166, 3);     // inside a later strip: 0.65 of white
   const int nearFarRow = red(-10, -26);  // in the first strip, next to row 4
   EXPECT_GT(nearFarRow, 112);
   EXPECT_LT(nearFarRow, 160);
-  EXPECT_EQ(red(60, 40), 0);   // beside the window
-  EXPECT_EQ(red(-10, 90), 0);  // on the larger-z side of the eye's row  // on the larger-z side of the eye's row
+  EXPECT_EQ(red(60, 40), 0);  // beside the window
+  EXPECT_EQ(red(-10, 90),
+            0);  // on the larger-z side of the eye's row  // on the larger-z side of the eye's row
 }
 
 // Nothing configures a surface read from a file: it loads, and its Update,

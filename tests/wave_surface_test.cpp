@@ -35,7 +35,9 @@ void LoadSeaRecord(WaveSurface& s) {
   ASSERT_EQ(cursor.Remaining(), 0u);
 }
 
-int Mirror(int m) { return ((16 - m / 16) & 15) * 16 + ((16 - m % 16) & 15); }
+int Mirror(int m) {
+  return ((16 - m / 16) & 15) * 16 + ((16 - m % 16) & 15);
+}
 
 TEST(WaveField, PhillipsSpectrumFollowsTheWind) {
   WaveSurface s;
@@ -112,7 +114,8 @@ TEST(WaveField, HeightsAreTheSignCorrectedInverseDftOfThePhasedSpectrum) {
     for (int x = 0; x < 256; ++x) {
       Cd height = 0;
       for (int m = 0; m < 256; ++m)
-        height += h[m] * std::polar(1.0, 2 * kPi * ((m / 16) * (x / 16) + (m % 16) * (x % 16)) / 16);
+        height +=
+            h[m] * std::polar(1.0, 2 * kPi * ((m / 16) * (x / 16) + (m % 16) * (x % 16)) / 16);
       if ((x / 16 + x % 16) % 2) height = -height;
       EXPECT_NEAR(s.spectrum[x].re, height.real(), 1e-4) << "step " << step << " point " << x;
       EXPECT_NEAR(s.spectrum[x].im, 0.0, 1e-4) << "step " << step << " point " << x;
@@ -252,7 +255,9 @@ TEST(WaveSurface, HeightAtReadsOnlyInsideTheGrid) {
   WaveSurface s;
   const Vec3 origin(32, 5, 64);
   ASSERT_EQ(s.Configure(origin, 16, 16, 0, 1, 1), kOk);
-  auto cell = [&](int col, int row) { return Vec3(32 + 16.0f * col + 1, -7, 64 + 16.0f * row + 1); };
+  auto cell = [&](int col, int row) {
+    return Vec3(32 + 16.0f * col + 1, -7, 64 + 16.0f * row + 1);
+  };
   struct {
     const char* what;
     Vec3 p;

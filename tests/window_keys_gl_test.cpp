@@ -194,10 +194,21 @@ TEST(VirtualKeys, NamesMapToWindowsCodes) {
     const char* name;
     uint32_t vk;
   } keys[] = {
-      {"Escape", VK_ESCAPE}, {"PageUp", VK_PRIOR}, {"PageDown", VK_NEXT}, {"Left", VK_LEFT},
-      {"Up", VK_UP},         {"Right", VK_RIGHT},  {"Down", VK_DOWN},     {"Home", VK_HOME},
-      {"End", VK_END},       {"M", 0x4D},          {"Keypad -", VK_SUBTRACT},
-      {"-", VK_OEM_MINUS},   {"5", '5'},           {"F1", VK_F1},         {"Keypad 0", VK_NUMPAD0},
+      {"Escape", VK_ESCAPE},
+      {"PageUp", VK_PRIOR},
+      {"PageDown", VK_NEXT},
+      {"Left", VK_LEFT},
+      {"Up", VK_UP},
+      {"Right", VK_RIGHT},
+      {"Down", VK_DOWN},
+      {"Home", VK_HOME},
+      {"End", VK_END},
+      {"M", 0x4D},
+      {"Keypad -", VK_SUBTRACT},
+      {"-", VK_OEM_MINUS},
+      {"5", '5'},
+      {"F1", VK_F1},
+      {"Keypad 0", VK_NUMPAD0},
   };
   for (const auto& k : keys) EXPECT_EQ(VirtualKeyForName(k.name), k.vk) << k.name;
 }

@@ -68,8 +68,7 @@ std::string PolygonFaces(const PolygonFace* faces, uint32_t count, std::set<int3
     quads += faces[i].Corners() == 4 ? 1 : 0;
     slots.insert(faces[i].textureSlot);
   }
-  return " (" + std::to_string(quads) + " quads, " + std::to_string(count - quads) +
-         " triangles)";
+  return " (" + std::to_string(quads) + " quads, " + std::to_string(count - quads) + " triangles)";
 }
 
 struct OctreeTally {
@@ -95,8 +94,8 @@ std::string Describe(const SceneObject& object) {
   std::string out;
   std::set<int32_t> slots;
   if (auto* mesh = dynamic_cast<const MeshObject*>(&object)) {
-    std::snprintf(buf, sizeof buf, "v=%u t=%u f=%u k=%u", mesh->vertexCount,
-                  mesh->texCoordCount, mesh->faceCount, mesh->keyframeCount);
+    std::snprintf(buf, sizeof buf, "v=%u t=%u f=%u k=%u", mesh->vertexCount, mesh->texCoordCount,
+                  mesh->faceCount, mesh->keyframeCount);
     out = buf;
     for (uint32_t i = 0; mesh->faces && i < mesh->faceCount; ++i) {
       slots.insert(mesh->faces[i].textureSlot);
@@ -140,8 +139,8 @@ std::string Describe(const SceneObject& object) {
     for (uint32_t i = 0; i < arrays->batchCount; ++i) {
       const DrawBatch& b = arrays->batches[i];
       const int64_t end = int64_t{b.first} + b.count;
-      if (b.first < 0 || b.count < 0 || end > arrays->vertexCount ||
-          end > arrays->texCoordCount0 || end > arrays->texCoordCount1) {
+      if (b.first < 0 || b.count < 0 || end > arrays->vertexCount || end > arrays->texCoordCount0 ||
+          end > arrays->texCoordCount1) {
         ++outside;
       }
     }
@@ -212,8 +211,8 @@ int Inspect(const char* path, int& nextSlot) {
     const int status = object->Load(cursor, 0);
     if (!cursor.Ok()) {
       cursor.exhausted = false;
-      fail(std::string("expected the rest of the ") + kind + " record of object " + std::to_string(i) +
-           " (the file ends first)");
+      fail(std::string("expected the rest of the ") + kind + " record of object " +
+           std::to_string(i) + " (the file ends first)");
       DeleteObject(object);
       break;
     }
@@ -221,7 +220,8 @@ int Inspect(const char* path, int& nextSlot) {
     std::printf("  object %u  slot %d  %s (%u)  \"%s\"  %s  @%zu+%zu%s\n", i, slot, kind, code,
                 object->name, Describe(*object).c_str(), start, offset() - start,
                 status == kOutOfMemory ? "  (out of memory)" : "");
-    if (slot < 0) std::printf("  warning: the object table is full; a program stops loading here\n");
+    if (slot < 0)
+      std::printf("  warning: the object table is full; a program stops loading here\n");
     DeleteObject(object);
   }
 
@@ -242,7 +242,8 @@ int Inspect(const char* path, int& nextSlot) {
       const uint64_t bytes = uint64_t{head[0]} * head[1] * (head[2] == 1 ? 4 : 3);
       if (!cursor.Skip(bytes)) {
         cursor.exhausted = false;
-        fail("expected the " + std::to_string(bytes) + " pixel bytes of texture " + std::to_string(k));
+        fail("expected the " + std::to_string(bytes) + " pixel bytes of texture " +
+             std::to_string(k));
         break;
       }
       std::printf("    texture %u  %ux%u  %s  %s\n", k, head[0], head[1],

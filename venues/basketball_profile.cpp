@@ -4,9 +4,14 @@
 const VenueProfile& BasketballProfile() {
   static const VenueProfile profile = {
       "basketball",
-      1.0f, 500.0f,
-      4, 0, GL_LEQUAL,
-      Vec3(5.0f, 9.0f, -4.0f), Vec3(5.0f, 9.0f, -3.0f), Vec3(0.0f, 1.0f, 0.0f),
+      1.0f,
+      500.0f,
+      4,
+      0,
+      GL_LEQUAL,
+      Vec3(5.0f, 9.0f, -4.0f),
+      Vec3(5.0f, 9.0f, -3.0f),
+      Vec3(0.0f, 1.0f, 0.0f),
       0,
       false,
       {

@@ -24,4 +24,6 @@ int Venue::Load() {
   return 0;
 }
 
-int Venue::Release() { return 0; }
+int Venue::Release() {
+  return 0;
+}

@@ -12,14 +12,14 @@ struct VenueGroup {
 };
 
 struct VenueProfile {
-  const char* name;             // "hockey" or "basketball"
-  float zNear, zFar;            // clip distances
-  int leadingGroupSize;         // slots drawn first
-  unsigned leadingDepthFunc;    // set before the leading group; 0 = leave as is
-  unsigned restDepthFunc;       // set between the groups
+  const char* name;           // "hockey" or "basketball"
+  float zNear, zFar;          // clip distances
+  int leadingGroupSize;       // slots drawn first
+  unsigned leadingDepthFunc;  // set before the leading group; 0 = leave as is
+  unsigned restDepthFunc;     // set between the groups
   Vec3 startEye, startTarget, startUp;
-  int targaClamp;               // clamp flag for the venue's Targa images
-  bool polygonBindsEmptySlot;   // a polygon face whose slot is empty binds -1
+  int targaClamp;              // clamp flag for the venue's Targa images
+  bool polygonBindsEmptySlot;  // a polygon face whose slot is empty binds -1
   std::vector<VenueGroup> loadList;
 };
 

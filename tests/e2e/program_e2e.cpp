@@ -256,13 +256,17 @@ bool IsFrameTitle(const std::string& t) {
   return t[prefix.size()] != '0';
 }
 
-int Xdotool(const std::string& args) { return std::system(("xdotool " + args).c_str()); }
+int Xdotool(const std::string& args) {
+  return std::system(("xdotool " + args).c_str());
+}
 
 struct Program {
   const char* name;
   const char* path;
 };
-void PrintTo(const Program& p, std::ostream* os) { *os << p.name; }
+void PrintTo(const Program& p, std::ostream* os) {
+  *os << p.name;
+}
 
 class ProgramE2E : public ::testing::TestWithParam<Program> {
  protected:
@@ -274,7 +278,8 @@ class ProgramE2E : public ::testing::TestWithParam<Program> {
 // frame-rate title; returns the window.
 Window StartAndWaitForFrames(ProgramRun& run, Screen& screen) {
   run.Start({"SDL_AUDIODRIVER=dummy"});
-  const Window w = screen.WaitForTitle([](const std::string& t) { return t == "Vantor Render"; }, 10);
+  const Window w =
+      screen.WaitForTitle([](const std::string& t) { return t == "Vantor Render"; }, 10);
   EXPECT_NE(w, 0u) << "no window titled \"Vantor Render\"; stderr: " << run.Stderr();
   if (!w) return 0;
   const auto shown = Clock::now();

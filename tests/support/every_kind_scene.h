@@ -105,10 +105,12 @@ struct Kind {
 // Every code the object factory knows, in code order.
 inline const std::vector<Kind>& Kinds() {
   static const std::vector<Kind> kinds = {
-      {0, "outlined_mesh"}, {1, "fading_mesh"},    {2, "translucent_backdrop"},
-      {3, "backdrop"},      {4, "height_field"},   {5, "wave_surface"},
-      {6, "fading_panel"},  {11, "marker"},        {12, "point_list_set"},
-      {13, "octree_mesh"},  {14, "vertex_array_mesh"}, {16, "polygon_mesh"},
+      {0, "outlined_mesh"},        {1, "fading_mesh"},
+      {2, "translucent_backdrop"}, {3, "backdrop"},
+      {4, "height_field"},         {5, "wave_surface"},
+      {6, "fading_panel"},         {11, "marker"},
+      {12, "point_list_set"},      {13, "octree_mesh"},
+      {14, "vertex_array_mesh"},   {16, "polygon_mesh"},
       {17, "articulated_mesh"},
   };
   return kinds;
@@ -119,7 +121,8 @@ inline void AddKind(SceneFileWriter& file, uint32_t code) {
   switch (code) {
     case 11: file.AddMarker("marker", Vec3(1, 2, 3)); return;
     case 12:
-      AddPointListSet(file, "points", Vec3(1, 2, 3), {{Vec3(1, 1, 1), Vec3(2, 2, 2)}, {}, {Vec3()}});
+      AddPointListSet(file, "points", Vec3(1, 2, 3),
+                      {{Vec3(1, 1, 1), Vec3(2, 2, 2)}, {}, {Vec3()}});
       return;
     case 13:
       WriteOctreeRecord(w, Octree());

@@ -6,12 +6,7 @@ void GLTest::SetUp() {
   window = platform::CreateWindow("test", 800, 600, true);
   ASSERT_NE(window, nullptr) << "no offscreen window (SDL_VIDEODRIVER=offscreen?)";
   ASSERT_TRUE(platform::CreateGLContext(window));
-  arb::glActiveTextureARB =
-      reinterpret_cast<PFNGLACTIVETEXTUREARBPROC>(platform::GetProcAddress("glActiveTextureARB"));
-  arb::glMultiTexCoord2fARB = reinterpret_cast<PFNGLMULTITEXCOORD2FARBPROC>(
-      platform::GetProcAddress("glMultiTexCoord2fARB"));
-  arb::glClientActiveTextureARB = reinterpret_cast<PFNGLCLIENTACTIVETEXTUREARBPROC>(
-      platform::GetProcAddress("glClientActiveTextureARB"));
+  ASSERT_TRUE(arb::LookUpEntryPoints(&platform::GetProcAddress));
   glViewport(0, 0, 800, 600);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();

@@ -8,10 +8,12 @@
 
 #include "venues/venue_profile.h"
 
-inline void PrintTo(const VenueProfile* profile, std::ostream* os) { *os << profile->name; }
+inline void PrintTo(const VenueProfile* profile, std::ostream* os) {
+  *os << profile->name;
+}
 
-#define VANTOR_BOTH_PROFILES                                              \
-  ::testing::Values(&HockeyProfile(), &BasketballProfile()),              \
-      [](const ::testing::TestParamInfo<const VenueProfile*>& info) {     \
-        return std::string(info.param->name);                             \
+#define VANTOR_BOTH_PROFILES                                          \
+  ::testing::Values(&HockeyProfile(), &BasketballProfile()),          \
+      [](const ::testing::TestParamInfo<const VenueProfile*>& info) { \
+        return std::string(info.param->name);                         \
       }
