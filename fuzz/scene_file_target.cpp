@@ -7,6 +7,7 @@
 #include "fuzz/fuzz_targets.h"
 #include "render/camera.h"
 #include "render/gl_api.h"
+#include "render/gl_device.h"
 #include "scene/allocation.h"
 #include "scene/scene.h"
 #include "scene/status.h"
@@ -33,22 +34,8 @@ void EnsureContext() {
   FUZZ_CHECK(g_fuzzWindow != nullptr);
   FUZZ_CHECK(platform::CreateGLContext(g_fuzzWindow));
   FUZZ_CHECK(arb::LookUpEntryPoints(&platform::GetProcAddress));
-  glViewport(0, 0, 800, 600);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluPerspective(45.0, 800.0 / 600.0, 1.0, 4000.0);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  // The fixed state GLDevice::Initialize leaves for the frames.
-  glFrontFace(GL_CW);
-  glCullFace(GL_BACK);
-  glEnable(GL_CULL_FACE);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_LIGHTING);
-  glEnable(GL_TEXTURE_2D);
-  glShadeModel(GL_SMOOTH);
+  // The fixed state and projection GLDevice::Initialize leaves for the frames.
+  GLDevice().SetFixedState(800, 600, 45.0f, 1.0f, 4000.0f);
 }
 
 bool KnownStatus(int s) {

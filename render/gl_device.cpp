@@ -10,6 +10,14 @@ int GLDevice::Initialize(int w, int h, int, float fov, float nearDistance, float
   if (!platform::CreateGLContext(hdc)) return 1;
   hglrc = true;
 
+  SetFixedState(w, h, fov, nearDistance, farDistance);
+
+  // In this order; the first one missing fails and the rest are not looked up.
+  if (!arb::LookUpEntryPoints(procLookup)) return 1;
+  return 0;
+}
+
+int GLDevice::SetFixedState(int w, int h, float fov, float nearDistance, float farDistance) {
   glViewport(0, 0, w, h);
   glClearColor(0.0f, 1.0f, 0.0f, 1.0f);  // where nothing is drawn: opaque pure green
   glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
@@ -36,9 +44,6 @@ int GLDevice::Initialize(int w, int h, int, float fov, float nearDistance, float
   // The model-view matrix stays current from here on; cameras load their view into it.
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-
-  // In this order; the first one missing fails and the rest are not looked up.
-  if (!arb::LookUpEntryPoints(procLookup)) return 1;
   return 0;
 }
 

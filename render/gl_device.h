@@ -12,6 +12,11 @@ class GLDevice {
   // bitsPerPixel is the colour depth of the window's surface, which the
   // window was created with (RGBA, 8 bits each, 16-bit depth buffer).
   int Initialize(int width, int height, int bitsPerPixel, float fovY, float zNear, float zFar);
+  // The fixed pipeline state every frame relies on, the projection and an
+  // identity model-view matrix, on the context current on this thread.
+  // Initialize runs it once the context exists; tools and tests that make
+  // their own context run it to draw as the programs do.
+  int SetFixedState(int width, int height, float fovY, float zNear, float zFar);
   int SetPerspective(float fovY);
   int Clear();
   int Swap();

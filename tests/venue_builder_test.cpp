@@ -10,6 +10,7 @@
 
 #include "objects/articulated_mesh.h"
 #include "objects/polygon_mesh.h"
+#include "render/gl_device.h"
 #include "scene/data_path.h"
 #include "scene/scene.h"
 #include "scene/status.h"
@@ -87,20 +88,7 @@ std::vector<int32_t> FaceSlots(const SceneObject& object) {
 
 // The GL state the programs' device sets up, and their projection.
 void UseProgramState(const VenueProfile& profile) {
-  glClearColor(0, 1, 0, 1);
-  glFrontFace(GL_CW);
-  glCullFace(GL_BACK);
-  glEnable(GL_CULL_FACE);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glEnable(GL_LIGHTING);
-  glEnable(GL_TEXTURE_2D);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  gluPerspective(45.0, 800.0 / 600.0, profile.zNear, profile.zFar);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  GLDevice().SetFixedState(800, 600, 45.0f, profile.zNear, profile.zFar);
 }
 
 class VenueBuilderGL : public GLTest {
