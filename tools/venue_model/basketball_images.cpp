@@ -55,8 +55,8 @@ Image Papers(uint32_t seed) {
   return img;
 }
 
-const std::map<std::string, std::function<Image()>>& Table() {
-  static const std::map<std::string, std::function<Image()>> table = {
+const ImageTable& Table() {
+  static const ImageTable table = {
       // Hou.ml: the court and what stands on it
       {"wood-chicago.tga", [] { return Planks(256, Rgba(200, 150, 96), 201); }},
       {"hou-xpld.tga", [] { return Emblem(128, kOrange, kNavy, kWhite, "BLAST", true); }},
@@ -175,11 +175,5 @@ const std::map<std::string, std::function<Image()>>& Table() {
 }  // namespace
 
 Image BasketballImage(const std::string& name) {
-  const auto& table = Table();
-  const auto it = table.find(name);
-  if (it == table.end()) {
-    std::fprintf(stderr, "venue_builder: no basketball image for %s\n", name.c_str());
-    std::abort();
-  }
-  return it->second();
+  return MakeFromTable(Table(), name, "basketball");
 }

@@ -71,8 +71,8 @@ Image GlassRail() {  // stanchion and top rail: light metal, opaque
   return img;
 }
 
-const std::map<std::string, std::function<Image()>>& Table() {
-  static const std::map<std::string, std::function<Image()>> table = {
+const ImageTable& Table() {
+  static const ImageTable table = {
       // Ice and its markings
       {"pcice.tga", [] { return Ice(128, 101); }},
       {"iceshado.tga", [] { return IceShadow(); }},
@@ -140,11 +140,5 @@ const std::map<std::string, std::function<Image()>>& Table() {
 }  // namespace
 
 Image HockeyImage(const std::string& name) {
-  const auto& table = Table();
-  const auto it = table.find(name);
-  if (it == table.end()) {
-    std::fprintf(stderr, "venue_builder: no hockey image for %s\n", name.c_str());
-    std::abort();
-  }
-  return it->second();
+  return MakeFromTable(Table(), name, "hockey");
 }

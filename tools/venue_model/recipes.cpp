@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace recipes {
 namespace {
@@ -400,6 +402,15 @@ Image Figure(int w, int h, Rgba suit, Rgba skin) {
       Rgba(240, 240, 240));
   img.Disc(cx, fh * 0.1f, fw * 0.11f, skin);
   return img;
+}
+
+Image MakeFromTable(const ImageTable& table, const std::string& name, const char* venue) {
+  const auto it = table.find(name);
+  if (it == table.end()) {
+    std::fprintf(stderr, "venue_builder: no %s image for %s\n", venue, name.c_str());
+    std::abort();
+  }
+  return it->second();
 }
 
 }  // namespace recipes

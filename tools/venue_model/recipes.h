@@ -5,6 +5,8 @@
 // broadcaster or sponsor.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -81,5 +83,12 @@ Image Lettering(int w, int h, const std::string& text, Rgba ink);
 
 // A standing figure on transparency, seen from the front.
 Image Figure(int w, int h, Rgba suit, Rgba skin);
+
+// One venue's images by lower-case file name.
+using ImageTable = std::map<std::string, std::function<Image()>>;
+
+// Draws the image `table` names `name`; a name without a recipe is a fault in
+// the builder itself, reported with the venue's name, and ends the program.
+Image MakeFromTable(const ImageTable& table, const std::string& name, const char* venue);
 
 }  // namespace recipes
