@@ -111,28 +111,56 @@ TEST(SceneInfo, NamesTheOffsetOfTheFirstProblem) {
   std::vector<uint8_t> bytes = w.Bytes();
   struct Case {
     size_t keep;
-    const char* expected;
+    std::string expected;
   } cases[] = {
-      {2, "problem at byte 0: expected the object count"},
+      {0, "cut.ml: damaged at byte 0: expected the object count"},
+      {2, "cut.ml: damaged at byte 0: expected the object count"},
       {4 + 4 + 140 + 4 + 100,
-       "problem at byte 152: expected the rest of the OutlinedMesh record of object 1"},
-      {bytes.size() - 4, "expected the camera count"},
+       "cut.ml: damaged at byte 152: expected the rest of the OutlinedMesh record of object 1"},
+      {bytes.size() - 4, "cut.ml: damaged at byte " + std::to_string(bytes.size() - 4) +
+                             ": expected the camera count"},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(c.keep));
-    const ToolResult r = RunTool(Tool() + " " + Write(dir, "cut.ml", cut));
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.out.find(c.expected), std::string::npos) << c.expected << "\n" << r.out;
+    const std::string path = Write(dir, "cut.ml", cut);
+    // The listing stays on standard output, the damage goes to standard error.
+    const ToolResult out = RunTool(Tool() + " " + path + " 2>/dev/null");
+    const ToolResult err = RunTool(Tool() + " " + path + " 2>&1 >/dev/null");
+    EXPECT_EQ(out.exitCode, 1);
+    EXPECT_EQ(out.out.find("damaged"), std::string::npos) << out.out;
+    const std::string line = "scene_info: " + path.substr(0, path.size() - 6) + c.expected;
+    EXPECT_EQ(err.out.rfind(line, 0), 0u) << err.out;
+    EXPECT_EQ(err.out.find('\n'), err.out.size() - 1) << "one line: " << err.out;
   }
   bytes[4] = 10;  // the first type code names no kind
-  const ToolResult r = RunTool(Tool() + " " + Write(dir, "bad.ml", bytes));
+  const ToolResult r = RunTool(Tool() + " " + Write(dir, "bad.ml", bytes) + " 2>&1");
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_NE(r.out.find("problem at byte 4: object 0 has type code 10"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("damaged at byte 4: object 0 has type code 10"), std::string::npos) << r.out;
+}
+
+TEST(SceneInfo, NamesWhyAFileCannotBeRead) {
+  const std::string dir = MakeTempDir("info");
+  const std::string whole = Write(dir, "whole.ml", SceneFileWriter().Bytes());
+  struct Case {
+    std::string path, reason;
+  } cases[] = {
+      {dir + "/none.ml", "no such file"},
+      {dir, "is a folder, not a file"},
+      {"/dev/null", "is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    // The other files are still read, and the failure is the exit status.
+    const ToolResult r = RunTool(Tool() + " " + c.path + " " + whole + " 2>&1");
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_NE(r.out.find("scene_info: " + c.path + ": " + c.reason + "\n"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("summary: 0 objects"), std::string::npos) << r.out;
+  }
 }
 
 TEST(SceneInfo, HelpAndUsage) {
   EXPECT_EQ(RunTool(Tool() + " --help").exitCode, 0);
-  EXPECT_NE(RunTool(Tool() + " --help").out.find("usage: scene_info"), std::string::npos);
+  EXPECT_NE(RunTool(Tool() + " --help").out.find("Usage: scene_info"), std::string::npos);
   EXPECT_EQ(RunTool(Tool() + " 2>/dev/null").exitCode, 2);
   EXPECT_EQ(RunTool(Tool() + " /nonexistent.ml").exitCode, 1);
 }

@@ -62,12 +62,17 @@ bool Has(const std::string& out, const std::string& text) {
 TEST(VenueBench, PrintsItsUsage) {
   const ToolResult r = RunTool(Tool() + " --help");
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_TRUE(Has(r.out, "usage: venue_bench --data DIR --venue hockey|basketball")) << r.out;
+  EXPECT_TRUE(Has(r.out, "Usage: venue_bench --data DIR --venue hockey|basketball")) << r.out;
 }
 
-TEST(VenueBench, RefusesAMissingVenueName) {
-  const ToolResult r = RunTool(Tool() + " --data . 2>/dev/null");
-  EXPECT_EQ(r.exitCode, 2);
+TEST(VenueBench, RefusesAMissingOrUnknownVenueName) {
+  const ToolResult missing = RunTool(Tool() + " --data . 2>&1");
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_TRUE(Has(missing.out, "--venue NAME is required")) << missing.out;
+  const ToolResult soccer = RunTool(Tool() + " --data . --venue soccer 2>&1");
+  EXPECT_EQ(soccer.exitCode, 2);
+  EXPECT_EQ(soccer.out,
+            "venue_bench: --venue: \"soccer\" is not one of hockey, basketball (try --help)\n");
 }
 
 TEST(VenueBench, CountsAndMatchesTheTinyVenuesFrames) {

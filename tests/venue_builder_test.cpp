@@ -259,7 +259,7 @@ TEST(VenueBuilder, ScaleAddsTheSameSeatsPerStep) {
 TEST(VenueBuilder, HelpAndUsage) {
   const ToolResult help = RunTool(Builder() + " --help");
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_NE(help.out.find("usage: venue_builder"), std::string::npos);
+  EXPECT_NE(help.out.find("Usage: venue_builder"), std::string::npos);
   for (const char* args : {"", "--out", "--out /tmp/x --venue curling", "--out /tmp/x --scale 0",
                            "--out /tmp/x --bogus"})
     EXPECT_EQ(RunTool(Builder() + " " + args + " 2>/dev/null").exitCode, 2) << args;

@@ -23,7 +23,7 @@ std::string Hockey() {
 TEST(VenueSnapshot, HelpNamesEveryOption) {
   const ToolResult r = RunTool(Tool() + " --help");
   EXPECT_EQ(r.exitCode, 0);
-  for (const char* option : {"usage: venue_snapshot", "--venue", "--data", "--out", "--frames",
+  for (const char* option : {"Usage: venue_snapshot", "--venue", "--data", "--out", "--frames",
                              "--keys", "--eye", "--target", "PageUp", "Exit status"})
     EXPECT_NE(r.out.find(option), std::string::npos) << option << "\n" << r.out;
 }
@@ -44,9 +44,9 @@ TEST(VenueSnapshot, RefusesBadArgumentsWithExitStatus2) {
       {"--venue hockey --frames 0", "--frames: \"0\""},
       {"--venue hockey --eye 1,2", "--eye: \"1,2\" is not X,Y,Z"},
       {"--venue hockey --target 1,2,3,4", "--target: \"1,2,3,4\" is not X,Y,Z"},
-      {"--venue soccer", "\"soccer\" is not hockey, basketball or demo"},
-      {"--keys Up", "--venue is required"},
-      {"--venue hockey --zoom 2", "unknown argument \"--zoom\""},
+      {"--venue soccer", "\"soccer\" is not one of hockey, basketball, demo"},
+      {"--keys Up", "--venue NAME is required"},
+      {"--venue hockey --zoom 2", "unknown option --zoom"},
   };
   for (const Refused& c : cases) {
     const ToolResult r = RunTool(Tool() + " --out /nonexistent/x.png " + c.arguments + " 2>&1");
@@ -55,7 +55,7 @@ TEST(VenueSnapshot, RefusesBadArgumentsWithExitStatus2) {
   }
   const ToolResult noOut = RunTool(Tool() + " --venue hockey 2>&1");
   EXPECT_EQ(noOut.exitCode, 2);
-  EXPECT_NE(noOut.out.find("--out is required"), std::string::npos) << noOut.out;
+  EXPECT_NE(noOut.out.find("--out FILE is required"), std::string::npos) << noOut.out;
 }
 
 // Turns go through sine and cosine 32 times over and end a rounding error

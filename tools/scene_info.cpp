@@ -1,7 +1,6 @@
 // scene_info: prints what a scene file holds and checks that it is whole.
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,31 +20,40 @@
 #include "surfaces/octree_mesh.h"
 #include "surfaces/vertex_array_mesh.h"
 #include "surfaces/wave_surface.h"
+#include "tools/tool_args.h"
 
 namespace {
 
-const char kHelp[] =
-    "usage: scene_info FILE...\n"
-    "\n"
-    "Prints each scene file (.ml) and checks that every record is whole.\n"
-    "Files are taken in the order given, as a program would load them, so the\n"
-    "object slots continue from file to file.\n"
-    "\n"
-    "Per file:\n"
-    "  object lines: the slot the object would take, kind name and type code,\n"
-    "    name, counts (v vertices, t texture coordinates, f faces, k keyframes,\n"
-    "    and kind-specific ones), @offset+length of the record in bytes, and the\n"
-    "    texture slots its faces use, relative to the file's texture base\n"
-    "  textures: per embedded texture its size, alpha (rgba/rgb) and\n"
-    "    environment (modulate/replace)\n"
-    "  lights and cameras: kind, name and position\n"
-    "  a summary line\n"
-    "\n"
-    "A damaged file is reported as \"problem at byte N: ...\" naming what was\n"
-    "expected there.\n"
-    "\n"
-    "Exit status: 0 when every file is whole, 1 when any file is damaged or\n"
-    "cannot be read, 2 on a usage error.\n";
+tool_args::ToolInfo Info() {
+  tool_args::ToolInfo info;
+  info.name = "scene_info";
+  info.usage = "FILE...";
+  info.summary =
+      "Prints each scene file (.ml) and checks that every record is whole.\n"
+      "Files are taken in the order given, as a program would load them, so the\n"
+      "object slots continue from file to file.";
+  info.details =
+      "Per file, on standard output:\n"
+      "  object lines: the slot the object would take, kind name and type code,\n"
+      "    name, counts (v vertices, t texture coordinates, f faces, k keyframes,\n"
+      "    and kind-specific ones), @offset+length of the record in bytes, and the\n"
+      "    texture slots its faces use, relative to the file's texture base\n"
+      "  textures: per embedded texture its size, alpha (rgba/rgb) and\n"
+      "    environment (modulate/replace)\n"
+      "  lights and cameras: kind, name and position\n"
+      "  a summary line\n"
+      "\n"
+      "A file that cannot be read (no such file, a folder, not a regular file,\n"
+      "no permission) or is damaged is reported on standard error; a damaged\n"
+      "file as \"damaged at byte N: ...\" naming what was expected there, after\n"
+      "the lines for the records before it.\n"
+      "\n"
+      "Exit status: 0 when every file is whole, 1 when any file is damaged or\n"
+      "cannot be read, 2 on a usage error.\n";
+  info.minPositional = 1;
+  info.maxPositional = tool_args::kAnyCount;
+  return info;
+}
 
 struct Report {
   std::string problem;  // empty while the file is whole
@@ -172,14 +180,15 @@ std::string Describe(const SceneObject& object) {
   return out;
 }
 
-int Inspect(const char* path, int& nextSlot) {
+int Inspect(const tool_args::Arguments& args, const char* path, int& nextSlot) {
   uint8_t* data = nullptr;
   size_t size = 0;
   const std::string resolved = ResolveDataPath(path);
-  if (ReadWholeFile(resolved.c_str(), data, size) != kOk) {
-    std::printf("%s: cannot be read\n", path);
-    return 1;
-  }
+  if (const std::string problem = tool_args::FileProblem(resolved); !problem.empty())
+    return args.Fail(std::string(path) + ": " + problem);
+  if (const int status = ReadWholeFile(resolved.c_str(), data, size); status != kOk)
+    return args.Fail(std::string(path) + (status == kOutOfMemory ? ": too large to read into memory"
+                                                                 : ": cannot be read"));
   std::printf("%s: %zu bytes\n", path, size);
   ByteCursor cursor(data, size);
   Report report;
@@ -304,8 +313,9 @@ int Inspect(const char* path, int& nextSlot) {
   const size_t trailing = cursor.Remaining();
   allocation::Release(data);
   if (!report.problem.empty()) {
-    std::printf("  problem at byte %zu: %s\n", report.offset, report.problem.c_str());
-    return 1;
+    std::fflush(stdout);  // the records before the damage come first
+    return args.Fail(std::string(path) + ": damaged at byte " + std::to_string(report.offset) +
+                     ": " + report.problem);
   }
   std::printf("  summary: %u objects, %u textures, %u lights, %u cameras", n, textures, lights,
               cameras);
@@ -317,24 +327,11 @@ int Inspect(const char* path, int& nextSlot) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<const char*> files;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
-      std::fputs(kHelp, stdout);
-      return 0;
-    }
-    if (argv[i][0] == '-' && argv[i][1] != '\0') {
-      std::fprintf(stderr, "scene_info: unknown option %s (see --help)\n", argv[i]);
-      return 2;
-    }
-    files.push_back(argv[i]);
-  }
-  if (files.empty()) {
-    std::fputs(kHelp, stderr);
-    return 2;
-  }
-  int result = 0;
+  tool_args::Arguments args(Info());
+  if (!args.Parse(argc, argv)) return args.ExitCode();
+  int result = tool_args::kExitOk;
   int nextSlot = 0;
-  for (const char* f : files) result |= Inspect(f, nextSlot);
+  for (const std::string& f : args.Positional())
+    if (Inspect(args, f.c_str(), nextSlot) != tool_args::kExitOk) result = tool_args::kExitFailure;
   return result;
 }

@@ -216,6 +216,7 @@ std::string FileProblem(const std::string& path) {
                ? "no such file"
                : std::string("cannot be read: ") + std::strerror(errno);
   if (S_ISDIR(st.st_mode)) return "is a folder, not a file";
+  if (!S_ISREG(st.st_mode)) return "is not a regular file";
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return std::string("cannot be read: ") + std::strerror(errno);
   std::fclose(f);

@@ -86,8 +86,9 @@ class Arguments {
 };
 
 // Why path cannot be read as a file, in a few words for a message ("no such
-// file", "is a folder", "cannot be read: Permission denied"); empty when it
-// is a file that opens for reading.
+// file", "is a folder", "is not a regular file" for a device or a pipe,
+// "cannot be read: Permission denied"); empty when it is a regular file that
+// opens for reading.
 std::string FileProblem(const std::string& path);
 // The same for a folder that is to be read ("no such folder", "is not a folder").
 std::string FolderProblem(const std::string& path);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -40,6 +41,7 @@
 #include "surfaces/octree_mesh.h"
 #include "surfaces/vertex_array_mesh.h"
 #include "surfaces/wave_surface.h"
+#include "tools/tool_args.h"
 #include "tools/venue_bench/frame_counts.h"
 #include "tools/venue_bench/gathered_scene.h"
 #include "tools/venue_bench/load_limit.h"
@@ -61,36 +63,44 @@ constexpr int kLoadRuns = 9;
 constexpr int kPixelTolerance = 8;  // steps of 255 in any channel
 constexpr int kCheckpointEvery = 16;
 
-const char kUsage[] =
-    "usage: venue_bench --data DIR --venue hockey|basketball [--scale N] [--frames N]\n"
-    "                   [--json] [--profile] [--images DIR] [--help]\n"
-    "\n"
-    "Starts the venue in DIR (which holds Hockey/ or BasketBall/) headless, as the\n"
-    "program starts it (800 x 600, SDL's offscreen driver, llvmpipe), and measures:\n"
-    "  load   Venue::Load on a fresh scene (scene files, Targa images, mipmaps), median\n"
-    "         of 9 runs, beside the limit: reading the same files and uploading the\n"
-    "         same mipmap levels with glTexImage2D;\n"
-    "  frame  RenderFrame + glFinish from the start camera and along a fixed path of\n"
-    "         key commands, after 10 warm-up frames: median and 95th percentile, with\n"
-    "         the triangles, begin/end pairs, texture binds and draw calls per frame\n"
-    "         counted from the scene's data;\n"
-    "  limit  the same triangles and textures gathered into world coordinates and\n"
-    "         drawn from vertex buffers, one draw call per texture and state, each\n"
-    "         limit frame right after the real one from the same camera (and each\n"
-    "         limit load after a real one); the ratio of the frame times, and the\n"
-    "         pixels (of 800 x 600) whose colour differs by more than 8 steps\n"
-    "         between the two pictures.\n"
-    "\n"
-    "  --data DIR     folder holding the venue's data (the working directory is set there)\n"
-    "  --venue NAME   hockey or basketball\n"
-    "  --scale N      the builder's seating scale of the venue, recorded in the output\n"
-    "  --frames N     frames measured from the start camera and along the path\n"
-    "                 (default 262: one pass of the path)\n"
-    "  --json         print the figures as one JSON object instead of the table\n"
-    "  --profile      load once, draw 10 warm-up frames, then N path frames through\n"
-    "                 MeasuredFrame and nothing else (for callgrind)\n"
-    "  --images DIR   write the real and the limit picture of the start view as PPM\n"
-    "  --help         this text\n";
+tool_args::ToolInfo Info() {
+  tool_args::ToolInfo info;
+  info.name = "venue_bench";
+  info.usage = "--data DIR --venue hockey|basketball [options]";
+  info.summary =
+      "Starts the venue in DIR (which holds Hockey/ or BasketBall/) headless, as the\n"
+      "program starts it (800 x 600, SDL's offscreen driver, llvmpipe), and measures:\n"
+      "  load   Venue::Load on a fresh scene (scene files, Targa images, mipmaps), median\n"
+      "         of 9 runs, beside the limit: reading the same files and uploading the\n"
+      "         same mipmap levels with glTexImage2D;\n"
+      "  frame  RenderFrame + glFinish from the start camera and along a fixed path of\n"
+      "         key commands, after 10 warm-up frames: median and 95th percentile, with\n"
+      "         the triangles, begin/end pairs, texture binds and draw calls per frame\n"
+      "         counted from the scene's data;\n"
+      "  limit  the same triangles and textures gathered into world coordinates and\n"
+      "         drawn from vertex buffers, one draw call per texture and state, each\n"
+      "         limit frame right after the real one from the same camera (and each\n"
+      "         limit load after a real one); the ratio of the frame times, and the\n"
+      "         pixels (of 800 x 600) whose colour differs by more than 8 steps\n"
+      "         between the two pictures.";
+  info.options = {
+      {"data", "DIR", "folder holding the venue's data (the working directory is set there)"},
+      {"venue", "NAME", "hockey or basketball"},
+      {"scale", "N", "the builder's seating scale of the venue, recorded in the output"},
+      {"frames", "N",
+       "frames measured from the start camera and along the path\n"
+       "(default 262: one pass of the path)"},
+      {"json", nullptr, "print the figures as one JSON object instead of the table"},
+      {"profile", nullptr,
+       "load once, draw 10 warm-up frames, then N path frames through\n"
+       "MeasuredFrame and nothing else (for callgrind)"},
+      {"images", "DIR", "write the real and the limit picture of the start view as PPM"},
+  };
+  info.details =
+      "Exit status: 0 when measured, 1 when the data folder cannot be entered or\n"
+      "start-up failed, 2 on a usage error.\n";
+  return info;
+}
 
 struct Options {
   std::string data;
@@ -580,61 +590,42 @@ void PrintTable(const Report& r) {
   if (r.rebuilds > 0) std::printf("  limit re-gathered %d times for state changes\n", r.rebuilds);
 }
 
-bool ParseInt(const char* s, int& out) {
-  char* end = nullptr;
-  const long v = std::strtol(s, &end, 10);
-  if (!s[0] || *end || v < 1 || v > 1000000) return false;
-  out = static_cast<int>(v);
-  return true;
-}
-
-int ParseOptions(int argc, char** argv, Options& o) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    if (a == "--help") {
-      std::printf("%s", kUsage);
-      return 0;
-    } else if (a == "--json") {
-      o.json = true;
-    } else if (a == "--profile") {
-      o.profile = true;
-    } else if (a == "--data" || a == "--venue" || a == "--images") {
-      const char* v = value();
-      if (!v) break;
-      (a == "--data" ? o.data : a == "--venue" ? o.venue : o.images) = v;
-    } else if (a == "--scale" || a == "--frames") {
-      const char* v = value();
-      if (!v || !ParseInt(v, a == "--scale" ? o.scale : o.frames)) {
-        std::fprintf(stderr, "venue_bench: %s needs a whole number from 1\n", a.c_str());
-        return 2;
-      }
-    } else {
-      std::fprintf(stderr, "venue_bench: unknown argument %s\n%s", a.c_str(), kUsage);
-      return 2;
-    }
-  }
-  if (o.data.empty() || (o.venue != "hockey" && o.venue != "basketball")) {
-    std::fprintf(stderr, "venue_bench: --data DIR and --venue hockey|basketball are needed\n%s",
-                 kUsage);
-    return 2;
-  }
-  return -1;
+// 0 to go on, otherwise the exit status (help or version shown: 0 through `done`).
+int ParseOptions(int argc, char** argv, Options& o, bool& done) {
+  tool_args::Arguments args(Info());
+  done = !args.Parse(argc, argv);
+  if (done) return args.ExitCode();
+  constexpr int kMaxCount = 1000000;
+  if (!args.Required("data") || !args.NonEmpty("data", o.data) || !args.Required("venue") ||
+      !args.Choice("venue", {"hockey", "basketball"}, o.venue) ||
+      !args.Int("scale", 1, kMaxCount, o.scale) || !args.Int("frames", 1, kMaxCount, o.frames) ||
+      !args.NonEmpty("images", o.images))
+    return tool_args::kExitUsage;
+  o.json = args.Has("json");
+  o.profile = args.Has("profile");
+  if (const std::string problem = tool_args::FolderProblem(o.data); !problem.empty())
+    return args.Fail("--data " + o.data + ": " + problem);
+  if (!o.images.empty())
+    if (const std::string problem = tool_args::FolderProblem(o.images); !problem.empty())
+      return args.Fail("--images " + o.images + ": " + problem);
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Options options;
-  const int parsed = ParseOptions(argc, argv, options);
-  if (parsed >= 0) return parsed;
+  bool done = false;
+  if (const int status = ParseOptions(argc, argv, options, done); status != 0 || done)
+    return status;
   std::string images = options.images;
   if (!images.empty() && images[0] != '/') {
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd)) images = std::string(cwd) + "/" + images;
   }
   if (chdir(options.data.c_str()) != 0) {
-    std::fprintf(stderr, "venue_bench: cannot enter %s\n", options.data.c_str());
+    std::fprintf(stderr, "venue_bench: cannot enter %s: %s\n", options.data.c_str(),
+                 std::strerror(errno));
     return 1;
   }
   const VenueProfile& profile = options.venue == "hockey" ? HockeyProfile() : BasketballProfile();

@@ -20,43 +20,51 @@
 #include "scene/scene.h"
 #include "tools/demo_scene.h"
 #include "tools/png_image.h"
+#include "tools/tool_args.h"
 #include "venues/venue_profile.h"
 
 namespace {
 
-const char kHelp[] =
-    "usage: venue_snapshot --venue hockey|basketball|demo --out FILE [options]\n"
-    "\n"
-    "Starts a venue exactly as its program does (profile, window, GL device,\n"
-    "scene, sound device, venue load and start camera) on an offscreen window,\n"
-    "draws frames as the program's frame loop does and writes the last frame,\n"
-    "read back before the swap, to FILE as an 800 x 600 RGB PNG.\n"
-    "\n"
-    "  --venue NAME    hockey or basketball: the program's venue; demo: the\n"
-    "                  demo scene Demo/demo.ml from venue_builder, drawn from its\n"
-    "                  own camera under the basketball profile (every object\n"
-    "                  depth-tested), after the operations no program calls\n"
-    "                  (wave surface, height map, animation) have been run\n"
-    "  --data DIR      the folder holding Hockey/, BasketBall/ and Demo/\n"
-    "                  (default: the current directory)\n"
-    "  --out FILE      the PNG to write (relative to the current directory)\n"
-    "  --frames N      frames drawn, the last one captured (default 1)\n"
-    "  --eye X,Y,Z     after the start placement: the current camera's eye\n"
-    "  --target X,Y,Z  after the start placement: its target (set before the eye)\n"
-    "  --keys LIST     camera keys pressed after that, before the first frame,\n"
-    "                  comma-separated: Up, Down (move 15 view vectors),\n"
-    "                  PageUp, PageDown (rise or sink 3 units), Left, Right\n"
-    "                  (turn pi/64); NAME*N presses a key N times\n"
-    "  --help          this text\n"
-    "\n"
-    "Missing data files are skipped, as the programs skip them (a warning names\n"
-    "each missing scene file).\n"
-    "\n"
-    "Exit status: 0 when the image was written, 1 when start-up failed or the\n"
-    "image could not be written, 2 on a usage error.\n";
+tool_args::ToolInfo Info() {
+  tool_args::ToolInfo info;
+  info.name = "venue_snapshot";
+  info.usage = "--venue hockey|basketball|demo --out FILE [options]";
+  info.summary =
+      "Starts a venue exactly as its program does (profile, window, GL device,\n"
+      "scene, sound device, venue load and start camera) on an offscreen window,\n"
+      "draws frames as the program's frame loop does and writes the last frame,\n"
+      "read back before the swap, to FILE as an 800 x 600 RGB PNG.";
+  info.options = {
+      {"venue", "NAME",
+       "hockey or basketball: the program's venue; demo: the\n"
+       "demo scene Demo/demo.ml from venue_builder, drawn from its\n"
+       "own camera under the basketball profile (every object\n"
+       "depth-tested), after the operations no program calls\n"
+       "(wave surface, height map, animation) have been run"},
+      {"data", "DIR",
+       "the folder holding Hockey/, BasketBall/ and Demo/\n"
+       "(default: the current directory)"},
+      {"out", "FILE", "the PNG to write (relative to the current directory)"},
+      {"frames", "N", "frames drawn, the last one captured (default 1)"},
+      {"eye", "X,Y,Z", "after the start placement: the current camera's eye"},
+      {"target", "X,Y,Z", "after the start placement: its target (set before the eye)"},
+      {"keys", "LIST",
+       "camera keys pressed after that, before the first frame,\n"
+       "comma-separated: Up, Down (move 15 view vectors),\n"
+       "PageUp, PageDown (rise or sink 3 units), Left, Right\n"
+       "(turn pi/64); NAME*N presses a key N times"},
+  };
+  info.details =
+      "Missing data files are skipped, as the programs skip them (a warning names\n"
+      "each missing scene file).\n"
+      "\n"
+      "Exit status: 0 when the image was written, 1 when start-up failed or the\n"
+      "image could not be written, 2 on a usage error.\n";
+  return info;
+}
 
-constexpr int kUsageError = 2;
-constexpr int kRunError = 1;
+constexpr int kUsageError = tool_args::kExitUsage;
+constexpr int kRunError = tool_args::kExitFailure;
 constexpr int kMaxKeyRepeat = 10000;
 constexpr int kMaxFrames = 100000;
 
@@ -69,12 +77,6 @@ struct Options {
   bool hasEye = false, hasTarget = false;
   Vec3 eye, target;
 };
-
-int Usage(const std::string& problem) {
-  std::fprintf(stderr, "venue_snapshot: %s\n(venue_snapshot --help shows the options)\n",
-               problem.c_str());
-  return kUsageError;
-}
 
 struct KeyName {
   const char* name;
@@ -149,55 +151,33 @@ bool ParseVector(const std::string& text, Vec3& out) {
   return true;
 }
 
-// 0 to go on, otherwise the exit status (help shown: 0 through `done`).
+// 0 to go on, otherwise the exit status (help or version shown: 0 through `done`).
 int ParseArguments(int argc, char** argv, Options& o, bool& done) {
-  done = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i], value;
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kHelp, stdout);
-      done = true;
-      return 0;
-    }
-    const size_t eq = arg.find('=');
-    bool hasValue = false;
-    if (arg.compare(0, 2, "--") == 0 && eq != std::string::npos) {
-      value = arg.substr(eq + 1);
-      arg = arg.substr(0, eq);
-      hasValue = true;
-    }
-    const bool known = arg == "--venue" || arg == "--data" || arg == "--out" || arg == "--frames" ||
-                       arg == "--keys" || arg == "--eye" || arg == "--target";
-    if (!known) return Usage("unknown argument \"" + arg + "\"");
-    if (!hasValue) {
-      if (i + 1 >= argc) return Usage(arg + " needs a value");
-      value = argv[++i];
-    }
-    if (arg == "--venue") {
-      if (value != "hockey" && value != "basketball" && value != "demo")
-        return Usage("--venue: \"" + value + "\" is not hockey, basketball or demo");
-      o.venue = value;
-    } else if (arg == "--data") {
-      if (value.empty()) return Usage("--data: empty folder name");
-      o.dataDir = value;
-    } else if (arg == "--out") {
-      if (value.empty()) return Usage("--out: empty file name");
-      o.out = value;
-    } else if (arg == "--frames") {
-      if (!ParseInt(value, 1, kMaxFrames, o.frames))
-        return Usage("--frames: \"" + value + "\" is not a whole number from 1 to " +
-                     std::to_string(kMaxFrames));
-    } else if (arg == "--keys") {
-      std::string problem;
-      if (!ParseKeys(value, o.keys, problem)) return Usage(problem);
-    } else {
-      Vec3& v = arg == "--eye" ? o.eye : o.target;
-      if (!ParseVector(value, v)) return Usage(arg + ": \"" + value + "\" is not X,Y,Z");
-      (arg == "--eye" ? o.hasEye : o.hasTarget) = true;
-    }
+  tool_args::Arguments args(Info());
+  done = !args.Parse(argc, argv);
+  if (done) return args.ExitCode();
+  if (!args.Required("venue") || !args.Choice("venue", {"hockey", "basketball", "demo"}, o.venue) ||
+      !args.Required("out") || !args.NonEmpty("out", o.out) || !args.NonEmpty("data", o.dataDir) ||
+      !args.Int("frames", 1, kMaxFrames, o.frames))
+    return kUsageError;
+  for (const std::string& list : args.Values("keys")) {
+    std::string problem;
+    if (!ParseKeys(list, o.keys, problem)) return args.UsageError(problem);
   }
-  if (o.venue.empty()) return Usage("--venue is required");
-  if (o.out.empty()) return Usage("--out is required");
+  for (const char* name : {"eye", "target"}) {
+    if (!args.Has(name)) continue;
+    const std::string value = args.Value(name);
+    Vec3& v = name[0] == 'e' ? o.eye : o.target;
+    if (!ParseVector(value, v))
+      return args.UsageError("--" + std::string(name) + ": \"" + value + "\" is not X,Y,Z");
+    (name[0] == 'e' ? o.hasEye : o.hasTarget) = true;
+  }
+  // What can be seen before the venue starts is reported before it starts.
+  if (const std::string problem = tool_args::FolderProblem(o.dataDir); !problem.empty())
+    return args.Fail("--data " + o.dataDir + ": " + problem);
+  std::error_code ec;
+  if (std::filesystem::is_directory(o.out, ec))
+    return args.Fail("--out " + o.out + ": is a folder, not a file");
   return 0;
 }
 

@@ -18,6 +18,24 @@ ToolResult RunTool(const std::string& commandLine) {
   return r;
 }
 
+ToolStreams RunToolStreams(const std::string& commandLine) {
+  ToolStreams s;
+  const std::string dir = MakeTempDir("streams");
+  const std::string errFile = dir + "/stderr";
+  const ToolResult r = RunTool("{ " + commandLine + "\n} 2>'" + errFile + "'");
+  s.exitCode = r.exitCode;
+  s.out = r.out;
+  if (FILE* f = fopen(errFile.c_str(), "rb")) {
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.err.append(buf, n);
+    fclose(f);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  return s;
+}
+
 std::string MakeTempDir(const std::string& tag) {
   namespace fs = std::filesystem;
   std::string pattern = (fs::temp_directory_path() / ("vantor-" + tag + "-XXXXXX")).string();

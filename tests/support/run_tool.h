@@ -10,5 +10,13 @@ struct ToolResult {
 
 ToolResult RunTool(const std::string& commandLine);
 
+struct ToolStreams {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+// The same with standard error captured apart from standard output.
+ToolStreams RunToolStreams(const std::string& commandLine);
+
 // A fresh empty directory under the test's temporary folder.
 std::string MakeTempDir(const std::string& tag);
