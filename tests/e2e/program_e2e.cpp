@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -260,6 +261,27 @@ int Xdotool(const std::string& args) {
   return std::system(("xdotool " + args).c_str());
 }
 
+// VANTOR_INSTALLED_PREFIX=P: the programs installed under P (P/bin) and the
+// venue folder installed with them (P/share/vantor-render), instead of the
+// build's; the install test runs the golden-image check this way.
+const char* InstalledPrefix() {
+  const char* prefix = std::getenv("VANTOR_INSTALLED_PREFIX");
+  return prefix && *prefix ? prefix : nullptr;
+}
+
+const char* ProgramPath(const char* built, const char* name) {
+  if (!InstalledPrefix()) return built;
+  // Kept for the whole run, where push_back moves nothing: ProgramRun keeps the pointer.
+  static std::deque<std::string> paths;
+  paths.push_back(std::string(InstalledPrefix()) + "/bin/" + name);
+  return paths.back().c_str();
+}
+
+std::string VenueFolder() {
+  return InstalledPrefix() ? std::string(InstalledPrefix()) + "/share/vantor-render"
+                           : std::string(VENUE_DATA_DIR);
+}
+
 struct Program {
   const char* name;
   const char* path;
@@ -325,9 +347,9 @@ TEST_P(ProgramE2E, ShowsGreenWindowCountsFramesAndEscapeEnds) {
 // venue_snapshot renders and tests/golden/<program>_start.png holds. The
 // venues do not animate, so once two captures agree the frame is settled.
 TEST_P(ProgramE2E, SampleVenueShowsTheStartGoldenImage) {
-  ASSERT_TRUE(fs::is_directory(VENUE_DATA_DIR)) << "no sample venues in " VENUE_DATA_DIR;
+  ASSERT_TRUE(fs::is_directory(VenueFolder())) << "no sample venues in " << VenueFolder();
   ProgramRun run(GetParam().path);
-  run.UseDataFolder(VENUE_DATA_DIR);
+  run.UseDataFolder(VenueFolder());
   const Window w = StartAndWaitForFrames(run, screen);
   ASSERT_NE(w, 0u);
   RgbImage shown = screen.Capture(w), again;
@@ -345,10 +367,11 @@ TEST_P(ProgramE2E, SampleVenueShowsTheStartGoldenImage) {
   EXPECT_EQ(run.Wait(10), 1) << run.Stderr();
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, ProgramE2E,
-                         ::testing::Values(Program{"hockey", HOCKEY_ARENA},
-                                           Program{"basketball", BASKETBALL_ARENA}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Programs, ProgramE2E,
+    ::testing::Values(Program{"hockey", ProgramPath(HOCKEY_ARENA, "hockey_arena")},
+                      Program{"basketball", ProgramPath(BASKETBALL_ARENA, "basketball_arena")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 using ProgramE2EHockey = ProgramE2E;
 
