@@ -94,10 +94,12 @@ tool_args::ToolInfo Info() {
       {"profile", nullptr,
        "load once, draw 10 warm-up frames, then N path frames through\n"
        "MeasuredFrame and nothing else (for callgrind)"},
-      {"images", "DIR", "write the real and the limit picture of the start view as PPM"},
+      {"images", "DIR",
+       "write the real and the limit picture of the start view as PPM\n"
+       "into DIR, an existing folder"},
   };
   info.details =
-      "Exit status: 0 when measured, 1 when the data folder cannot be entered or\n"
+      "Exit status: 0 when measured, 1 when --data or --images is not a folder or\n"
       "start-up failed, 2 on a usage error.\n";
   return info;
 }
