@@ -22,7 +22,7 @@ MeshData Quad() {
 std::string Write(const std::string& dir, const std::string& name, std::vector<uint8_t> bytes) {
   const std::string path = dir + "/" + name;
   FILE* f = fopen(path.c_str(), "wb");
-  fwrite(bytes.data(), 1, bytes.size(), f);
+  if (!bytes.empty()) fwrite(bytes.data(), 1, bytes.size(), f);  // an empty vector has no data()
   fclose(f);
   return path;
 }
