@@ -104,6 +104,35 @@ TEST_F(TextureTable, TargaWithUnacceptedHeaderLeavesTableAlone) {
   }
 }
 
+// A header whose ID field runs past the end of the file leaves no pixels:
+// the image loads black into its own slot, so the next image of the group
+// still lands in the slot after it.
+TEST_F(TextureTable, TargaWithIdFieldPastTheEndKeepsItsSlotBlack) {
+  TargaHeader lying = Header(2, 1, 24);
+  lying.idLength = 255;
+  ASSERT_EQ(LoadTarga(TargaFile(lying, {}, 20), 0, nullptr, "lying.tga"), kOk);
+  int slot = -1;
+  ASSERT_EQ(LoadTarga(TargaFile(Header(1, 1, 24), {1, 2, 3}), 0, &slot, "next.tga"), kOk);
+  EXPECT_EQ(slot, 1);
+  EXPECT_EQ(scene().textureCount, 2u);
+  EXPECT_STREQ(scene().textures[0].fileName, "lying.tga");
+  EXPECT_EQ(Level0(0, GL_RGB), (Bytes{0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(Level0(1, GL_RGB), (Bytes{3, 2, 1}));
+}
+
+// Wider than 8192 pixels is a texture like any other when the driver takes it.
+TEST_F(TextureTable, TargaWiderThan8192Uploads) {
+  GLint largest = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+  if (largest < 16384) GTEST_SKIP() << "the driver's largest texture is " << largest;
+  Bytes body(16384 * 3, 0);
+  body[16383 * 3] = 200;  // the last pixel's blue
+  ASSERT_EQ(LoadTarga(TargaFile(Header(16384, 1, 24), body)), kOk);
+  const Bytes level0 = Level0(0, GL_RGB);
+  ASSERT_EQ(level0.size(), 16384u * 3);
+  EXPECT_EQ(level0[16383 * 3 + 2], 200);
+}
+
 TEST_F(TextureTable, FullTableRefusesTargaWithoutOpeningIt) {
   scene().textureCount = Scene::kTextureSlots;
   allocation::Disarm();
