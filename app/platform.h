@@ -9,8 +9,10 @@
 namespace platform {
 
 // --- clock and debugger channel -------------------------------------------
-uint32_t Milliseconds();             // monotonic, wraps like a 32-bit counter
-void DebugOutput(const char* text);  // the debugger text channel (stderr)
+uint32_t Milliseconds();  // monotonic, wraps like a 32-bit counter
+// The debugger text channel: standard error, and only when the environment
+// variable VANTOR_DEBUG_OUTPUT is 1.
+void DebugOutput(const char* text);
 
 // --- messages ----------------------------------------------------------------
 // The window procedure sees the system's own message numbers and virtual-key

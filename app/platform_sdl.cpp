@@ -153,8 +153,12 @@ uint32_t Milliseconds() {
   return static_cast<uint32_t>(SDL_GetTicks64());
 }
 
+// On Windows the channel is seen only when a debugger listens; here it is
+// standard error, written only when VANTOR_DEBUG_OUTPUT=1 asks for it, so a
+// plain start does not fill the terminal.
 void DebugOutput(const char* text) {
-  std::fputs(text, stderr);
+  const char* asked = std::getenv("VANTOR_DEBUG_OUTPUT");
+  if (asked && std::strcmp(asked, "1") == 0) std::fputs(text, stderr);
 }
 
 // --- window and GL context -------------------------------------------------
