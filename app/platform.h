@@ -146,12 +146,15 @@ void JoinThread(Thread* thread);                                // waits, then f
 // One store of 32-bit values per key ("Vantor\Arcade"), kept in the text file
 // $XDG_CONFIG_HOME/Vantor/Arcade.conf (default ~/.config/...), one line per
 // value: "Use Mouse=1". A value that is not a 32-bit unsigned decimal number
-// has the wrong type.
-enum class SettingRead { kNoKey, kNoValue, kWrongType, kOk };
+// has the wrong type. Blanks around the name, the '=' and the value are
+// allowed. A file that is there but cannot be read (no permission, a folder in
+// its place, an I/O error) is kUnreadable, and WriteSetting leaves it alone.
+enum class SettingRead { kNoKey, kNoValue, kWrongType, kOk, kUnreadable };
 std::string SettingsFilePath(const char* key);  // empty when no home is known
 SettingRead ReadSetting(const char* key, const char* name, uint32_t* value);
 // Creates the key's folder and file as needed and writes (or replaces) the
-// value, keeping the file's other lines. False on any error.
+// value, keeping the file's other lines byte for byte. False on any error,
+// and when the file is there but cannot be read (it is then not touched).
 bool WriteSetting(const char* key, const char* name, uint32_t value);
 
 // --- sound ---------------------------------------------------------------------

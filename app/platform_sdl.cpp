@@ -1,6 +1,10 @@
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -477,19 +481,78 @@ bool ParseUnsigned32(const std::string& text, uint32_t* value) {
   return true;
 }
 
-std::vector<std::string> ReadLines(std::ifstream& in) {
+enum class FileText { kAbsent, kRead, kUnreadable };
+
+// The whole file. Absent only when nothing is at the path; something there
+// that cannot be read (no permission, a folder, an I/O error) is unreadable,
+// and a file we could not read is never written over.
+FileText ReadFileText(const std::string& path, std::string& text) {
+  text.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? FileText::kAbsent : FileText::kUnreadable;
+  FileText result = FileText::kRead;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    result = FileText::kUnreadable;
+  } else {
+    char buffer[4096];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n == 0) break;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        result = FileText::kUnreadable;
+        break;
+      }
+      text.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  if (result != FileText::kRead) text.clear();
+  return result;
+}
+
+// The file's lines, each with its own line end ("\n", "\r\n", or none for a
+// last line without one), so that lines we do not change go back byte for byte.
+std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t newline = text.find('\n', start);
+    const std::size_t end = newline == std::string::npos ? text.size() : newline + 1;
+    lines.push_back(text.substr(start, end - start));
+    start = end;
   }
   return lines;
 }
 
-bool IsValueLine(const std::string& line, const char* name) {
+std::string LineEnd(const std::string& line) {
+  if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) return "\r\n";
+  if (!line.empty() && line.back() == '\n') return "\n";
+  return std::string();
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// "name=value", with blanks allowed around the name, the '=' and the value.
+// True when the line holds the named value; *value is its text, blanks cut.
+bool IsValueLine(const std::string& line, const char* name, std::string* value) {
+  std::size_t end = line.size() - LineEnd(line).size();
+  if (end > 0 && line[end - 1] == '\r') --end;  // a last line ended by CR alone
+  std::size_t i = 0;
+  while (i < end && IsBlank(line[i])) ++i;
   const std::size_t n = std::strlen(name);
-  return line.size() > n && line.compare(0, n, name) == 0 && line[n] == '=';
+  if (end - i < n || line.compare(i, n, name) != 0) return false;
+  i += n;
+  while (i < end && IsBlank(line[i])) ++i;
+  if (i == end || line[i] != '=') return false;
+  ++i;
+  while (i < end && IsBlank(line[i])) ++i;
+  while (end > i && IsBlank(line[end - 1])) --end;
+  if (value) *value = line.substr(i, end - i);
+  return true;
 }
 
 }  // namespace
@@ -512,12 +575,16 @@ std::string SettingsFilePath(const char* key) {
 SettingRead ReadSetting(const char* key, const char* name, uint32_t* value) {
   const std::string path = SettingsFilePath(key);
   if (path.empty()) return SettingRead::kNoKey;
-  std::ifstream in(path);
-  if (!in) return SettingRead::kNoKey;
-  for (const std::string& line : ReadLines(in)) {
-    if (!IsValueLine(line, name)) continue;
-    return ParseUnsigned32(line.substr(std::strlen(name) + 1), value) ? SettingRead::kOk
-                                                                      : SettingRead::kWrongType;
+  std::string text;
+  switch (ReadFileText(path, text)) {
+    case FileText::kAbsent: return SettingRead::kNoKey;
+    case FileText::kUnreadable: return SettingRead::kUnreadable;
+    case FileText::kRead: break;
+  }
+  std::string valueText;
+  for (const std::string& line : SplitLines(text)) {
+    if (!IsValueLine(line, name, &valueText)) continue;
+    return ParseUnsigned32(valueText, value) ? SettingRead::kOk : SettingRead::kWrongType;
   }
   return SettingRead::kNoValue;
 }
@@ -530,30 +597,32 @@ bool WriteSetting(const char* key, const char* name, uint32_t value) {
   std::filesystem::create_directories(file.parent_path(), ec);
   if (ec) return false;
 
-  std::vector<std::string> lines;
-  {
-    std::ifstream in(path);
-    if (in) lines = ReadLines(in);
-  }
+  std::string text;
+  if (ReadFileText(path, text) == FileText::kUnreadable) return false;
+  // Only the value's first line changes (it is the one a read finds); every
+  // other line stays as it was, line end included.
   const std::string entry = std::string(name) + "=" + std::to_string(value);
+  std::vector<std::string> lines = SplitLines(text);
   bool written = false;
-  std::vector<std::string> out;
-  for (const std::string& line : lines) {
-    if (!IsValueLine(line, name)) {
-      out.push_back(line);
-    } else if (!written) {
-      out.push_back(entry);
-      written = true;
-    }
+  for (std::string& line : lines) {
+    if (!IsValueLine(line, name, nullptr)) continue;
+    const std::string end = LineEnd(line);
+    line = entry + (end.empty() ? "\n" : end);
+    written = true;
+    break;
   }
-  if (!written) out.push_back(entry);
+  if (!written) {
+    const std::string end = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    if (!lines.empty() && LineEnd(lines.back()).empty()) lines.back() += end;
+    lines.push_back(entry + end);
+  }
 
   // Written beside the file and renamed over it, so a reader never sees half a file.
   const std::string temporary = path + ".new";
   {
-    std::ofstream o(temporary, std::ios::trunc);
+    std::ofstream o(temporary, std::ios::binary | std::ios::trunc);
     if (!o) return false;
-    for (const std::string& line : out) o << line << '\n';
+    for (const std::string& line : lines) o << line;
     o.flush();
     if (!o) {
       o.close();
