@@ -67,14 +67,34 @@ bool DriverReportsFocus() {
 bool g_quitPosted = false;
 int g_quitCode = 0;
 
-uint32_t VirtualKey(SDL_Keycode k) {
+// The keypad's digit and '.' keys as Windows reports them: with NumLock on
+// the digits (VK_NUMPAD0..9, VK_DECIMAL), with it off the navigation keys
+// printed under them, the same codes as the main arrows, Page Up and so on.
+// 0: not one of those keys.
+uint32_t KeypadVirtualKey(SDL_Keycode k, bool numLock) {
+  struct Pair {
+    SDL_Keycode key;
+    uint32_t numLockOn, numLockOff;
+  };
+  static const Pair kKeypad[] = {
+      {SDLK_KP_0, VK_NUMPAD0 + 0, VK_INSERT},  {SDLK_KP_1, VK_NUMPAD0 + 1, VK_END},
+      {SDLK_KP_2, VK_NUMPAD0 + 2, VK_DOWN},    {SDLK_KP_3, VK_NUMPAD0 + 3, VK_NEXT},
+      {SDLK_KP_4, VK_NUMPAD0 + 4, VK_LEFT},    {SDLK_KP_5, VK_NUMPAD0 + 5, VK_CLEAR},
+      {SDLK_KP_6, VK_NUMPAD0 + 6, VK_RIGHT},   {SDLK_KP_7, VK_NUMPAD0 + 7, VK_HOME},
+      {SDLK_KP_8, VK_NUMPAD0 + 8, VK_UP},      {SDLK_KP_9, VK_NUMPAD0 + 9, VK_PRIOR},
+      {SDLK_KP_PERIOD, VK_DECIMAL, VK_DELETE},
+  };
+  for (const Pair& p : kKeypad)
+    if (p.key == k) return numLock ? p.numLockOn : p.numLockOff;
+  return 0;
+}
+
+uint32_t VirtualKey(SDL_Keycode k, bool numLock) {
+  if (const uint32_t keypad = KeypadVirtualKey(k, numLock)) return keypad;
   if (k >= SDLK_a && k <= SDLK_z) return static_cast<uint32_t>(k - SDLK_a + 'A');
   if (k >= SDLK_0 && k <= SDLK_9) return static_cast<uint32_t>(k);
   if (k >= SDLK_F1 && k <= SDLK_F12) return VK_F1 + static_cast<uint32_t>(k - SDLK_F1);
-  if (k >= SDLK_KP_1 && k <= SDLK_KP_9)
-    return VK_NUMPAD0 + 1 + static_cast<uint32_t>(k - SDLK_KP_1);
   switch (k) {
-    case SDLK_KP_0: return VK_NUMPAD0;
     case SDLK_BACKSPACE: return VK_BACK;
     case SDLK_TAB: return VK_TAB;
     case SDLK_RETURN:
@@ -102,7 +122,6 @@ uint32_t VirtualKey(SDL_Keycode k) {
     case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
     case SDLK_KP_PLUS: return VK_ADD;
     case SDLK_KP_MINUS: return VK_SUBTRACT;
-    case SDLK_KP_PERIOD: return VK_DECIMAL;
     case SDLK_KP_DIVIDE: return VK_DIVIDE;
     case SDLK_MINUS: return VK_OEM_MINUS;
     default: return 0;
@@ -140,7 +159,7 @@ bool Translate(const SDL_Event& e, Message& out) {
       }
     case SDL_KEYDOWN: {
       out.window = e.key.windowID ? FromSdlId(e.key.windowID) : MainWindow();
-      out.wParam = VirtualKey(e.key.keysym.sym);
+      out.wParam = VirtualKey(e.key.keysym.sym, (e.key.keysym.mod & KMOD_NUM) != 0);
       if (!out.window || out.wParam == 0) return false;
       out.message = WM_KEYDOWN;
       // Repeat count 1; bit 30 set when the key was already down (auto-repeat).
@@ -299,7 +318,11 @@ void PostQuitMessage(int exitCode) {
 }
 
 uint32_t VirtualKeyForName(const char* keyName) {
-  return VirtualKey(SDL_GetKeyFromName(keyName));
+  return VirtualKey(SDL_GetKeyFromName(keyName), true);
+}
+
+uint32_t VirtualKeyForName(const char* keyName, bool numLock) {
+  return VirtualKey(SDL_GetKeyFromName(keyName), numLock);
 }
 
 // --- user interaction ------------------------------------------------------------
