@@ -64,6 +64,29 @@ bool DriverReportsFocus() {
   return !(driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0));
 }
 
+// Drivers whose windows nobody sees.
+bool DriverShowsWindows() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return !(driver &&
+           (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0 ||
+            SDL_strcasecmp(driver, "evdev") == 0));
+}
+
+// True when SDL_VIDEODRIVER (a driver name, or several separated by commas)
+// names the driver.
+bool DriverAskedFor(const char* driver) {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (!driver || !asked) return false;
+  const std::size_t n = std::strlen(driver);
+  for (const char* p = asked;;) {
+    const char* comma = std::strchr(p, ',');
+    const std::size_t len = comma ? static_cast<std::size_t>(comma - p) : std::strlen(p);
+    if (len == n && SDL_strncasecmp(p, driver, n) == 0) return true;
+    if (!comma) return false;
+    p = comma + 1;
+  }
+}
+
 bool g_quitPosted = false;
 int g_quitCode = 0;
 
@@ -190,6 +213,14 @@ Window* CreateWindow(const char* title, int width, int height, bool hidden,
                      WindowProcedure procedure, bool fullscreen) {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    // Without a display SDL falls back to a driver that shows nothing, and a
+    // program would run unseen for ever. Such a driver is used only when it
+    // was asked for by name (the tests and tools do); otherwise no display
+    // means no window.
+    if (!DriverShowsWindows() && !DriverAskedFor(SDL_GetCurrentVideoDriver())) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return nullptr;
+    }
     // SDL unloads the GL library, and with it the driver, when its last GL
     // window goes. One reference of our own keeps the driver loaded for the
     // life of the process: windows after the first do not start it again,
