@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/platform.h"
+#include "app/platform_x11_visual.h"
 
 namespace platform {
 
@@ -27,6 +28,7 @@ struct Window {
   SDL_GLContext gl = nullptr;
   WindowProcedure procedure = nullptr;
   bool destroying = false;
+  bool ownVisual = false;  // created with the visual X11VisualWith16DepthBits found
 };
 
 namespace {
@@ -240,7 +242,19 @@ Window* CreateWindow(const char* title, int width, int height, bool hidden,
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
   Uint32 flags = SDL_WINDOW_OPENGL | (hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN;
+  // A visual named by the user (SDL's own variables) stands.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool pickVisual = driver && std::strcmp(driver, "x11") == 0 &&
+                          !SDL_GetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID) &&
+                          !SDL_getenv("SDL_VIDEO_X11_VISUALID");
+  const unsigned long visual = pickVisual ? X11VisualWith16DepthBits() : 0;
+  if (visual) {
+    char id[32];
+    SDL_snprintf(id, sizeof id, "0x%lx", visual);
+    SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, id);
+  }
   SDL_Window* sdl = SDL_CreateWindow(title, 0, 0, width, height, flags);
+  if (visual) SDL_ResetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID);
   if (!sdl) return nullptr;
   Window* w = new (std::nothrow) Window;
   if (!w) {
@@ -249,6 +263,7 @@ Window* CreateWindow(const char* title, int width, int height, bool hidden,
   }
   w->sdl = sdl;
   w->procedure = procedure;
+  w->ownVisual = visual != 0;
   LiveWindows().push_back(w);
   return w;
 }
@@ -294,6 +309,12 @@ bool WaitUntilActive(Window* window, uint32_t timeoutMs) {
 bool CreateGLContext(Window* window) {
   if (!IsLive(window)) return false;
   if (window->gl && !ReleaseGLContext(window)) return false;
+  // On X, SDL makes a context without a profile from the window's own visual
+  // (a legacy context, which is a compatibility one); with a profile it picks
+  // a configuration of its own, and with it the deepest depth buffer. So a
+  // window whose visual we chose asks for no profile.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      window->ownVisual ? 0 : SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
   window->gl = SDL_GL_CreateContext(window->sdl);
   if (!window->gl) return false;
   return SDL_GL_MakeCurrent(window->sdl, window->gl) == 0;
