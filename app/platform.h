@@ -9,8 +9,10 @@
 namespace platform {
 
 // --- clock and debugger channel -------------------------------------------
-uint32_t Milliseconds();             // monotonic, wraps like a 32-bit counter
-void DebugOutput(const char* text);  // the debugger text channel (stderr)
+uint32_t Milliseconds();  // monotonic, wraps like a 32-bit counter
+// The debugger text channel: standard error, and only when the environment
+// variable VANTOR_DEBUG_OUTPUT is 1.
+void DebugOutput(const char* text);
 
 // --- messages ----------------------------------------------------------------
 // The window procedure sees the system's own message numbers and virtual-key
@@ -26,6 +28,7 @@ enum : uint32_t {
 enum : uint32_t {
   VK_BACK = 0x08,
   VK_TAB = 0x09,
+  VK_CLEAR = 0x0C,
   VK_RETURN = 0x0D,
   VK_SHIFT = 0x10,
   VK_CONTROL = 0x11,
@@ -107,8 +110,14 @@ intptr_t DispatchMessage(const Message& message);
 intptr_t DefWindowProc(Window* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 void PostQuitMessage(int exitCode);
 // The virtual-key code of a key given by its SDL-independent name ("Escape",
-// "PageUp", "Keypad -", "M"); 0 for keys without one.
+// "PageUp", "Keypad -", "M"); 0 for keys without one. The keypad's digits and
+// '.' ("Keypad 4", "Keypad .") depend on NumLock as on Windows: on, they are
+// VK_NUMPAD0..9 and VK_DECIMAL; off, VK_INSERT, VK_END, VK_DOWN, VK_NEXT,
+// VK_LEFT, VK_CLEAR, VK_RIGHT, VK_HOME, VK_UP, VK_PRIOR and VK_DELETE. The key
+// events of the message loop translate the same way, by the NumLock state of
+// each event; the form without numLock answers as with NumLock on.
 uint32_t VirtualKeyForName(const char* keyName);
+uint32_t VirtualKeyForName(const char* keyName, bool numLock);
 
 // --- user interaction ------------------------------------------------------------
 // A modal box with the caption "Error", the text and an OK button; the text
@@ -144,12 +153,15 @@ void JoinThread(Thread* thread);                                // waits, then f
 // One store of 32-bit values per key ("Vantor\Arcade"), kept in the text file
 // $XDG_CONFIG_HOME/Vantor/Arcade.conf (default ~/.config/...), one line per
 // value: "Use Mouse=1". A value that is not a 32-bit unsigned decimal number
-// has the wrong type.
-enum class SettingRead { kNoKey, kNoValue, kWrongType, kOk };
+// has the wrong type. Blanks around the name, the '=' and the value are
+// allowed. A file that is there but cannot be read (no permission, a folder in
+// its place, an I/O error) is kUnreadable, and WriteSetting leaves it alone.
+enum class SettingRead { kNoKey, kNoValue, kWrongType, kOk, kUnreadable };
 std::string SettingsFilePath(const char* key);  // empty when no home is known
 SettingRead ReadSetting(const char* key, const char* name, uint32_t* value);
 // Creates the key's folder and file as needed and writes (or replaces) the
-// value, keeping the file's other lines. False on any error.
+// value, keeping the file's other lines byte for byte. False on any error,
+// and when the file is there but cannot be read (it is then not touched).
 bool WriteSetting(const char* key, const char* name, uint32_t value);
 
 // --- sound ---------------------------------------------------------------------

@@ -1,6 +1,10 @@
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -15,6 +19,7 @@
 #include <vector>
 
 #include "app/platform.h"
+#include "app/platform_x11_visual.h"
 
 namespace platform {
 
@@ -23,6 +28,7 @@ struct Window {
   SDL_GLContext gl = nullptr;
   WindowProcedure procedure = nullptr;
   bool destroying = false;
+  bool ownVisual = false;  // created with the visual X11VisualWith16DepthBits found
 };
 
 namespace {
@@ -60,17 +66,60 @@ bool DriverReportsFocus() {
   return !(driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0));
 }
 
+// Drivers whose windows nobody sees.
+bool DriverShowsWindows() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return !(driver &&
+           (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0 ||
+            SDL_strcasecmp(driver, "evdev") == 0));
+}
+
+// True when SDL_VIDEODRIVER (a driver name, or several separated by commas)
+// names the driver.
+bool DriverAskedFor(const char* driver) {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (!driver || !asked) return false;
+  const std::size_t n = std::strlen(driver);
+  for (const char* p = asked;;) {
+    const char* comma = std::strchr(p, ',');
+    const std::size_t len = comma ? static_cast<std::size_t>(comma - p) : std::strlen(p);
+    if (len == n && SDL_strncasecmp(p, driver, n) == 0) return true;
+    if (!comma) return false;
+    p = comma + 1;
+  }
+}
+
 bool g_quitPosted = false;
 int g_quitCode = 0;
 
-uint32_t VirtualKey(SDL_Keycode k) {
+// The keypad's digit and '.' keys as Windows reports them: with NumLock on
+// the digits (VK_NUMPAD0..9, VK_DECIMAL), with it off the navigation keys
+// printed under them, the same codes as the main arrows, Page Up and so on.
+// 0: not one of those keys.
+uint32_t KeypadVirtualKey(SDL_Keycode k, bool numLock) {
+  struct Pair {
+    SDL_Keycode key;
+    uint32_t numLockOn, numLockOff;
+  };
+  static const Pair kKeypad[] = {
+      {SDLK_KP_0, VK_NUMPAD0 + 0, VK_INSERT},  {SDLK_KP_1, VK_NUMPAD0 + 1, VK_END},
+      {SDLK_KP_2, VK_NUMPAD0 + 2, VK_DOWN},    {SDLK_KP_3, VK_NUMPAD0 + 3, VK_NEXT},
+      {SDLK_KP_4, VK_NUMPAD0 + 4, VK_LEFT},    {SDLK_KP_5, VK_NUMPAD0 + 5, VK_CLEAR},
+      {SDLK_KP_6, VK_NUMPAD0 + 6, VK_RIGHT},   {SDLK_KP_7, VK_NUMPAD0 + 7, VK_HOME},
+      {SDLK_KP_8, VK_NUMPAD0 + 8, VK_UP},      {SDLK_KP_9, VK_NUMPAD0 + 9, VK_PRIOR},
+      {SDLK_KP_PERIOD, VK_DECIMAL, VK_DELETE},
+  };
+  for (const Pair& p : kKeypad)
+    if (p.key == k) return numLock ? p.numLockOn : p.numLockOff;
+  return 0;
+}
+
+uint32_t VirtualKey(SDL_Keycode k, bool numLock) {
+  if (const uint32_t keypad = KeypadVirtualKey(k, numLock)) return keypad;
   if (k >= SDLK_a && k <= SDLK_z) return static_cast<uint32_t>(k - SDLK_a + 'A');
   if (k >= SDLK_0 && k <= SDLK_9) return static_cast<uint32_t>(k);
   if (k >= SDLK_F1 && k <= SDLK_F12) return VK_F1 + static_cast<uint32_t>(k - SDLK_F1);
-  if (k >= SDLK_KP_1 && k <= SDLK_KP_9)
-    return VK_NUMPAD0 + 1 + static_cast<uint32_t>(k - SDLK_KP_1);
   switch (k) {
-    case SDLK_KP_0: return VK_NUMPAD0;
     case SDLK_BACKSPACE: return VK_BACK;
     case SDLK_TAB: return VK_TAB;
     case SDLK_RETURN:
@@ -98,7 +147,6 @@ uint32_t VirtualKey(SDL_Keycode k) {
     case SDLK_KP_MULTIPLY: return VK_MULTIPLY;
     case SDLK_KP_PLUS: return VK_ADD;
     case SDLK_KP_MINUS: return VK_SUBTRACT;
-    case SDLK_KP_PERIOD: return VK_DECIMAL;
     case SDLK_KP_DIVIDE: return VK_DIVIDE;
     case SDLK_MINUS: return VK_OEM_MINUS;
     default: return 0;
@@ -136,7 +184,7 @@ bool Translate(const SDL_Event& e, Message& out) {
       }
     case SDL_KEYDOWN: {
       out.window = e.key.windowID ? FromSdlId(e.key.windowID) : MainWindow();
-      out.wParam = VirtualKey(e.key.keysym.sym);
+      out.wParam = VirtualKey(e.key.keysym.sym, (e.key.keysym.mod & KMOD_NUM) != 0);
       if (!out.window || out.wParam == 0) return false;
       out.message = WM_KEYDOWN;
       // Repeat count 1; bit 30 set when the key was already down (auto-repeat).
@@ -153,8 +201,12 @@ uint32_t Milliseconds() {
   return static_cast<uint32_t>(SDL_GetTicks64());
 }
 
+// On Windows the channel is seen only when a debugger listens; here it is
+// standard error, written only when VANTOR_DEBUG_OUTPUT=1 asks for it, so a
+// plain start does not fill the terminal.
 void DebugOutput(const char* text) {
-  std::fputs(text, stderr);
+  const char* asked = std::getenv("VANTOR_DEBUG_OUTPUT");
+  if (asked && std::strcmp(asked, "1") == 0) std::fputs(text, stderr);
 }
 
 // --- window and GL context -------------------------------------------------
@@ -163,6 +215,14 @@ Window* CreateWindow(const char* title, int width, int height, bool hidden,
                      WindowProcedure procedure, bool fullscreen) {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+    // Without a display SDL falls back to a driver that shows nothing, and a
+    // program would run unseen for ever. Such a driver is used only when it
+    // was asked for by name (the tests and tools do); otherwise no display
+    // means no window.
+    if (!DriverShowsWindows() && !DriverAskedFor(SDL_GetCurrentVideoDriver())) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      return nullptr;
+    }
     // SDL unloads the GL library, and with it the driver, when its last GL
     // window goes. One reference of our own keeps the driver loaded for the
     // life of the process: windows after the first do not start it again,
@@ -182,7 +242,19 @@ Window* CreateWindow(const char* title, int width, int height, bool hidden,
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
   Uint32 flags = SDL_WINDOW_OPENGL | (hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN;
+  // A visual named by the user (SDL's own variables) stands.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool pickVisual = driver && std::strcmp(driver, "x11") == 0 &&
+                          !SDL_GetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID) &&
+                          !SDL_getenv("SDL_VIDEO_X11_VISUALID");
+  const unsigned long visual = pickVisual ? X11VisualWith16DepthBits() : 0;
+  if (visual) {
+    char id[32];
+    SDL_snprintf(id, sizeof id, "0x%lx", visual);
+    SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, id);
+  }
   SDL_Window* sdl = SDL_CreateWindow(title, 0, 0, width, height, flags);
+  if (visual) SDL_ResetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID);
   if (!sdl) return nullptr;
   Window* w = new (std::nothrow) Window;
   if (!w) {
@@ -191,6 +263,7 @@ Window* CreateWindow(const char* title, int width, int height, bool hidden,
   }
   w->sdl = sdl;
   w->procedure = procedure;
+  w->ownVisual = visual != 0;
   LiveWindows().push_back(w);
   return w;
 }
@@ -236,6 +309,12 @@ bool WaitUntilActive(Window* window, uint32_t timeoutMs) {
 bool CreateGLContext(Window* window) {
   if (!IsLive(window)) return false;
   if (window->gl && !ReleaseGLContext(window)) return false;
+  // On X, SDL makes a context without a profile from the window's own visual
+  // (a legacy context, which is a compatibility one); with a profile it picks
+  // a configuration of its own, and with it the deepest depth buffer. So a
+  // window whose visual we chose asks for no profile.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      window->ownVisual ? 0 : SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
   window->gl = SDL_GL_CreateContext(window->sdl);
   if (!window->gl) return false;
   return SDL_GL_MakeCurrent(window->sdl, window->gl) == 0;
@@ -291,7 +370,11 @@ void PostQuitMessage(int exitCode) {
 }
 
 uint32_t VirtualKeyForName(const char* keyName) {
-  return VirtualKey(SDL_GetKeyFromName(keyName));
+  return VirtualKey(SDL_GetKeyFromName(keyName), true);
+}
+
+uint32_t VirtualKeyForName(const char* keyName, bool numLock) {
+  return VirtualKey(SDL_GetKeyFromName(keyName), numLock);
 }
 
 // --- user interaction ------------------------------------------------------------
@@ -473,19 +556,78 @@ bool ParseUnsigned32(const std::string& text, uint32_t* value) {
   return true;
 }
 
-std::vector<std::string> ReadLines(std::ifstream& in) {
+enum class FileText { kAbsent, kRead, kUnreadable };
+
+// The whole file. Absent only when nothing is at the path; something there
+// that cannot be read (no permission, a folder, an I/O error) is unreadable,
+// and a file we could not read is never written over.
+FileText ReadFileText(const std::string& path, std::string& text) {
+  text.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? FileText::kAbsent : FileText::kUnreadable;
+  FileText result = FileText::kRead;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    result = FileText::kUnreadable;
+  } else {
+    char buffer[4096];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n == 0) break;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        result = FileText::kUnreadable;
+        break;
+      }
+      text.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  if (result != FileText::kRead) text.clear();
+  return result;
+}
+
+// The file's lines, each with its own line end ("\n", "\r\n", or none for a
+// last line without one), so that lines we do not change go back byte for byte.
+std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t newline = text.find('\n', start);
+    const std::size_t end = newline == std::string::npos ? text.size() : newline + 1;
+    lines.push_back(text.substr(start, end - start));
+    start = end;
   }
   return lines;
 }
 
-bool IsValueLine(const std::string& line, const char* name) {
+std::string LineEnd(const std::string& line) {
+  if (line.size() >= 2 && line.compare(line.size() - 2, 2, "\r\n") == 0) return "\r\n";
+  if (!line.empty() && line.back() == '\n') return "\n";
+  return std::string();
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// "name=value", with blanks allowed around the name, the '=' and the value.
+// True when the line holds the named value; *value is its text, blanks cut.
+bool IsValueLine(const std::string& line, const char* name, std::string* value) {
+  std::size_t end = line.size() - LineEnd(line).size();
+  if (end > 0 && line[end - 1] == '\r') --end;  // a last line ended by CR alone
+  std::size_t i = 0;
+  while (i < end && IsBlank(line[i])) ++i;
   const std::size_t n = std::strlen(name);
-  return line.size() > n && line.compare(0, n, name) == 0 && line[n] == '=';
+  if (end - i < n || line.compare(i, n, name) != 0) return false;
+  i += n;
+  while (i < end && IsBlank(line[i])) ++i;
+  if (i == end || line[i] != '=') return false;
+  ++i;
+  while (i < end && IsBlank(line[i])) ++i;
+  while (end > i && IsBlank(line[end - 1])) --end;
+  if (value) *value = line.substr(i, end - i);
+  return true;
 }
 
 }  // namespace
@@ -508,12 +650,16 @@ std::string SettingsFilePath(const char* key) {
 SettingRead ReadSetting(const char* key, const char* name, uint32_t* value) {
   const std::string path = SettingsFilePath(key);
   if (path.empty()) return SettingRead::kNoKey;
-  std::ifstream in(path);
-  if (!in) return SettingRead::kNoKey;
-  for (const std::string& line : ReadLines(in)) {
-    if (!IsValueLine(line, name)) continue;
-    return ParseUnsigned32(line.substr(std::strlen(name) + 1), value) ? SettingRead::kOk
-                                                                      : SettingRead::kWrongType;
+  std::string text;
+  switch (ReadFileText(path, text)) {
+    case FileText::kAbsent: return SettingRead::kNoKey;
+    case FileText::kUnreadable: return SettingRead::kUnreadable;
+    case FileText::kRead: break;
+  }
+  std::string valueText;
+  for (const std::string& line : SplitLines(text)) {
+    if (!IsValueLine(line, name, &valueText)) continue;
+    return ParseUnsigned32(valueText, value) ? SettingRead::kOk : SettingRead::kWrongType;
   }
   return SettingRead::kNoValue;
 }
@@ -526,30 +672,32 @@ bool WriteSetting(const char* key, const char* name, uint32_t value) {
   std::filesystem::create_directories(file.parent_path(), ec);
   if (ec) return false;
 
-  std::vector<std::string> lines;
-  {
-    std::ifstream in(path);
-    if (in) lines = ReadLines(in);
-  }
+  std::string text;
+  if (ReadFileText(path, text) == FileText::kUnreadable) return false;
+  // Only the value's first line changes (it is the one a read finds); every
+  // other line stays as it was, line end included.
   const std::string entry = std::string(name) + "=" + std::to_string(value);
+  std::vector<std::string> lines = SplitLines(text);
   bool written = false;
-  std::vector<std::string> out;
-  for (const std::string& line : lines) {
-    if (!IsValueLine(line, name)) {
-      out.push_back(line);
-    } else if (!written) {
-      out.push_back(entry);
-      written = true;
-    }
+  for (std::string& line : lines) {
+    if (!IsValueLine(line, name, nullptr)) continue;
+    const std::string end = LineEnd(line);
+    line = entry + (end.empty() ? "\n" : end);
+    written = true;
+    break;
   }
-  if (!written) out.push_back(entry);
+  if (!written) {
+    const std::string end = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    if (!lines.empty() && LineEnd(lines.back()).empty()) lines.back() += end;
+    lines.push_back(entry + end);
+  }
 
   // Written beside the file and renamed over it, so a reader never sees half a file.
   const std::string temporary = path + ".new";
   {
-    std::ofstream o(temporary, std::ios::trunc);
+    std::ofstream o(temporary, std::ios::binary | std::ios::trunc);
     if (!o) return false;
-    for (const std::string& line : out) o << line << '\n';
+    for (const std::string& line : lines) o << line;
     o.flush();
     if (!o) {
       o.close();

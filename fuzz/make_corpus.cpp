@@ -129,6 +129,16 @@ void TargaFiles(const fs::path& dir) {
   mapFields.mapEntryBits = 24;
   Write(dir, "map_fields_without_map.tga", TargaFile(mapFields, Pixels(3)));
   Write(dir, "short_file.tga", TargaFile(Header(4, 4, 24), Pixels(7)));
+  // An ID field or colour map past the end: black pixels, not refused.
+  TargaHeader idPast = Header(1, 1, 24);
+  idPast.idLength = 200;
+  Write(dir, "id_field_past_file.tga", TargaFile(idPast, {}, 10));
+  TargaHeader mapPast = Header(1, 1, 24);
+  mapPast.mapType = 1;
+  mapPast.mapLength = 65535;
+  mapPast.mapEntryBits = 32;
+  Write(dir, "colour_map_past_file.tga", TargaFile(mapPast, Pixels(3), 100));
+  Write(dir, "wide_16384x1.tga", TargaFile(Header(16384, 1, 24), Pixels(16384 * 3)));
   Write(dir, "rle_rgb.tga",
         TargaFile(Header(4, 2, 24, 10), {0x82, 1, 2, 3, 0x01, 4, 5, 6, 7, 8, 9, 0x82, 9, 8, 7}));
   Write(dir, "rle_rgba.tga", TargaFile(Header(3, 1, 32, 10), {0x00, 1, 2, 3, 4, 0x81, 5, 6, 7, 8}));
@@ -143,15 +153,7 @@ void TargaFiles(const fs::path& dir) {
   Write(dir, "height_zero.tga", TargaFile(Header(1, 0, 24), Pixels(3)));
   Write(dir, "depth_16.tga", TargaFile(Header(1, 1, 16), Pixels(2)));
   Write(dir, "depth_8_colour_mapped.tga", TargaFile(Header(1, 1, 8, 1), Pixels(1)));
-  TargaHeader idPast = Header(1, 1, 24);
-  idPast.idLength = 200;
-  Write(dir, "id_field_past_file.tga", TargaFile(idPast, {}, 10));
-  TargaHeader mapPast = Header(1, 1, 24);
-  mapPast.mapType = 1;
-  mapPast.mapLength = 65535;
-  mapPast.mapEntryBits = 32;
-  Write(dir, "colour_map_past_file.tga", TargaFile(mapPast, Pixels(3), 100));
-  Write(dir, "width_beyond_cap.tga", TargaFile(Header(kTargaMaxDimension + 1, 1, 24), {}));
+  Write(dir, "beyond_size_cap.tga", TargaFile(Header(8193, 8192, 32), {}));
   Write(dir, "largest_header.tga", TargaFile(Header(65535, 65535, 32), {}));
 }
 

@@ -24,11 +24,11 @@ void TargaTarget(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(status == kOk || status == kFileRejected || status == kOutOfMemory);
     if (status == kOk) {
       FUZZ_CHECK(image.pixels != nullptr);
-      FUZZ_CHECK(image.width >= 1 && image.width <= kTargaMaxDimension);
-      FUZZ_CHECK(image.height >= 1 && image.height <= kTargaMaxDimension);
+      FUZZ_CHECK(image.width >= 1 && image.height >= 1);
       FUZZ_CHECK(image.bytesPerPixel == 3 || image.bytesPerPixel == 4);
       // Every pixel is readable (AddressSanitizer checks the block's extent).
       const std::size_t bytes = std::size_t{image.width} * image.height * image.bytesPerPixel;
+      FUZZ_CHECK(bytes <= kTargaMaxBytes);
       unsigned sum = 0;
       for (std::size_t i = 0; i < bytes; i += 4096) sum += image.pixels[i];
       sum += image.pixels[bytes - 1];

@@ -30,12 +30,17 @@ int FadingPanel::Draw(const Camera& camera) {
   return 0;
 }
 
-// Arrays the object already holds are released first, so building over a
-// loaded mesh (or building twice) leaks nothing. On an allocation failure the
-// arrays made so far stay with the object for Destroy.
+// The four geometry arrays the object already holds are released first, so
+// building over a loaded mesh (or building twice) leaks nothing; keyframes are
+// not geometry and stay as they are. On an allocation failure the arrays made
+// so far stay with the object for Destroy.
 int FadingPanel::BuildQuad(const char* panelName, const Vec3* where, float w, float h,
                            int32_t slot) {
-  MeshObject::Destroy();
+  FreeArray(vertices);
+  FreeArray(normals);
+  FreeArray(texCoords);
+  FreeArray(faces);
+  vertexCount = normalCount = texCoordCount = faceCount = 0;
   if (!(vertices = NewArray<Vec3>(4))) return kOutOfMemory;
   vertexCount = 4;
   if (!(normals = NewArray<Vec3>(4))) return kOutOfMemory;

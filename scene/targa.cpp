@@ -62,14 +62,14 @@ int DecodeTarga(ByteCursor& cursor, TargaImage& image) {
   const uint32_t height = U16At(header + 14);
   const uint32_t depth = header[16];
   if (width == 0 || height == 0 || (depth != 24 && depth != 32)) return kFileRejected;
-  if (width > kTargaMaxDimension || height > kTargaMaxDimension) return kOutOfMemory;
+  if (uint64_t{width} * height * (depth / 8) > kTargaMaxBytes) return kOutOfMemory;
 
   // The pixels start after the image ID and the colour map, if there is one.
-  // A header whose ID field and map do not fit the file describes no pixels
-  // at all, so it is not accepted.
+  // An ID field or map that runs past the end leaves no pixel bytes: the image
+  // is all black, like any short file, and still takes its texture slot.
   uint64_t skip = header[0];
   if (header[1] == 1) skip += uint64_t{U16At(header + 5)} * ((header[7] + 7u) / 8u);
-  if (!cursor.Skip(skip)) return kFileRejected;
+  if (!cursor.Skip(skip)) cursor.pos = cursor.end;
 
   const uint32_t bpp = depth / 8;
   const std::size_t pixelCount = std::size_t{width} * height;

@@ -23,10 +23,11 @@ struct ByteCursor;
 
 constexpr std::size_t kTargaHeaderSize = 18;
 
-// Widest and tallest image decoded. It bounds what one header can make us
-// allocate (8192 x 8192 x 4 = 256 MiB, against 16 GiB for the largest 16-bit
-// sizes) and lies far above every image a venue uses.
-constexpr uint32_t kTargaMaxDimension = 8192;
+// Largest pixel buffer one header may ask for: 8192 x 8192 x 4 bytes =
+// 256 MiB, against 16 GiB for the largest 16-bit sizes, and far above every
+// image a venue uses. It bounds the total, not each side, so a long thin
+// image (16384 x 1) that GL takes is decoded too.
+constexpr std::size_t kTargaMaxBytes = std::size_t{8192} * 8192 * 4;
 
 struct TargaImage {
   uint32_t width = 0;
@@ -41,9 +42,10 @@ struct TargaImage {
 };
 
 // Decodes the Targa file that starts at the cursor into `image` (replacing
-// what it held). kOk; kFileRejected when the header is short, the width or height is
-// 0, the depth is not 24 or 32, or the ID field and colour map run past the
-// bytes; kOutOfMemory when the image exceeds kTargaMaxDimension (refused before
-// any allocation) or the pixel buffer cannot be obtained. Pixels the bytes do
-// not supply (a short file, a run-length stream that ends early) are zero.
+// what it held). kOk; kFileRejected when the header is short, the width or
+// height is 0 or the depth is not 24 or 32; kOutOfMemory when the pixels would
+// take more than kTargaMaxBytes (refused before any allocation) or the pixel
+// buffer cannot be obtained. Pixels the bytes do not supply (a short file, a
+// run-length stream that ends early, an ID field or colour map that runs past
+// the end and leaves no pixel bytes at all) are zero.
 int DecodeTarga(ByteCursor& cursor, TargaImage& image);

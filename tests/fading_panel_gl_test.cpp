@@ -137,25 +137,35 @@ TEST(FadingPanel, BuildQuadMakesAnUprightRectangleOnItsBase) {
   EXPECT_STREQ(panel.name, "Board");
 }
 
-// Building over a loaded mesh or over an earlier quad releases what was held;
-// a name longer than the field is cut to 127 characters.
-TEST(FadingPanel, BuildQuadOverHeldArraysLeaksNothingAndCutsLongNames) {
+// Building over a loaded mesh or over an earlier quad replaces the four
+// geometry arrays and releases the old ones; the keyframes stay, and a name
+// longer than the field is cut to 127 characters.
+TEST(FadingPanel, BuildQuadOverHeldArraysKeepsKeyframesLeaksNothingAndCutsLongNames) {
   const long baseline = allocation::LiveBlocks();
   {
     FadingPanel panel;
     MeshData m = Panel({}, {1, 2, 3});
-    m.keyframes = {Keyframe()};
+    Keyframe k1, k2;
+    k1.position = Vec3(5, 6, 7);
+    k2.rotation = Quat(0, 1, 0, 0);
+    m.keyframes = {k1, k2};
     ASSERT_EQ(LoadRecord(panel, Record(m)).status, kOk);
     EXPECT_EQ(allocation::LiveBlocks(), baseline + 5);
+    const Keyframe* held = panel.keyframes;
     const std::string longName(200, 'n');
     const Vec3 where(1, 2, 3);
     for (int i = 0; i < 2; ++i) {
       ASSERT_EQ(panel.BuildQuad(longName.c_str(), &where, 4, 2, 0), kOk);
-      EXPECT_EQ(allocation::LiveBlocks(), baseline + 4);
+      EXPECT_EQ(allocation::LiveBlocks(), baseline + 5);
     }
     EXPECT_EQ(std::strlen(panel.name), 127u);
     EXPECT_EQ(panel.showBounds, 0);  // the field after the name is untouched
-    EXPECT_EQ(panel.keyframeCount, 0u);
+    ASSERT_EQ(panel.keyframeCount, 2u);
+    EXPECT_EQ(panel.keyframes, held);
+    EXPECT_FLOAT_EQ(panel.keyframes[0].position.x, 5);
+    EXPECT_FLOAT_EQ(panel.keyframes[0].position.z, 7);
+    EXPECT_FLOAT_EQ(panel.keyframes[1].rotation.y, 1);
+    EXPECT_FLOAT_EQ(panel.keyframes[1].rotation.w, 0);
   }
   EXPECT_EQ(allocation::LiveBlocks(), baseline);
 }

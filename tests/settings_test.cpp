@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -30,15 +31,16 @@ class Settings : public ::testing::Test {
   }
   void Store(const char* text) {
     fs::create_directories(file.parent_path());
-    std::ofstream(file) << text;
+    std::ofstream(file, std::ios::binary) << text;
   }
-  std::string Stored() const {
-    std::ifstream in(file);
+  static std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
     if (!in) return "<no file>";
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
   }
+  std::string Stored() const { return ReadText(file); }
   fs::path root, file;
 };
 
@@ -60,6 +62,23 @@ TEST_F(Settings, LoadSettingsReadsOrRepairsTheValue) {
       {"empty value", "Use Mouse=\n", 1, 1, "Use Mouse=1\n"},
       {"value missing, other lines kept", "Other=7\n", 1, 1, "Other=7\nUse Mouse=1\n"},
       {"wrong type replaced in place", "A=1\nUse Mouse=x\nB=2\n", 1, 1, "A=1\nUse Mouse=1\nB=2\n"},
+      // Blanks around the '=' and the value are part of the line, not of the value.
+      {"spaces around =", "Use Mouse = 0\n", 1, 0, "Use Mouse = 0\n"},
+      {"blanks around the value", "Use Mouse=\t 0  \n", 1, 0, "Use Mouse=\t 0  \n"},
+      {"blanks around the line", "  Use Mouse\t=\t7\t\r\n", 1, 7, "  Use Mouse\t=\t7\t\r\n"},
+      {"spaces, then the wrong type", "Use Mouse = yes\n", 0, 0, "Use Mouse=0\n"},
+      {"spaces inside the number", "Use Mouse = 1 0\n", 1, 1, "Use Mouse=1\n"},
+      {"no = is not the value", "Use Mouse 0\n", 1, 1, "Use Mouse 0\nUse Mouse=1\n"},
+      {"another name is not the value", "Use Mouse2=0\n", 1, 1, "Use Mouse2=0\nUse Mouse=1\n"},
+      {"last line ended by CR alone", "Use Mouse=0\r", 1, 0, "Use Mouse=0\r"},
+      // Writing the value changes its own line only; the others stay byte for byte.
+      {"other lines kept as they were",
+       "# mine\r\n Other = 7 \r\nUse Mouse=x\r\n\tindented\n\nlast", 1, 1,
+       "# mine\r\n Other = 7 \r\nUse Mouse=1\r\n\tindented\n\nlast"},
+      {"appended after a last line without its end", "Other = 7", 1, 1, "Other = 7\nUse Mouse=1\n"},
+      {"appended with the file's CR LF", "A=1\r\nB=2", 1, 1, "A=1\r\nB=2\r\nUse Mouse=1\r\n"},
+      {"a later duplicate is another line", "Use Mouse=x\nUse Mouse = 0\n", 1, 1,
+       "Use Mouse=1\nUse Mouse = 0\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -70,6 +89,63 @@ TEST_F(Settings, LoadSettingsReadsOrRepairsTheValue) {
     EXPECT_EQ(g_useMouse, c.after);
     EXPECT_EQ(Stored(), c.stored);
   }
+}
+
+// A settings file that is there but cannot be read is never written over:
+// the value in memory stays and the file keeps everything it held.
+TEST_F(Settings, UnreadableFileIsLeftAsItIs) {
+  // A folder in the file's place.
+  fs::create_directories(file / "inside");
+  std::ofstream(file / "inside" / "kept") << "x";
+  g_useMouse = 0;
+  LoadSettings();
+  EXPECT_EQ(g_useMouse, 0);
+  EXPECT_TRUE(fs::is_directory(file));
+  EXPECT_EQ(ReadText(file / "inside" / "kept"), "x");
+  fs::remove_all(file);
+
+  // An I/O error: the kernel answers every read of its own memory file at
+  // offset 0 with EIO. The link must stay a link to it.
+  fs::create_symlink("/proc/self/mem", file);
+  g_useMouse = 0;
+  LoadSettings();
+  EXPECT_EQ(g_useMouse, 0);
+  ASSERT_TRUE(fs::is_symlink(file));
+  EXPECT_EQ(fs::read_symlink(file), "/proc/self/mem");
+  fs::remove(file);
+  EXPECT_FALSE(fs::exists(file.string() + ".new"));
+}
+
+// No read permission. Root reads any file, so as root the program runs in a
+// child process that has given up root for the unprivileged user "nobody".
+TEST_F(Settings, FileWithoutReadPermissionIsLeftAsItIs) {
+  const std::string stored = "Other=5\nUse Mouse=0\n";
+  Store(stored.c_str());
+  fs::permissions(file, fs::perms::none);
+  const uid_t nobody = 65534;
+  if (geteuid() == 0) {
+    for (const fs::path& p : {root, root / "Vantor", file})
+      ASSERT_EQ(chown(p.c_str(), nobody, nobody), 0) << p;
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(3);
+    if (std::ifstream(file).is_open()) _exit(4);  // still readable: no test
+    g_useMouse = 1;
+    LoadSettings();
+    _exit(g_useMouse == 1 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot give up root here";
+  ASSERT_NE(WEXITSTATUS(status), 4) << "the file stays readable without permission";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the value in memory changed";
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Stored(), stored);
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(Settings, UnwritableFolderLeavesTheValueSilently) {

@@ -17,8 +17,9 @@ using Bytes = std::vector<uint8_t>;
 struct DecodeCase {
   const char* name;
   TargaHeader header;
-  Bytes body;      // what follows the header, ID field and colour map
-  Bytes expected;  // decoded pixels, R, G, B (A)
+  Bytes body;               // what follows the header, ID field and colour map
+  Bytes expected;           // decoded pixels, R, G, B (A)
+  long prefixWritten = -1;  // bytes of ID field and map in the file; -1: all
 };
 
 TargaHeader Header(uint16_t w, uint16_t h, uint8_t depth, uint8_t type = 2,
@@ -56,6 +57,14 @@ const DecodeCase kDecodeCases[] = {
      WithPrefix(Header(1, 1, 24), 0, 0, 40, 24),
      {1, 2, 3},
      {3, 2, 1}},
+    // An ID field or colour map longer than the file leaves no pixel bytes:
+    // the image is black, not refused, so it keeps its texture slot.
+    {"IdFieldPastFileBlack", WithPrefix(Header(1, 1, 24), 200, 0, 0, 0), {}, {0, 0, 0}, 10},
+    {"ColourMapPastFileBlack",
+     WithPrefix(Header(2, 1, 32), 0, 1, 65535, 32),
+     {1, 2, 3},
+     {0, 0, 0, 0, 0, 0, 0, 0},
+     100},
     {"ShortFileBlack", Header(2, 2, 24), {1, 2, 3, 4}, {3, 2, 1, 0, 0, 4, 0, 0, 0, 0, 0, 0}},
     {"NoPixelsAllBlack", Header(1, 1, 32), {}, {0, 0, 0, 0}},
     {"RleRun", Header(3, 1, 24, 10), {0x82, 1, 2, 3}, {3, 2, 1, 3, 2, 1, 3, 2, 1}},
@@ -79,7 +88,7 @@ class TargaDecode : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(TargaDecode, Pixels) {
   const DecodeCase& c = GetParam();
-  const Bytes file = TargaFile(c.header, c.body);
+  const Bytes file = TargaFile(c.header, c.body, c.prefixWritten);
   ByteCursor cursor(file.data(), file.size());
   const long live = allocation::LiveBlocks();
   {
@@ -114,14 +123,11 @@ const RefuseCase kRefuseCases[] = {
     {"HeightZero", TargaFile(Header(1, 0, 24), {1, 2, 3}), kFileRejected},
     {"Depth16", TargaFile(Header(1, 1, 16), {1, 2, 3}), kFileRejected},
     {"Depth8", TargaFile(Header(1, 1, 8), {1, 2, 3}), kFileRejected},
-    // An ID field or colour map longer than the file leaves no pixels to read.
-    {"IdFieldPastFile", TargaFile(WithPrefix(Header(1, 1, 24), 200, 0, 0, 0), {}, 10),
-     kFileRejected},
-    {"ColourMapPastFile", TargaFile(WithPrefix(Header(1, 1, 24), 0, 1, 65535, 32), {1, 2, 3}, 100),
-     kFileRejected},
-    // Beyond the size cap: refused before the pixel buffer is asked for.
-    {"WidthBeyondCap", TargaFile(Header(kTargaMaxDimension + 1, 1, 24), {}), kOutOfMemory},
-    {"HeightBeyondCap", TargaFile(Header(1, kTargaMaxDimension + 1, 32), {}), kOutOfMemory},
+    // More pixel bytes than the 256 MiB of 8192 x 8192 x 4: refused before
+    // the pixel buffer is asked for, whichever side is long.
+    {"OneRowBeyondCap", TargaFile(Header(8192, 8193, 32), {}), kOutOfMemory},
+    {"OneColumnBeyondCap", TargaFile(Header(8193, 8192, 32), {}), kOutOfMemory},
+    {"WideRgbBeyondCap", TargaFile(Header(65535, 1366, 24), {}), kOutOfMemory},
     {"LargestHeader", TargaFile(Header(65535, 65535, 32), {}), kOutOfMemory},
 };
 
@@ -142,19 +148,44 @@ TEST_P(TargaRefuse, WithoutAllocating) {
 INSTANTIATE_TEST_SUITE_P(Cases, TargaRefuse, ::testing::ValuesIn(kRefuseCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The cap itself is accepted: the 256 MiB buffer is asked for (and here made
-// to fail, so the test allocates nothing).
-TEST(TargaDecoder, ImageAtCapAsksForItsBuffer) {
-  const Bytes file = TargaFile(Header(kTargaMaxDimension, kTargaMaxDimension, 32), {});
+// Images up to the cap are accepted, however long one side: the buffer is
+// asked for (and here made to fail, so the test allocates nothing).
+TEST(TargaDecoder, ImagesUpToTheCapAskForTheirBuffer) {
+  const TargaHeader atCap[] = {
+      Header(8192, 8192, 32),   // exactly 256 MiB
+      Header(65535, 1024, 32),  // 256 MiB less 256 KiB
+      Header(65535, 1365, 24),  // 65535 x 1365 x 3 bytes, just below
+      Header(1, 65535, 32),
+  };
+  for (const TargaHeader& h : atCap) {
+    SCOPED_TRACE(std::to_string(h.width) + " x " + std::to_string(h.height));
+    const Bytes file = TargaFile(h, {});
+    ByteCursor cursor(file.data(), file.size());
+    const long live = allocation::LiveBlocks();
+    allocation::FailAt(1, false);
+    TargaImage image;
+    EXPECT_EQ(DecodeTarga(cursor, image), kOutOfMemory);
+    EXPECT_EQ(allocation::CallsSinceArm(), 1);
+    EXPECT_TRUE(allocation::FaultHit());
+    allocation::Disarm();
+    EXPECT_EQ(allocation::LiveBlocks(), live);
+  }
+}
+
+// A long thin image beyond 8192 pixels a side decodes in full.
+TEST(TargaDecoder, WideImageDecodes) {
+  Bytes body(16384 * 3);
+  for (size_t i = 0; i < 16384; ++i) body[i * 3] = static_cast<uint8_t>(i);  // blue
+  const Bytes file = TargaFile(Header(16384, 1, 24), body);
   ByteCursor cursor(file.data(), file.size());
-  const long live = allocation::LiveBlocks();
-  allocation::FailAt(1, false);
   TargaImage image;
-  EXPECT_EQ(DecodeTarga(cursor, image), kOutOfMemory);
-  EXPECT_EQ(allocation::CallsSinceArm(), 1);
-  EXPECT_TRUE(allocation::FaultHit());
-  allocation::Disarm();
-  EXPECT_EQ(allocation::LiveBlocks(), live);
+  ASSERT_EQ(DecodeTarga(cursor, image), kOk);
+  EXPECT_EQ(image.width, 16384u);
+  EXPECT_EQ(image.height, 1u);
+  for (size_t i : {size_t{0}, size_t{8191}, size_t{8192}, size_t{16383}}) {
+    EXPECT_EQ(image.pixels[i * 3 + 2], static_cast<uint8_t>(i)) << i;  // blue last
+    EXPECT_EQ(image.pixels[i * 3], 0) << i;
+  }
 }
 
 }  // namespace

@@ -104,6 +104,35 @@ TEST_F(TextureTable, TargaWithUnacceptedHeaderLeavesTableAlone) {
   }
 }
 
+// A header whose ID field runs past the end of the file leaves no pixels:
+// the image loads black into its own slot, so the next image of the group
+// still lands in the slot after it.
+TEST_F(TextureTable, TargaWithIdFieldPastTheEndKeepsItsSlotBlack) {
+  TargaHeader lying = Header(2, 1, 24);
+  lying.idLength = 255;
+  ASSERT_EQ(LoadTarga(TargaFile(lying, {}, 20), 0, nullptr, "lying.tga"), kOk);
+  int slot = -1;
+  ASSERT_EQ(LoadTarga(TargaFile(Header(1, 1, 24), {1, 2, 3}), 0, &slot, "next.tga"), kOk);
+  EXPECT_EQ(slot, 1);
+  EXPECT_EQ(scene().textureCount, 2u);
+  EXPECT_STREQ(scene().textures[0].fileName, "lying.tga");
+  EXPECT_EQ(Level0(0, GL_RGB), (Bytes{0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(Level0(1, GL_RGB), (Bytes{3, 2, 1}));
+}
+
+// Wider than 8192 pixels is a texture like any other when the driver takes it.
+TEST_F(TextureTable, TargaWiderThan8192Uploads) {
+  GLint largest = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+  if (largest < 16384) GTEST_SKIP() << "the driver's largest texture is " << largest;
+  Bytes body(16384 * 3, 0);
+  body[16383 * 3] = 200;  // the last pixel's blue
+  ASSERT_EQ(LoadTarga(TargaFile(Header(16384, 1, 24), body)), kOk);
+  const Bytes level0 = Level0(0, GL_RGB);
+  ASSERT_EQ(level0.size(), 16384u * 3);
+  EXPECT_EQ(level0[16383 * 3 + 2], 200);
+}
+
 TEST_F(TextureTable, FullTableRefusesTargaWithoutOpeningIt) {
   scene().textureCount = Scene::kTextureSlots;
   allocation::Disarm();
@@ -227,10 +256,37 @@ TEST_F(TextureTable, EmptySectionConsumesItsCountAndLeavesAnUncountedName) {
   EXPECT_EQ(scene().textureCount, 1u);
 }
 
+// The debugger channel is written to standard error only when
+// VANTOR_DEBUG_OUTPUT is 1; the variable is set for the scope of one test.
+class DebugOutputVariable {
+ public:
+  explicit DebugOutputVariable(const char* value) {
+    const char* old = getenv(kName);
+    if (old) saved_ = old;
+    hadValue_ = old != nullptr;
+    if (value)
+      setenv(kName, value, 1);
+    else
+      unsetenv(kName);
+  }
+  ~DebugOutputVariable() {
+    if (hadValue_)
+      setenv(kName, saved_.c_str(), 1);
+    else
+      unsetenv(kName);
+  }
+
+ private:
+  static constexpr const char* kName = "VANTOR_DEBUG_OUTPUT";
+  std::string saved_;
+  bool hadValue_ = false;
+};
+
 TEST_F(TextureTable, SectionWritesOneDebuggerLinePerTexture) {
   ASSERT_EQ(LoadTarga(TargaFile(Header(1, 1, 24), {1, 2, 3})), kOk);  // base 1: k is not the slot
   const Bytes section =
       TextureSectionBytes({{4, 2, 0, 0, {}}, {1, 1, 1, 1, {}}, {256, 128, 0, 1, {}}});
+  const DebugOutputVariable asked("1");
   ::testing::internal::CaptureStderr();
   ASSERT_EQ(LoadSection(section, "Lines.ml", 0), kOk);
   const std::string text = ::testing::internal::GetCapturedStderr();
@@ -243,6 +299,19 @@ TEST_F(TextureTable, SectionWritesOneDebuggerLinePerTexture) {
   EXPECT_EQ(text, expected);
 }
 
+TEST_F(TextureTable, SectionWritesNoDebuggerLineUnlessAsked) {
+  const Bytes section = TextureSectionBytes({{4, 2, 0, 0, {}}});
+  const char* notAsked[] = {nullptr, "", "0", "yes", "10"};
+  for (const char* value : notAsked) {
+    SCOPED_TRACE(value ? value : "(unset)");
+    const DebugOutputVariable variable(value);
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(LoadSection(section, value ? value : "unset.ml", 0), kOk);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  }
+  EXPECT_EQ(scene().textureCount, 5u);
+}
+
 TEST_F(TextureTable, SameSceneFileTwiceSkipsItsSection) {
   Bytes bytes = TextureSectionBytes({{2, 2, 0, 0, {}}, {1, 1, 1, 0, {}}});
   const size_t sectionSize = bytes.size();
@@ -251,6 +320,7 @@ TEST_F(TextureTable, SameSceneFileTwiceSkipsItsSection) {
   ASSERT_EQ(LoadTarga(TargaFile(Header(1, 1, 24), {1, 2, 3})), kOk);
   const uint32_t first = scene().GetTexture(0);
   size_t consumed = 0;
+  const DebugOutputVariable asked("1");
   ::testing::internal::CaptureStderr();
   ASSERT_EQ(LoadSection(bytes, "Boards.ml", 1, &consumed), kOk);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");

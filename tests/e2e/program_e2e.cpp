@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "support/golden_image.h"
+#include "support/snapshot_tool.h"
 // clang-format off
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 // clang-format on
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -412,6 +414,178 @@ TEST_F(ProgramE2EHockey, NoSoundDeviceWithoutDisplayDoesNotWaitForTheBox) {
   run.Start({"DISPLAY", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=nonexistent"});
   EXPECT_EQ(run.Wait(20), 0);
   EXPECT_NE(run.Stderr().find("Initialize failed"), std::string::npos) << run.Stderr();
+}
+
+// --- no display, keypad with NumLock, settings with blanks, depth buffer ----
+
+// Without any display (an emptied environment: no DISPLAY, WAYLAND_DISPLAY
+// or SDL_VIDEODRIVER) the window cannot be made, which the program reports
+// and ends with 0. Asked for by name, the offscreen driver still gives a
+// window: with no sound device the start fails one step later.
+TEST(ProgramE2ENoDisplay, WindowInitializeFailedOnStandardErrorAndExit0) {
+  char pattern[] = "/tmp/vantor-e2e-nodisplay-XXXXXX";
+  const fs::path dir = mkdtemp(pattern);
+  const struct {
+    const char* variables;
+    const char* line;
+  } cases[] = {
+      {"SDL_AUDIODRIVER=dummy", "Error: Window Initialize failed\n"},
+      {"SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=nonexistent", "Error: Initialize failed\n"},
+  };
+  for (const char* program : {HOCKEY_ARENA, BASKETBALL_ARENA}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(program) + " with " + c.variables);
+      const fs::path err = dir / "stderr.txt";
+      // timeout ends a program that runs unseen; it then answers 124.
+      const std::string command = "cd '" + dir.string() + "' && timeout -k 5 20 env -i " +
+                                  "XDG_CONFIG_HOME='" + (dir / "config").string() + "' " +
+                                  c.variables + " '" + program + "' 2> '" + err.string() + "'";
+      const int status = std::system(command.c_str());
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(err);
+      EXPECT_NE(ReadFile(err).find(c.line), std::string::npos) << ReadFile(err);
+    }
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+}
+
+// The window's picture once two captures a little apart agree (the sample
+// venues do not animate).
+RgbImage SettledCapture(Screen& screen, Window w) {
+  RgbImage shown = screen.Capture(w), again;
+  const auto end = Clock::now() + std::chrono::seconds(3);
+  while (Clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    again = screen.Capture(w);
+    if (again.pixels == shown.pixels) break;
+    shown = again;
+  }
+  return shown;
+}
+
+// Whether NumLock is on: the lock modifier that the Num_Lock key sets, in the
+// X server's current modifier state.
+bool NumLockOn(Display* display) {
+  const KeyCode numLock = XKeysymToKeycode(display, XK_Num_Lock);
+  XModifierKeymap* map = XGetModifierMapping(display);
+  unsigned int mask = 0;
+  for (int m = 0; m < 8; ++m)
+    for (int k = 0; k < map->max_keypermod; ++k)
+      if (numLock && map->modifiermap[m * map->max_keypermod + k] == numLock) mask |= 1u << m;
+  XFreeModifiermap(map);
+  Window root, child;
+  int rx, ry, x, y;
+  unsigned int state = 0;
+  XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rx, &ry, &x, &y, &state);
+  return mask != 0 && (state & mask) != 0;
+}
+
+// Presses and releases the keys of the keysyms through the XTEST extension
+// (the library xdotool itself uses), by keycode, so that the server's own
+// NumLock state decides what they mean. xdotool reaches a keysym instead,
+// adding Shift or toggling NumLock for a keypad digit when it sees fit.
+bool PressKeycodes(Display* display, const std::vector<KeySym>& keys) {
+  using FakeKeyEvent = int (*)(Display*, unsigned int, int, unsigned long);
+  static void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+  const auto fake =
+      xtst ? reinterpret_cast<FakeKeyEvent>(dlsym(xtst, "XTestFakeKeyEvent")) : nullptr;
+  if (!fake) return false;
+  for (KeySym key : keys) {
+    const KeyCode code = XKeysymToKeycode(display, key);
+    if (!code) return false;
+    fake(display, code, True, 0);
+    fake(display, code, False, 0);
+  }
+  XSync(display, False);
+  return true;
+}
+
+void SetNumLock(Display* display, bool on) {
+  if (NumLockOn(display) != on) Xdotool("key Num_Lock");
+  for (int i = 0; i < 100 && NumLockOn(display) != on; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+// The picture after `keys` (xdotool's names) or `keycodes` from the start
+// camera of the sample hockey venue, with NumLock as given.
+RgbImage AfterKeys(Screen& screen, bool numLock, const std::string& keys,
+                   const std::vector<KeySym>& keycodes = {}) {
+  ProgramRun run(HOCKEY_ARENA);
+  run.UseDataFolder(VENUE_DATA_DIR);
+  const Window w = StartAndWaitForFrames(run, screen);
+  if (!w) return {};
+  SetNumLock(screen.display(), numLock);
+  EXPECT_EQ(NumLockOn(screen.display()), numLock);
+  if (!keys.empty()) {
+    EXPECT_EQ(Xdotool("key " + keys), 0);
+  }
+  if (!keycodes.empty()) {
+    EXPECT_TRUE(PressKeycodes(screen.display(), keycodes));
+  }
+  EXPECT_EQ(NumLockOn(screen.display()), numLock) << "the keys changed NumLock";
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const RgbImage shown = SettledCapture(screen, w);
+  EXPECT_EQ(Xdotool("key Escape"), 0);
+  EXPECT_EQ(run.Wait(10), 1) << run.Stderr();
+  return shown;
+}
+
+// With NumLock off the keypad's arrows and Page Up steer the camera as the
+// main keys do (the same virtual keys on Windows); with NumLock on its
+// digits are digits, which steer nothing.
+TEST_F(ProgramE2EHockey, KeypadNavigationKeysFollowNumLock) {
+  ASSERT_TRUE(fs::is_directory(VENUE_DATA_DIR)) << "no sample venues in " VENUE_DATA_DIR;
+  const RgbImage start = AfterKeys(screen, false, "");
+  const RgbImage byMainKeys = AfterKeys(screen, false, "Left Left Up Prior");
+  const RgbImage byKeypad = AfterKeys(screen, false, "KP_Left KP_Left KP_Up KP_Prior");
+  const RgbImage digits = AfterKeys(screen, true, "", {XK_KP_Left, XK_KP_Up, XK_KP_Prior});
+  SetNumLock(screen.display(), false);
+  ASSERT_EQ(start.width, 800);
+  ASSERT_EQ(byMainKeys.width, 800);
+  EXPECT_NE(byMainKeys.pixels, start.pixels) << "the main keys moved nothing";
+  EXPECT_TRUE(byKeypad.pixels == byMainKeys.pixels)
+      << "keypad with NumLock off: "
+      << CompareImages(byKeypad, byMainKeys, kGoldenTolerance).Describe(kGoldenTolerance);
+  EXPECT_TRUE(digits.pixels == start.pixels)
+      << "keypad digits with NumLock on: "
+      << CompareImages(digits, start, kGoldenTolerance).Describe(kGoldenTolerance);
+}
+
+// A value written with blanks around '=' is the user's value: read, and the
+// file left as it was.
+TEST_F(ProgramE2EHockey, SettingWithSpacesAroundTheEqualsSignIsReadAndKept) {
+  ProgramRun run(HOCKEY_ARENA);
+  const std::string stored = "# mine\nUse Mouse = 0\n";
+  fs::create_directories(run.SettingsFile().parent_path());
+  std::ofstream(run.SettingsFile()) << stored;
+  const Window w = StartAndWaitForFrames(run, screen);
+  ASSERT_NE(w, 0u);
+  ASSERT_EQ(Xdotool("key Escape"), 0);
+  EXPECT_EQ(run.Wait(10), 1) << run.Stderr();
+  EXPECT_EQ(ReadFile(run.SettingsFile()), stored);
+}
+
+// Under X the program's window has the offscreen surface's 16-bit depth
+// buffer, so it shows, pixel for pixel, the frame venue_snapshot renders
+// offscreen in the same run (a deeper buffer settles near-equal depths along
+// some edges the other way).
+TEST_P(ProgramE2E, WindowShowsTheOffscreenFramePixelForPixel) {
+  ASSERT_TRUE(fs::is_directory(VENUE_DATA_DIR)) << "no sample venues in " VENUE_DATA_DIR;
+  const Snapshot offscreen =
+      RunSnapshot(VENUE_SNAPSHOT_PATH,
+                  std::string("--venue ") + GetParam().name + " --data '" VENUE_DATA_DIR "'");
+  ASSERT_EQ(offscreen.exitCode, 0) << offscreen.log;
+  ProgramRun run(GetParam().path);
+  run.UseDataFolder(VENUE_DATA_DIR);
+  const Window w = StartAndWaitForFrames(run, screen);
+  ASSERT_NE(w, 0u);
+  const RgbImage shown = SettledCapture(screen, w);
+  ASSERT_EQ(Xdotool("key Escape"), 0);
+  EXPECT_EQ(run.Wait(10), 1) << run.Stderr();
+  const ImageTolerance exact{0, 0, 0};
+  const ImageComparison c = CompareImages(shown, offscreen.image, exact);
+  EXPECT_TRUE(c.sameSize && c.differing == 0) << c.Describe(exact);
 }
 
 }  // namespace
