@@ -1,0 +1,43 @@
+#include "tools/interchange/engine_session.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/app_main.h"
+
+EngineSession::~EngineSession() {
+  if (started_) EndApp();
+}
+
+void EngineSession::UseOffscreenDrivers() {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+}
+
+bool EngineSession::Start(const VenueProfile& profile, const std::string& dataDir,
+                          std::string& error) {
+  profile_ = profile;
+  if (!dataDir.empty() && chdir(dataDir.c_str()) != 0) {
+    error = "cannot enter " + dataDir + ": " + std::strerror(errno);
+    return false;
+  }
+  SetActiveProfile(profile_);
+  started_ = true;
+  if (const char* problem = StartApp()) {
+    error = std::string("start-up failed: ") + problem;
+    return false;
+  }
+  return true;
+}
+
+bool EngineSession::StartWithSceneFile(const VenueProfile& profile, const std::string& sceneFile,
+                                       std::string& error) {
+  VenueProfile one = profile;
+  sceneFile_ = sceneFile;
+  one.loadList = {VenueGroup{sceneFile_.c_str(), {}}};
+  return Start(one, std::string(), error);
+}
