@@ -68,7 +68,7 @@ void CheckImage(const std::string& path, ImageReport& r) {
     r.problems.push_back(
         "rows stored bottom row first (origin bit clear, as ImageMagick writes by default): "
         "the loader takes the first stored row as the top (t = 0), so it shows upside down "
-        "(write it top row first, e.g. convert in.png -flip out.tga)");
+        "(write it top row first: venue_import does, or convert in.png -orient TopLeft out.tga)");
 }
 
 // A scene file alone, in a scene of its own, as the program's loader reads it.
