@@ -179,14 +179,19 @@ bool GltfExport::Write(const ExportScene& in, const std::string& path, std::stri
       fileChildren[o.file].push_back(node);
     }
     if (o.isPoint) node->mTransformation = Translation(o.point);
-    std::map<unsigned, std::vector<const DrawnTriangle*>> groups;
-    for (const DrawnTriangle& t : o.triangles)
-      groups[materialIndex[MaterialKey{t.textureSlot, t.twoSided}]].push_back(&t);
-    if (!groups.empty()) {
-      node->mNumMeshes = static_cast<unsigned>(groups.size());
-      node->mMeshes = new unsigned[groups.size()];
+    // One mesh per run of triangles with the same material, in draw order:
+    // where depth testing is off (the leading group) the order is the picture.
+    std::vector<std::pair<unsigned, std::vector<const DrawnTriangle*>>> runs;
+    for (const DrawnTriangle& t : o.triangles) {
+      const unsigned material = materialIndex[MaterialKey{t.textureSlot, t.twoSided}];
+      if (runs.empty() || runs.back().first != material) runs.push_back({material, {}});
+      runs.back().second.push_back(&t);
+    }
+    if (!runs.empty()) {
+      node->mNumMeshes = static_cast<unsigned>(runs.size());
+      node->mMeshes = new unsigned[runs.size()];
       unsigned k = 0;
-      for (const auto& [material, triangles] : groups) {
+      for (const auto& [material, triangles] : runs) {
         node->mMeshes[k++] = static_cast<unsigned>(meshes.size());
         meshes.push_back(MakeMesh(o.name, triangles, material));
       }
