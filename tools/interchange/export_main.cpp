@@ -5,6 +5,7 @@
 
 #include "render/camera.h"
 #include "scene/scene.h"
+#include "scene/status.h"
 #include "tools/interchange/engine_session.h"
 #include "tools/interchange/venue_export.h"
 #include "tools/tool_args.h"
@@ -36,8 +37,17 @@ int RunExport(tool_args::Arguments& args, bool wholeVenue) {
     return args.Fail(error);
   Scene& scene = *g_scene;
   std::vector<std::string> fileOfSlot;
+  // Like the program, a file that is missing or damaged does not stop the
+  // venue; it is named. A single scene file that does not load is a failure.
+  bool allLoaded = true;
   auto loadFile = [&](const char* path, const std::string& label) {
-    scene.LoadSceneFile(path);
+    const int status = scene.LoadSceneFile(path);
+    if (status != kOk) {
+      allLoaded = false;
+      args.Warn(label + (status == kFileRejected
+                             ? ": missing or damaged (venue_check says which)"
+                             : ": not loaded to the end (status " + std::to_string(status) + ")"));
+    }
     fileOfSlot.resize(scene.objectCount, label);
   };
   if (wholeVenue) {
@@ -50,10 +60,9 @@ int RunExport(tool_args::Arguments& args, bool wholeVenue) {
     scene.SetCameraTarget(profile.startTarget);
     scene.SetCameraEye(profile.startEye);
   } else {
-    loadFile(inputAbsolute.c_str(), std::filesystem::path(input).filename().string());
+    loadFile(inputAbsolute.c_str(), input);
+    if (!allLoaded) return args.Fail(input + ": not a scene file the loader reads to the end");
   }
-  if (!wholeVenue && scene.objectCount == 0 && scene.lightCount == 0)
-    args.Warn(input + ": no object loaded (not a scene file, or damaged at its start)");
   Vec3 eye = profile.startEye;
   if (scene.cameras[0]) eye = scene.cameras[0]->eye;
   std::vector<std::string> notes;
