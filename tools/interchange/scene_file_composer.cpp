@@ -7,12 +7,23 @@
 #include <filesystem>
 
 #include "scene/scene.h"
+#include "scene/targa.h"
 
 namespace {
 
 std::string BaseName(const std::string& path) {
   const size_t cut = path.find_last_of("\\/");
   return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// A file name without its folder and extension, for matching a texture
+// ("PCIce.png", "PCIce.tga") with an image of the load list.
+std::string Stem(const std::string& name) {
+  const std::string base = BaseName(name);
+  const size_t dot = base.rfind('.');
+  const bool extension = dot != std::string::npos && dot > 0 && base.size() - dot <= 5 &&
+                         base.find(' ', dot) == std::string::npos;
+  return extension ? base.substr(0, dot) : base;
 }
 
 std::string DiskPath(std::string listPath) {
@@ -38,7 +49,7 @@ bool PlanSlots(const ImportedModel& model, const ComposeOptions& o, const std::s
     for (size_t t = 0; t < n; ++t)
       for (size_t j = 0; j < images.size(); ++j)
         if (!taken[j] &&
-            strcasecmp(BaseName(images[j]).c_str(), model.textures[t].name.c_str()) == 0) {
+            strcasecmp(Stem(images[j]).c_str(), Stem(model.textures[t].name).c_str()) == 0) {
           position[t] = static_cast<int32_t>(j);
           taken[j] = true;
           break;
@@ -162,6 +173,13 @@ bool SceneFileComposer::Compose(const ImportedModel& model, const ComposeOptions
             " objects; a scene takes at most " + std::to_string(kMaxObjects);
     return false;
   }
+  for (const ImportedTexture& t : model.textures)
+    if (t.image.width > kTargaMaxDimension || t.image.height > kTargaMaxDimension) {
+      error = "texture \"" + t.name + "\" is " + std::to_string(t.image.width) + " x " +
+              std::to_string(t.image.height) + " pixels; the loader takes at most " +
+              std::to_string(kTargaMaxDimension) + " on a side";
+      return false;
+    }
   SlotPlan plan;
   if (!PlanSlots(model, o, folder, plan, out, error)) return false;
   if (plan.embedded.size() + out.images.size() > static_cast<size_t>(Scene::kTextureSlots)) {
