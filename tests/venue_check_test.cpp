@@ -70,7 +70,11 @@ TEST(VenueCheck, NamesEachFileThatWillNotLoadOrShowRightWithItsReason) {
   EXPECT_TRUE(Has(r.out, "texture +0  slot 0   BasketBall\\Graphics\\Hou-Xpld.tga"))
       << "the refused image takes no slot\n"
       << r.out;
-  EXPECT_TRUE(Has(r.out, "rows stored bottom row first")) << r.out;
+  EXPECT_TRUE(Has(r.out, "Hou-Xpld.tga: 2x2 24-bit\n      problem: rows stored bottom row first"))
+      << r.out;
+  EXPECT_EQ(r.out.find("problem: rows stored"), r.out.rfind("problem: rows stored"))
+      << "only the bottom-first image\n"
+      << r.out;
   EXPECT_TRUE(Has(r.out, "shows upside down")) << r.out;
   EXPECT_TRUE(Has(r.out, "venue_check: BasketBall\\Lines.ml: missing"))
       << "failures on standard error too\n"

@@ -237,6 +237,30 @@ TEST_F(VenueImport, GltfQuadsShowTheirTexturesUprightAndTheBackFaceIsCulled) {
   EXPECT_TRUE(near(0, 50, {0, 255, 0})) << "C is not drawn";
 }
 
+// With --venue a texture named like an image of the group (the extension
+// aside) takes that image's slot; the group's images the model does not use
+// are written as stand-ins when missing, so that no slot moves.
+TEST_F(VenueImport, VenueTexturesTakeTheSlotOfTheImageOfTheirName) {
+  const std::string folder = *dir_ + "/named";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(*dir_ + "/blue.png", folder + "/IceShado.png");
+  std::ofstream(folder + "/shadow.mtl") << "newmtl shadow\nmap_Kd IceShado.png\n";
+  std::ofstream(folder + "/shadow.obj")
+      << "mtllib shadow.mtl\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\n"
+         "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nusemtl shadow\nf 1/1 2/2 3/3 4/4\n";
+  const ToolResult r = RunTool(Import() + " '" + folder + "/shadow.obj' --venue hockey --out '" +
+                               folder + "/venue/Hockey/Ice.ml' 2>&1");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  ASSERT_EQ(g_scene->LoadSceneFile((folder + "/venue/Hockey/Ice.ml").c_str()), 0);
+  auto* mesh = dynamic_cast<PolygonMesh*>(g_scene->objects[0]);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->polygonFaces[0].textureSlot, 1) << "Hockey\\Graphics\\IceShado.tga is +1";
+  EXPECT_EQ(FileBytes(folder + "/venue/Hockey/Graphics/IceShado.tga").size(), 18u + 2 * 3)
+      << "blue.png: 1 x 2 opaque pixels, 24-bit";
+  EXPECT_EQ(FileBytes(folder + "/venue/Hockey/Graphics/PCIce.tga").size(), 18u + 2 * 2 * 3)
+      << "the unused +0 as a 2 x 2 stand-in";
+}
+
 // The same bytes but for the object's name: OBJ names its groups after the
 // meshes, glTF after the node (bytes 8 to 135: after the object count and the
 // type code).

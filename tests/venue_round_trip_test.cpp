@@ -36,6 +36,10 @@ const Case kCases[] = {
     {"basketball", &BasketballProfile, &BuildBasketball, &BasketballImage},
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.venue;
+}
+
 std::string Quote(const std::string& s) {
   return "'" + s + "'";
 }
