@@ -106,9 +106,9 @@ class VenueImport : public GLTest {
     WritePng(*dir_ + "/blue.png", kBlue, kDarkBlue);
     const std::unique_ptr<aiScene> model = Model();
     // glTF holds triangles only, so its quads arrive split; the OBJ keeps
-    // them, and a triangulated OBJ holds what the glTF holds. (Assimp 5.2's
-    // FBX files do not serve: its binary FBX does not read back, its ASCII FBX
-    // reads back as one node per mesh.)
+    // them, and triangulated OBJ and DAE copies hold what the glTF holds.
+    // (Assimp 5.2's FBX files do not serve: its binary FBX does not read
+    // back, its ASCII FBX reads back as one node per mesh, one mesh short.)
     Assimp::Exporter exporter;
     const struct {
       const char* format;
@@ -116,7 +116,8 @@ class VenueImport : public GLTest {
       unsigned steps;
     } exports[] = {{"glb2", "model.glb", aiProcess_Triangulate},
                    {"obj", "model.obj", 0},
-                   {"obj", "model_tri.obj", aiProcess_Triangulate}};
+                   {"obj", "model_tri.obj", aiProcess_Triangulate},
+                   {"collada", "model_tri.dae", aiProcess_Triangulate}};
     for (const auto& e : exports)
       ASSERT_EQ(exporter.Export(model.get(), e.format, *dir_ + "/" + e.file, e.steps), AI_SUCCESS)
           << e.format << ": " << exporter.GetErrorString();
@@ -261,15 +262,15 @@ TEST_F(VenueImport, VenueTexturesTakeTheSlotOfTheImageOfTheirName) {
       << "the unused +0 as a 2 x 2 stand-in";
 }
 
-// The same bytes but for the object's name: OBJ names its groups after the
+// The same bytes but for the object's name: OBJ and DAE name it after the
 // meshes, glTF after the node (bytes 8 to 135: after the object count and the
 // type code).
-TEST_F(VenueImport, ObjOfTheSameTrianglesGivesTheSameFileAsTheGltf) {
+TEST_F(VenueImport, ObjAndDaeOfTheSameTrianglesGiveTheSameFileAsTheGltf) {
   ASSERT_EQ(ImportAs("model.glb").exitCode, 0);
   std::vector<uint8_t> gltf = FileBytes(Out("model.glb", "scene.ml"));
   ASSERT_GT(gltf.size(), 136u);
   std::fill(gltf.begin() + 8, gltf.begin() + 136, 0);
-  for (const char* file : {"model_tri.obj"}) {
+  for (const char* file : {"model_tri.obj", "model_tri.dae"}) {
     const ToolResult r = ImportAs(file);
     ASSERT_EQ(r.exitCode, 0) << file << ": " << r.out;
     std::vector<uint8_t> other = FileBytes(Out(file, "scene.ml"));
