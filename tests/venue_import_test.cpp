@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <typeinfo>
 
 #include "objects/polygon_mesh.h"
 #include "render/camera.h"
@@ -186,6 +187,46 @@ TEST_F(VenueImport, ObjQuadsBecomeOnePolygonMeshWithTheFrontsClockwise) {
   }
   EXPECT_NEAR(mesh->boundsMin.x, -300, 1e-3);
   EXPECT_NEAR(mesh->boundsMax.y, 150, 1e-3);
+}
+
+// --kind fading and --kind mesh: the mesh record kinds, whose draw negates z
+// and sends 1 - v. Quad A (model corners a, b, c, d counter-clockwise) is
+// stored as the triangles (a, c, b) and (a, d, c) with z and normal z
+// negated and v as in the model; --lit sets the lit flag.
+TEST_F(VenueImport, MeshKindsStoreZNegatedTrianglesReversedAndVAsInTheModel) {
+  const struct {
+    const char* kind;
+    const char* kindName;
+    uint32_t lit;
+  } kinds[] = {{"fading --lit", "FadingMesh", 1}, {"mesh", "OutlinedMesh", 0}};
+  for (const auto& k : kinds) {
+    const ToolResult r = RunTool(Import() + " '" + *dir_ + "/model.obj' --scale 100 --kind " +
+                                 k.kind + " --embed --out '" + *dir_ + "/kind.ml' 2>&1");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    Scene scene;
+    ASSERT_EQ(scene.LoadSceneFile((*dir_ + "/kind.ml").c_str()), 0);
+    ASSERT_EQ(scene.objectCount, 1u);
+    auto* mesh = dynamic_cast<MeshObject*>(scene.objects[0]);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_NE(std::string(typeid(*mesh).name()).find(k.kindName), std::string::npos) << k.kind;
+    ASSERT_EQ(mesh->faceCount, 6u) << k.kind;
+    const Vec3 a(-300, -50, 200), b(-100, -50, 200), c(-100, 150, 200), d(-300, 150, 200);
+    const Vec3 want[2][3] = {{a, c, b}, {a, d, c}};
+    const TexCoord uv[2][3] = {{{0, 0}, {1, 1}, {1, 0}}, {{0, 0}, {0, 1}, {1, 1}}};
+    for (int f = 0; f < 2; ++f) {
+      const Face& face = mesh->faces[f];
+      const uint32_t v[3] = {face.a, face.b, face.c}, t[3] = {face.ta, face.tb, face.tc};
+      EXPECT_EQ(face.lit, k.lit);
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(mesh->vertices[v[i]].x, want[f][i].x, 1e-3) << k.kind << f << i;
+        EXPECT_NEAR(mesh->vertices[v[i]].y, want[f][i].y, 1e-3) << k.kind << f << i;
+        EXPECT_NEAR(mesh->vertices[v[i]].z, want[f][i].z, 1e-3) << k.kind << f << i;
+        EXPECT_NEAR(mesh->normals[v[i]].z, -1, 1e-6) << "normal z negated";
+        EXPECT_NEAR(mesh->texCoords[t[i]].u, uv[f][i].u, 1e-6) << k.kind << f << i;
+        EXPECT_NEAR(mesh->texCoords[t[i]].v, uv[f][i].v, 1e-6) << k.kind << f << i;
+      }
+    }
+  }
 }
 
 // Seen from +z with the device's winding (clockwise fronts) and culling, A and
