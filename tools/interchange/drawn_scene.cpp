@@ -123,7 +123,7 @@ bool DrawnScene::CollectObject(SceneObject& object, const Vec3& eye, DrawnObject
   if (auto* marker = dynamic_cast<Marker*>(&object)) {
     out.kindCode = 11;
     out.isPoint = true;
-    marker->GetPosition(out.point);
+    out.point = marker->homePosition;  // where the record puts it
     return true;
   }
   if (auto* octree = dynamic_cast<OctreeMesh*>(&object)) {
