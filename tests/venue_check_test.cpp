@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "scene/scene_writer.h"
 #include "support/run_tool.h"
 #include "support/targa_bytes.h"
 
@@ -36,14 +37,24 @@ TEST(VenueCheck, SampleVenuesLoadWholeAndExitZero) {
   EXPECT_TRUE(Has(r.out, "everything loads"));
 }
 
-// The basketball folder with Lines.ml missing, Stadium.ml cut short, the
-// first image of Hou.ml's group 8-bit and the second stored bottom row first.
+// The basketball folder with Lines.ml missing, Stadium.ml damaged (two
+// markers of 4 + 140 bytes, then a polygon mesh cut short, so the damaged
+// record starts at byte 4 + 2 x 144 = 292), the first image of Hou.ml's group
+// 8-bit and the second stored bottom row first.
 TEST(VenueCheck, NamesEachFileThatWillNotLoadOrShowRightWithItsReason) {
   const std::string dir = MakeTempDir("venue_check");
   fs::copy(std::string(VENUE_DATA_DIR) + "/BasketBall", dir + "/BasketBall",
            fs::copy_options::recursive);
   fs::remove(dir + "/BasketBall/Lines.ml");
-  fs::resize_file(dir + "/BasketBall/Stadium.ml", 1000);
+  SceneFileWriter stadium;
+  stadium.AddMarker("a", Vec3(0, 0, 0));
+  stadium.AddMarker("b", Vec3(0, 0, 0));
+  MeshData mesh;
+  mesh.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  AddPolygonMesh(stadium, mesh, {MakePolygonFace(3, {0, 1, 2}, {0, 0, 0}, 0)});
+  std::vector<uint8_t> bytes = stadium.Bytes();
+  bytes.resize(292 + 100);
+  WriteBytes(dir + "/BasketBall/Stadium.ml", bytes);
   TargaHeader grey;
   grey.width = grey.height = 2;
   grey.depth = 8;
@@ -61,7 +72,13 @@ TEST(VenueCheck, NamesEachFileThatWillNotLoadOrShowRightWithItsReason) {
   fs::remove_all(dir);
   EXPECT_EQ(r.exitCode, 1) << r.out;
   EXPECT_TRUE(Has(r.out, "BasketBall\\Lines.ml -> missing")) << r.out;
-  EXPECT_TRUE(Has(r.out, "BasketBall\\Stadium.ml -> BasketBall/Stadium.ml: damaged")) << r.out;
+  EXPECT_TRUE(
+      Has(r.out, "BasketBall\\Stadium.ml -> BasketBall/Stadium.ml: does not load whole, 2 objects"))
+      << r.out;
+  EXPECT_TRUE(Has(r.out,
+                  "problem: damaged: object 2 (PolygonMesh), whose record starts at byte 292, "
+                  "runs past the end of the file (392 bytes)"))
+      << r.out;
   EXPECT_TRUE(Has(r.out,
                   "BasketBall\\Graphics\\Wood-Chicago.tga -> BasketBall/Graphics/Wood-Chicago.tga: "
                   "2x2 8-bit, refused"))

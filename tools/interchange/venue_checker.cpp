@@ -71,40 +71,105 @@ void CheckImage(const std::string& path, ImageReport& r) {
         "(write it top row first: venue_import does, or convert in.png -orient TopLeft out.tga)");
 }
 
+uint32_t ObjectsIn(const Scene& scene) {
+  uint32_t n = 0;
+  for (uint32_t i = 0; i < scene.objectCount && i < static_cast<uint32_t>(Scene::kObjectSlots); ++i)
+    if (scene.objects[i]) ++n;
+  return n;
+}
+
+// Objects the loader completes from the file's first `length` bytes.
+uint32_t CompletedObjects(const char* path, const uint8_t* data, std::size_t length) {
+  Scene scene;
+  scene.LoadSceneBytes(path, data, length);
+  return ObjectsIn(scene);
+}
+
+// Where the record after the first k objects starts, found with the loader
+// alone: the shortest start of the file from which it completes k objects
+// ends there (the count grows with the length; the whole file gives k).
+std::size_t RecordStart(const char* path, const uint8_t* data, std::size_t size, uint32_t k) {
+  std::size_t lo = 4, hi = size;
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (CompletedObjects(path, data, mid) >= k)
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  return lo;
+}
+
+std::string KindOf(const SceneObject& o) {
+  for (uint32_t code = 0; code <= 17; ++code) {
+    if (!KindName(code) || (code >= 7 && code <= 9)) continue;
+    SceneObject* probe = CreateObjectOfKind(code);
+    const bool same = probe && typeid(*probe) == typeid(o);
+    DeleteObject(probe);
+    if (same) return KindName(code);
+  }
+  return "?";
+}
+
+// What went wrong, in the loader's terms, with the byte where it did.
+std::string DamageText(const char* path, const uint8_t* data, std::size_t size, uint32_t loaded) {
+  if (size < 4) return "damaged: " + std::to_string(size) + " bytes, shorter than the object count";
+  const uint32_t count = static_cast<uint32_t>(data[0] | data[1] << 8 | data[2] << 16 |
+                                               static_cast<uint32_t>(data[3]) << 24);
+  const std::size_t at = RecordStart(path, data, size, loaded);
+  const std::string where = " at byte " + std::to_string(at);
+  const std::string kept =
+      "; the " + std::to_string(loaded) +
+      " objects before it load, the file's textures, lights and cameras do not";
+  if (loaded >= count)
+    return "damaged: the texture, light or camera section" + where +
+           " runs past the end of the file (" + std::to_string(size) + " bytes); the objects load";
+  if (loaded >= static_cast<uint32_t>(Scene::kObjectSlots - 1))
+    return "not loaded to the end: the object table is full after " + std::to_string(loaded) +
+           " objects (of " + std::to_string(count) + ")";
+  if (at + 4 > size)
+    return "damaged: the file ends" + where + " where object " + std::to_string(loaded) + " of " +
+           std::to_string(count) + " should start" + kept;
+  const uint32_t code = static_cast<uint32_t>(data[at] | data[at + 1] << 8 | data[at + 2] << 16 |
+                                              static_cast<uint32_t>(data[at + 3]) << 24);
+  const char* kind = KindName(code);
+  if (!kind || (code >= 7 && code <= 9))
+    return "damaged: object " + std::to_string(loaded) + where + " has type code " +
+           std::to_string(code) + ", which names no object kind" + kept;
+  return "damaged: object " + std::to_string(loaded) + " (" + kind + "), whose record starts" +
+         where + ", runs past the end of the file (" + std::to_string(size) + " bytes)" + kept;
+}
+
 // A scene file alone, in a scene of its own, as the program's loader reads it.
 void CheckSceneFile(SceneFileReport& r) {
-  Scene scene;
+  uint8_t* data = nullptr;
+  std::size_t size = 0;
+  if (ReadWholeFile(r.resolved.c_str(), data, size) != kOk) {
+    r.damaged = true;
+    r.status = kFileRejected;
+    r.problem = "cannot be read";
+    return;
+  }
   glPushAttrib(GL_TEXTURE_BIT);
   glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-  r.status = scene.LoadSceneFile(r.listed.c_str());
+  {
+    Scene scene;
+    r.status = scene.LoadSceneBytes(r.listed.c_str(), data, size);
+    for (uint32_t i = 0; i < scene.objectCount && i < static_cast<uint32_t>(Scene::kObjectSlots);
+         ++i)
+      if (const SceneObject* o = scene.objects[i])
+        r.objects.push_back(KindOf(*o) + " \"" + o->name + "\"");
+    r.sectionTextures = scene.textureCount;
+    r.lights = scene.lightCount;
+    r.cameras = scene.cameraCount;
+    if (r.status != kOk) {
+      r.damaged = true;
+      r.problem = DamageText(r.listed.c_str(), data, size, ObjectsIn(scene));
+    }
+  }
   glPopClientAttrib();
   glPopAttrib();
-  for (uint32_t i = 0; i < scene.objectCount && i < static_cast<uint32_t>(Scene::kObjectSlots); ++i)
-    if (const SceneObject* o = scene.objects[i]) {
-      const char* kind = "?";
-      for (uint32_t code = 0; code <= 17; ++code)
-        if (const char* name = KindName(code)) {
-          SceneObject* probe = CreateObjectOfKind(code);
-          if (probe && typeid(*probe) == typeid(*o)) kind = name;
-          DeleteObject(probe);
-          if (kind[0] != '?') break;
-        }
-      r.objects.push_back(std::string(kind) + " \"" + o->name + "\"");
-    }
-  r.sectionTextures = scene.textureCount;
-  r.lights = scene.lightCount;
-  r.cameras = scene.cameraCount;
-  if (r.status == kOk) return;
-  r.damaged = true;
-  if (r.status == kFileRejected)
-    r.problem = "damaged: a record runs past the end of the file after " +
-                std::to_string(r.objects.size()) +
-                " whole objects (scene_info names the byte offset); the objects before it load, "
-                "its textures, lights and cameras do not";
-  else
-    r.problem = "not loaded to the end (status " + std::to_string(r.status) +
-                ": an object type code that names no kind, or no memory) after " +
-                std::to_string(r.objects.size()) + " objects";
+  allocation::Release(data);
 }
 
 std::string Resolved(const char* listed) {
@@ -187,13 +252,13 @@ std::string VenueChecker::ReportText(const VenueReport& report) {
   std::string out;
   for (const SceneFileReport& f : report.files) {
     out += f.listed + " -> " + (f.missing ? std::string("missing") : f.resolved);
-    if (!f.missing) {
-      out += ": " + std::string(f.damaged ? f.problem : "loads") + ", " +
+    if (!f.missing)
+      out += ": " + std::string(f.damaged ? "does not load whole" : "loads") + ", " +
              std::to_string(f.objects.size()) + " objects, " + std::to_string(f.sectionTextures) +
              " textures of its own, " + std::to_string(f.lights) + " lights, " +
              std::to_string(f.cameras) + " cameras; texture base " + std::to_string(f.textureBase);
-    }
     out += "\n";
+    if (f.damaged) out += "    problem: " + f.problem + "\n";
     for (const std::string& o : f.objects) out += "    object " + o + "\n";
     for (const ImageReport& i : f.images) {
       char line[512];
