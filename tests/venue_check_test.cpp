@@ -67,6 +67,10 @@ TEST(VenueCheck, NamesEachFileThatWillNotLoadOrShowRightWithItsReason) {
   WriteBytes(dir + "/BasketBall/Graphics/Hou-Xpld.tga",
              TargaFile(bottomFirst, std::vector<uint8_t>(12, 200)));
 
+  TargaHeader withId;  // loads: this loader skips the ID field
+  withId.idLength = 3;
+  withId.descriptor = 0x20;
+  WriteBytes(dir + "/BasketBall/Graphics/Star.tga", TargaFile(withId, {1, 2, 3}));
   const ToolResult r =
       RunTool(std::string(VENUE_CHECK_PATH) + " " + Q(dir) + " --venue basketball 2>&1");
   fs::remove_all(dir);
@@ -93,6 +97,8 @@ TEST(VenueCheck, NamesEachFileThatWillNotLoadOrShowRightWithItsReason) {
       << "only the bottom-first image\n"
       << r.out;
   EXPECT_TRUE(Has(r.out, "shows upside down")) << r.out;
+  EXPECT_TRUE(Has(r.out, "Star.tga: 1x1 24-bit\n      note: image ID field of 3 bytes (skipped)"))
+      << r.out;
   EXPECT_TRUE(Has(r.out, "venue_check: BasketBall\\Lines.ml: missing"))
       << "failures on standard error too\n"
       << r.out;
