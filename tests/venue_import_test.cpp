@@ -107,7 +107,8 @@ class VenueImport : public GLTest {
     WritePng(*dir_ + "/blue.png", kBlue, kDarkBlue);
     const std::unique_ptr<aiScene> model = Model();
     // glTF holds triangles only, so its quads arrive split; the OBJ keeps
-    // them, and triangulated OBJ and DAE copies hold what the glTF holds.
+    // them, and triangulated OBJ, DAE and glTF-with-separate-files copies
+    // hold what the glTF binary holds.
     // (Assimp 5.2's FBX files do not serve: its binary FBX does not read
     // back, its ASCII FBX reads back as one node per mesh, one mesh short.)
     Assimp::Exporter exporter;
@@ -118,7 +119,8 @@ class VenueImport : public GLTest {
     } exports[] = {{"glb2", "model.glb", aiProcess_Triangulate},
                    {"obj", "model.obj", 0},
                    {"obj", "model_tri.obj", aiProcess_Triangulate},
-                   {"collada", "model_tri.dae", aiProcess_Triangulate}};
+                   {"collada", "model_tri.dae", aiProcess_Triangulate},
+                   {"gltf2", "model_tri.gltf", aiProcess_Triangulate}};
     for (const auto& e : exports)
       ASSERT_EQ(exporter.Export(model.get(), e.format, *dir_ + "/" + e.file, e.steps), AI_SUCCESS)
           << e.format << ": " << exporter.GetErrorString();
@@ -306,12 +308,12 @@ TEST_F(VenueImport, VenueTexturesTakeTheSlotOfTheImageOfTheirName) {
 // The same bytes but for the object's name: OBJ and DAE name it after the
 // meshes, glTF after the node (bytes 8 to 135: after the object count and the
 // type code).
-TEST_F(VenueImport, ObjAndDaeOfTheSameTrianglesGiveTheSameFileAsTheGltf) {
+TEST_F(VenueImport, GltfFilesObjAndDaeOfTheSameTrianglesGiveTheSameFileAsTheGlb) {
   ASSERT_EQ(ImportAs("model.glb").exitCode, 0);
   std::vector<uint8_t> gltf = FileBytes(Out("model.glb", "scene.ml"));
   ASSERT_GT(gltf.size(), 136u);
   std::fill(gltf.begin() + 8, gltf.begin() + 136, 0);
-  for (const char* file : {"model_tri.obj", "model_tri.dae"}) {
+  for (const char* file : {"model_tri.gltf", "model_tri.obj", "model_tri.dae"}) {
     const ToolResult r = ImportAs(file);
     ASSERT_EQ(r.exitCode, 0) << file << ": " << r.out;
     std::vector<uint8_t> other = FileBytes(Out(file, "scene.ml"));
