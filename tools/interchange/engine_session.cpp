@@ -33,11 +33,3 @@ bool EngineSession::Start(const VenueProfile& profile, const std::string& dataDi
   }
   return true;
 }
-
-bool EngineSession::StartWithSceneFile(const VenueProfile& profile, const std::string& sceneFile,
-                                       std::string& error) {
-  VenueProfile one = profile;
-  sceneFile_ = sceneFile;
-  one.loadList = {VenueGroup{sceneFile_.c_str(), {}}};
-  return Start(one, std::string(), error);
-}

@@ -22,15 +22,10 @@ class EngineSession {
   // caller's value may go). False with the reason when the folder cannot be
   // entered or start-up fails.
   bool Start(const VenueProfile& profile, const std::string& dataDir, std::string& error);
-  // Starts with `profile`'s settings but a load list of one scene file and no
-  // images: the engine as it reads that one file.
-  bool StartWithSceneFile(const VenueProfile& profile, const std::string& sceneFile,
-                          std::string& error);
 
   const VenueProfile& profile() const { return profile_; }
 
  private:
   bool started_ = false;
   VenueProfile profile_{};
-  std::string sceneFile_;
 };

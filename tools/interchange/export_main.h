@@ -6,5 +6,6 @@ namespace tool_args {
 class Arguments;
 }
 
-// kind: "venue" (positional DIR, --venue) or "scene" (positional FILE.ml).
+// wholeVenue: the positional argument is a venue folder read with --venue's
+// load list (venue_export); otherwise it is one scene file (scene_export).
 int RunExport(tool_args::Arguments& args, bool wholeVenue);
