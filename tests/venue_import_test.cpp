@@ -191,6 +191,27 @@ TEST_F(VenueImport, ObjQuadsBecomeOnePolygonMeshWithTheFrontsClockwise) {
   EXPECT_NEAR(mesh->boundsMax.y, 150, 1e-3);
 }
 
+// --up z: the model's +z is up, its +y points away from a viewer in front, so
+// (x, y, z) becomes (x, z, -y), normals alike, before the scale.
+TEST_F(VenueImport, UpZTurnsTheModelsZIntoY) {
+  const ToolResult r =
+      RunTool(Import() + " '" + *dir_ + "/model.obj' --scale 100 --up z --embed --out '" + *dir_ +
+              "/upz.ml' 2>&1");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  Scene scene;
+  ASSERT_EQ(scene.LoadSceneFile((*dir_ + "/upz.ml").c_str()), 0);
+  auto* mesh = dynamic_cast<PolygonMesh*>(scene.objects[0]);
+  ASSERT_NE(mesh, nullptr);
+  // Quad A's first corner: model (-3, -1, 0) moved by (0, 0.5, -2).
+  const uint32_t v = mesh->polygonFaces[0].vertexIndex[0];
+  EXPECT_NEAR(mesh->vertices[v].x, -300, 1e-3);
+  EXPECT_NEAR(mesh->vertices[v].y, -200, 1e-3);
+  EXPECT_NEAR(mesh->vertices[v].z, 50, 1e-3);
+  EXPECT_NEAR(mesh->normals[v].x, 0, 1e-6);
+  EXPECT_NEAR(mesh->normals[v].y, 1, 1e-6);
+  EXPECT_NEAR(mesh->normals[v].z, 0, 1e-6);
+}
+
 // --kind fading and --kind mesh: the mesh record kinds, whose draw negates z
 // and sends 1 - v. Quad A (model corners a, b, c, d counter-clockwise) is
 // stored as the triangles (a, c, b) and (a, d, c) with z and normal z
