@@ -1,5 +1,6 @@
 #include "scene/scene_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -72,7 +73,13 @@ Camera::Record MakeCameraRecord(const Vec3& eye) {
   return r;
 }
 
+bool SceneFileWriter::Kept(uint32_t code) const {
+  return keptCodes.empty() ||
+         std::find(keptCodes.begin(), keptCodes.end(), code) != keptCodes.end();
+}
+
 void SceneFileWriter::AddObject(uint32_t code, const std::vector<uint8_t>& record) {
+  if (!Kept(code)) return;
   objectBytes.U32(code);
   objectBytes.Raw(record.data(), record.size());
   ++objectCount;
@@ -109,8 +116,10 @@ std::vector<uint8_t> SceneFileWriter::Bytes() const {
   w.U32(objectCount);
   w.Raw(objectBytes.bytes.data(), objectBytes.bytes.size());
   WriteTextureSection(w, textures);
-  w.U32(static_cast<uint32_t>(lights.size()));
+  w.U32(static_cast<uint32_t>(std::count_if(lights.begin(), lights.end(),
+                                            [&](const LightData& l) { return Kept(l.code); })));
   for (const LightData& l : lights) {
+    if (!Kept(l.code)) continue;
     w.U32(l.code);
     w.Put(l.record);
   }

@@ -96,6 +96,13 @@ class SceneFileWriter {
 
   uint32_t objectCount = 0;
   ByteWriter objectBytes;
+
+  // When not empty: objects and lights of other type codes are left out (a
+  // venue reduced to some kinds, to compare what a conversion keeps).
+  std::vector<uint32_t> keptCodes;
+
+ private:
+  bool Kept(uint32_t code) const;
 };
 
 void WriteTextureSection(ByteWriter& w, const std::vector<TextureData>& textures);

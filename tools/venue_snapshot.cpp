@@ -19,6 +19,7 @@
 #include "scene/data_path.h"
 #include "scene/scene.h"
 #include "tools/demo_scene.h"
+#include "tools/interchange/venue_checker.h"
 #include "tools/png_image.h"
 #include "tools/tool_args.h"
 #include "venues/venue_profile.h"
@@ -53,13 +54,17 @@ tool_args::ToolInfo Info() {
        "comma-separated: Up, Down (move 15 view vectors),\n"
        "PageUp, PageDown (rise or sink 3 units), Left, Right\n"
        "(turn pi/64); NAME*N presses a key N times"},
+      {"strict", nullptr,
+       "exit 1 when a scene file or image of the load list is\n"
+       "missing, damaged or refused (the image is still written)"},
   };
   info.details =
-      "Missing data files are skipped, as the programs skip them (a warning names\n"
-      "each missing scene file).\n"
+      "Missing and damaged data files are skipped, as the programs skip them; each\n"
+      "one is named on standard error with the reason (venue_check DIR says more).\n"
       "\n"
       "Exit status: 0 when the image was written, 1 when start-up failed or the\n"
-      "image could not be written, 2 on a usage error.\n";
+      "image could not be written (or, with --strict, a file did not load), 2 on a\n"
+      "usage error.\n";
   return info;
 }
 
@@ -75,6 +80,7 @@ struct Options {
   int frames = 1;
   std::vector<uint32_t> keys;  // virtual-key codes, in order
   bool hasEye = false, hasTarget = false;
+  bool strict = false;
   Vec3 eye, target;
 };
 
@@ -156,6 +162,7 @@ int ParseArguments(int argc, char** argv, Options& o, bool& done) {
   tool_args::Arguments args(Info());
   done = !args.Parse(argc, argv);
   if (done) return args.ExitCode();
+  o.strict = args.Has("strict");
   if (!args.Required("venue") || !args.Choice("venue", {"hockey", "basketball", "demo"}, o.venue) ||
       !args.Required("out") || !args.NonEmpty("out", o.out) || !args.NonEmpty("data", o.dataDir) ||
       !args.Int("frames", 1, kMaxFrames, o.frames))
@@ -181,11 +188,23 @@ int ParseArguments(int argc, char** argv, Options& o, bool& done) {
   return 0;
 }
 
-void WarnAboutMissingSceneFiles(const VenueProfile& profile) {
-  std::error_code ec;
-  for (const VenueGroup& group : profile.loadList)
-    if (!std::filesystem::is_regular_file(ResolveDataPath(group.sceneFile), ec))
-      std::fprintf(stderr, "venue_snapshot: warning: %s not found, skipped\n", group.sceneFile);
+// Each scene file and image of the load list that will not load, on standard
+// error; true when there is none. Needs the GL context (scene files are read
+// with the engine's loader into a scene of their own).
+bool ReportWhatDidNotLoad(const VenueProfile& profile) {
+  const VenueReport report = VenueChecker::Check(profile);
+  for (const SceneFileReport& f : report.files) {
+    if (f.missing)
+      std::fprintf(stderr, "venue_snapshot: warning: %s not found, skipped\n", f.listed.c_str());
+    else if (f.damaged)
+      std::fprintf(stderr, "venue_snapshot: warning: %s: %s\n", f.listed.c_str(),
+                   f.problem.c_str());
+    for (const ImageReport& i : f.images)
+      if (i.missing || i.refused)
+        std::fprintf(stderr, "venue_snapshot: warning: %s: %s\n", i.listed.c_str(),
+                     i.problems.front().c_str());
+  }
+  return report.AllLoad();
 }
 
 // The back buffer as the window would show it after the swap: GL's rows run
@@ -217,12 +236,12 @@ int Run(const Options& o) {
     return kRunError;
   }
   SetActiveProfile(profile);
-  WarnAboutMissingSceneFiles(profile);
   if (const char* error = StartApp()) {
     std::fprintf(stderr, "venue_snapshot: start-up failed: %s\n", error);
     EndApp();
     return kRunError;
   }
+  const bool allLoaded = ReportWhatDidNotLoad(profile);
   int status = 0;
   if (&profile == &DemoProfile()) {
     std::string problem;
@@ -249,7 +268,7 @@ int Run(const Options& o) {
     std::fprintf(stderr, "venue_snapshot: %s\n", error.c_str());
     return kRunError;
   }
-  return 0;
+  return o.strict && !allLoaded ? kRunError : 0;
 }
 
 }  // namespace

@@ -52,6 +52,10 @@ class VenueBuild {
   // order (anything else aborts the build).
   SceneFileBuild& Next(const char* sceneFile);
 
+  // Every scene file started afterwards keeps only objects and lights of
+  // these type codes (see SceneFileWriter::keptCodes); the images stay.
+  void KeepOnlyKinds(std::vector<uint32_t> codes) { keptCodes_ = std::move(codes); }
+
   // Writes every scene file and one Targa file per image name of the list
   // under `outDir`, backslashes turned into '/'. Names that differ only in
   // letter case share one file, written under the first spelling listed.
@@ -62,6 +66,7 @@ class VenueBuild {
   const VenueProfile& profile_;
   std::deque<SceneFileBuild> files_;  // stable references for Next's callers
   int nextBase_ = 0;
+  std::vector<uint32_t> keptCodes_;
 };
 
 std::string LowerCase(std::string s);

@@ -1,0 +1,115 @@
+// scene_export on a scene file written here, the glTF binary read back with
+// Assimp: positions as the engine draws them, the winding turned to glTF's,
+// texture coordinates as sent (Assimp holds 1 - v), the texture as PNG with
+// its wrap mode, names kept.
+#include <assimp/material.h>
+#include <assimp/scene.h>
+#include <gtest/gtest.h>
+
+#include <assimp/Importer.hpp>
+#include <filesystem>
+
+#include "scene/scene_writer.h"
+#include "support/run_tool.h"
+#include "tools/interchange/image_codec.h"
+
+namespace {
+
+const aiNode* Child(const aiScene& scene, const char* name) {
+  return scene.mRootNode->FindNode(name);
+}
+
+void ExpectCorner(const aiMesh& mesh, unsigned i, const Vec3& p, float u, float v) {
+  EXPECT_NEAR(mesh.mVertices[i].x, p.x, 1e-5) << mesh.mName.C_Str() << " corner " << i;
+  EXPECT_NEAR(mesh.mVertices[i].y, p.y, 1e-5) << mesh.mName.C_Str() << " corner " << i;
+  EXPECT_NEAR(mesh.mVertices[i].z, p.z, 1e-5) << mesh.mName.C_Str() << " corner " << i;
+  EXPECT_NEAR(mesh.mTextureCoords[0][i].x, u, 1e-5) << mesh.mName.C_Str() << " corner " << i;
+  EXPECT_NEAR(mesh.mTextureCoords[0][i].y, v, 1e-5) << mesh.mName.C_Str() << " corner " << i;
+}
+
+TEST(SceneExport, WritesWhatTheEngineDrawsInGltfsConventions) {
+  const std::string dir = MakeTempDir("scene_export");
+  SceneFileWriter file;
+  TextureData texture;  // 1 x 2: row t = 0 is (10, 20, 30)
+  texture.width = 1;
+  texture.height = 2;
+  texture.environment = 1;
+  texture.pixels = {10, 20, 30, 40, 50, 60};
+  file.textures.push_back(texture);
+
+  // A polygon triangle, drawn as stored: (0,0,-5), (0,1,-5), (1,0,-5).
+  MeshData poly;
+  poly.name = "poly";
+  poly.vertices = {{0, 0, -5}, {0, 1, -5}, {1, 0, -5}};
+  poly.texCoords = {{0, 0}, {0, 1}, {1, 0}};
+  AddPolygonMesh(file, poly, {MakePolygonFace(3, {0, 1, 2}, {0, 1, 2}, 0)});
+  // A fading-mesh triangle stored at z = 5, drawn at z = -5; u scale 2:
+  // sent (2u, 1 - v).
+  MeshData fade;
+  fade.name = "fade";
+  fade.vertices = {{2, 0, 5}, {2, 1, 5}, {3, 0, 5}};
+  fade.texCoords = {{0, 0}, {0, 1}, {1, 0}};
+  fade.faces = {MakeFace(0, 1, 2, 0, 1, 2, 0)};
+  fade.faces[0].uScale = 2;
+  file.AddMesh(1, fade);
+  file.AddMarker("spot", Vec3(7, 8, 9));
+  ASSERT_TRUE(file.Save(dir + "/scene.ml"));
+
+  const ToolResult r = RunTool(std::string(SCENE_EXPORT_PATH) + " '" + dir + "/scene.ml' --out '" +
+                               dir + "/scene.glb' 2>&1");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  Assimp::Importer importer;
+  const aiScene* scene = importer.ReadFile(dir + "/scene.glb", 0);
+  ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+
+  // Sent a, b, c (clockwise on screen) is written a, c, b.
+  const aiNode* polyNode = Child(*scene, "poly");
+  ASSERT_NE(polyNode, nullptr);
+  ASSERT_EQ(polyNode->mNumMeshes, 1u);
+  const aiMesh& p = *scene->mMeshes[polyNode->mMeshes[0]];
+  ASSERT_EQ(p.mNumFaces, 1u);
+  ASSERT_EQ(p.mNumVertices, 3u);
+  ExpectCorner(p, p.mFaces[0].mIndices[0], {0, 0, -5}, 0, 1);
+  ExpectCorner(p, p.mFaces[0].mIndices[1], {1, 0, -5}, 1, 1);
+  ExpectCorner(p, p.mFaces[0].mIndices[2], {0, 1, -5}, 0, 0);
+
+  const aiNode* fadeNode = Child(*scene, "fade");
+  ASSERT_NE(fadeNode, nullptr);
+  const aiMesh& f = *scene->mMeshes[fadeNode->mMeshes[0]];
+  ExpectCorner(f, f.mFaces[0].mIndices[0], {2, 0, -5}, 0, 0);
+  ExpectCorner(f, f.mFaces[0].mIndices[1], {3, 0, -5}, 2, 0);
+  ExpectCorner(f, f.mFaces[0].mIndices[2], {2, 1, -5}, 0, 1);
+
+  const aiNode* spot = Child(*scene, "spot");
+  ASSERT_NE(spot, nullptr) << "the marker as an empty node";
+  EXPECT_EQ(spot->mNumMeshes, 0u);
+  EXPECT_FLOAT_EQ(spot->mTransformation.a4, 7);
+  EXPECT_FLOAT_EQ(spot->mTransformation.b4, 8);
+  EXPECT_FLOAT_EQ(spot->mTransformation.c4, 9);
+
+  // Both faces bind slot 0: the file's own texture, repeating (the file's
+  // last object is no backdrop), row t = 0 as the PNG's top row.
+  ASSERT_EQ(p.mMaterialIndex, f.mMaterialIndex);
+  const aiMaterial& m = *scene->mMaterials[p.mMaterialIndex];
+  aiString name, path;
+  m.Get(AI_MATKEY_NAME, name);
+  EXPECT_STREQ(name.C_Str(), "scene.ml texture 0");
+  ASSERT_EQ(m.GetTexture(aiTextureType_DIFFUSE, 0, &path), AI_SUCCESS);
+  int wrap = -1;
+  EXPECT_EQ(m.Get(AI_MATKEY_MAPPINGMODE_U_DIFFUSE(0), wrap), AI_SUCCESS);
+  EXPECT_EQ(wrap, aiTextureMapMode_Wrap);
+  const aiTexture* t = scene->GetEmbeddedTexture(path.C_Str());
+  ASSERT_NE(t, nullptr);
+  RgbaImage image;
+  std::string error;
+  ASSERT_TRUE(
+      ImageCodec::Decode(reinterpret_cast<const uint8_t*>(t->pcData), t->mWidth, image, error))
+      << error;
+  ASSERT_EQ(image.width, 1u);
+  ASSERT_EQ(image.height, 2u);
+  EXPECT_EQ(std::vector<uint8_t>(image.rgba.begin(), image.rgba.end()),
+            (std::vector<uint8_t>{10, 20, 30, 255, 40, 50, 60, 255}));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// venue_check on the sample venues and on a folder with one file of each
+// kind of trouble; and every new tool refusing bad input with a message and
+// an exit status, never a crash.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "scene/scene_writer.h"
+#include "support/run_tool.h"
+#include "support/targa_bytes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Q(const std::string& s) {
+  return "'" + s + "'";
+}
+
+bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(VenueCheck, SampleVenuesLoadWholeAndExitZero) {
+  const ToolResult r = RunTool(std::string(VENUE_CHECK_PATH) + " " + Q(VENUE_DATA_DIR) + " 2>&1");
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_TRUE(Has(r.out, "hockey venue in")) << r.out;
+  EXPECT_TRUE(Has(r.out, "basketball venue in")) << r.out;
+  EXPECT_FALSE(Has(r.out, "problem:")) << r.out;
+  EXPECT_TRUE(Has(r.out, "everything loads"));
+}
+
+// The basketball folder with Lines.ml missing, Stadium.ml damaged (two
+// markers of 4 + 140 bytes, then a polygon mesh cut short, so the damaged
+// record starts at byte 4 + 2 x 144 = 292), the first image of Hou.ml's group
+// 8-bit and the second stored bottom row first.
+TEST(VenueCheck, NamesEachFileThatWillNotLoadOrShowRightWithItsReason) {
+  const std::string dir = MakeTempDir("venue_check");
+  fs::copy(std::string(VENUE_DATA_DIR) + "/BasketBall", dir + "/BasketBall",
+           fs::copy_options::recursive);
+  fs::remove(dir + "/BasketBall/Lines.ml");
+  SceneFileWriter stadium;
+  stadium.AddMarker("a", Vec3(0, 0, 0));
+  stadium.AddMarker("b", Vec3(0, 0, 0));
+  MeshData mesh;
+  mesh.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  AddPolygonMesh(stadium, mesh, {MakePolygonFace(3, {0, 1, 2}, {0, 0, 0}, 0)});
+  std::vector<uint8_t> bytes = stadium.Bytes();
+  bytes.resize(292 + 100);
+  WriteBytes(dir + "/BasketBall/Stadium.ml", bytes);
+  TargaHeader grey;
+  grey.width = grey.height = 2;
+  grey.depth = 8;
+  grey.imageType = 3;
+  WriteBytes(dir + "/BasketBall/Graphics/Wood-Chicago.tga",
+             TargaFile(grey, std::vector<uint8_t>(4, 128)));
+  TargaHeader bottomFirst;
+  bottomFirst.width = bottomFirst.height = 2;
+  bottomFirst.descriptor = 0;  // origin bit clear: rows from the bottom
+  WriteBytes(dir + "/BasketBall/Graphics/Hou-Xpld.tga",
+             TargaFile(bottomFirst, std::vector<uint8_t>(12, 200)));
+
+  TargaHeader withId;  // loads: this loader skips the ID field
+  withId.idLength = 3;
+  withId.descriptor = 0x20;
+  WriteBytes(dir + "/BasketBall/Graphics/Star.tga", TargaFile(withId, {1, 2, 3}));
+  const ToolResult r =
+      RunTool(std::string(VENUE_CHECK_PATH) + " " + Q(dir) + " --venue basketball 2>&1");
+  fs::remove_all(dir);
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  EXPECT_TRUE(Has(r.out, "BasketBall\\Lines.ml -> missing")) << r.out;
+  EXPECT_TRUE(
+      Has(r.out, "BasketBall\\Stadium.ml -> BasketBall/Stadium.ml: does not load whole, 2 objects"))
+      << r.out;
+  EXPECT_TRUE(Has(r.out,
+                  "problem: damaged: object 2 (PolygonMesh), whose record starts at byte 292, "
+                  "runs past the end of the file (392 bytes)"))
+      << r.out;
+  EXPECT_TRUE(Has(r.out,
+                  "BasketBall\\Graphics\\Wood-Chicago.tga -> BasketBall/Graphics/Wood-Chicago.tga: "
+                  "2x2 8-bit, refused"))
+      << r.out;
+  EXPECT_TRUE(Has(r.out, "depth 8 bits: refused")) << r.out;
+  EXPECT_TRUE(Has(r.out, "texture +0  slot 0   BasketBall\\Graphics\\Hou-Xpld.tga"))
+      << "the refused image takes no slot\n"
+      << r.out;
+  EXPECT_TRUE(Has(r.out, "Hou-Xpld.tga: 2x2 24-bit\n      problem: rows stored bottom row first"))
+      << r.out;
+  EXPECT_EQ(r.out.find("problem: rows stored"), r.out.rfind("problem: rows stored"))
+      << "only the bottom-first image\n"
+      << r.out;
+  EXPECT_TRUE(Has(r.out, "shows upside down")) << r.out;
+  EXPECT_TRUE(Has(r.out, "Star.tga: 1x1 24-bit\n      note: image ID field of 3 bytes (skipped)"))
+      << r.out;
+  EXPECT_TRUE(Has(r.out, "venue_check: BasketBall\\Lines.ml: missing"))
+      << "failures on standard error too\n"
+      << r.out;
+}
+
+TEST(VenueCheck, ListPrintsTheLoadListsWithTheSlotsTheImagesTake) {
+  const ToolResult r = RunTool(std::string(VENUE_CHECK_PATH) + " --list 2>&1");
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  for (const char* line :
+       {"hockey load list (6 scene files", "  Hockey\\Ice.ml\n",
+        "    texture +0  Hockey\\Graphics\\PCIce.tga\n",
+        "    texture +15 Hockey\\Graphics\\Roof.tga\n", "basketball load list (3 scene files",
+        "    texture +53 BasketBall\\Graphics\\quarter-jb.tga\n"})
+    EXPECT_TRUE(Has(r.out, line)) << line << "\n" << r.out;
+}
+
+TEST(VenueSnapshotLoadReport, NamesWhatDidNotLoadAndStrictExitsOne) {
+  const std::string dir = MakeTempDir("snapshot_report");
+  fs::copy(std::string(VENUE_DATA_DIR) + "/BasketBall", dir + "/BasketBall",
+           fs::copy_options::recursive);
+  fs::resize_file(dir + "/BasketBall/Stadium.ml", 1000);
+  TargaHeader grey;
+  grey.depth = 8;
+  WriteBytes(dir + "/BasketBall/Graphics/Star.tga", TargaFile(grey, {128}));
+  const std::string run = std::string(VENUE_SNAPSHOT_PATH) + " --venue basketball --data " +
+                          Q(dir) + " --out " + Q(dir + "/shot.png");
+  const ToolResult plain = RunTool(run + " 2>&1");
+  EXPECT_EQ(plain.exitCode, 0) << "skipped as the program skips them\n" << plain.out;
+  const ToolResult strict = RunTool(run + " --strict 2>&1");
+  EXPECT_EQ(strict.exitCode, 1) << strict.out;
+  EXPECT_TRUE(fs::exists(dir + "/shot.png")) << "the picture is still written";
+  fs::remove_all(dir);
+  for (const ToolResult* r : {&plain, &strict}) {
+    EXPECT_TRUE(Has(r->out, "warning: BasketBall\\Stadium.ml: damaged")) << r->out;
+    EXPECT_TRUE(Has(r->out, "warning: BasketBall\\Graphics\\Star.tga: depth 8 bits: refused"))
+        << r->out;
+    EXPECT_FALSE(Has(r->out, "Hou.ml")) << "files that load are not named\n" << r->out;
+  }
+}
+
+struct BadInput {
+  const char* tool;
+  const char* arguments;  // FILE, DIR, GARBAGE stand for a file, a folder, a damaged file
+  int exitCode;
+  const char* message;
+};
+
+TEST(InterchangeTools, RefuseBadInputWithAMessageAndAnExitStatus) {
+  const std::string dir = MakeTempDir("bad_input");
+  const std::string garbage = dir + "/damaged.glb";
+  WriteBytes(garbage, {'g', 'l', 'T', 'F', 2, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3});
+  const std::string garbageScene = dir + "/damaged.ml";
+  WriteBytes(garbageScene, {5, 0, 0, 0, 16, 0, 0, 0, 'x'});
+  const BadInput cases[] = {
+      {VENUE_IMPORT_PATH, "MISSING --out x.ml", 1, "no such file"},
+      {VENUE_IMPORT_PATH, "DIR --out x.ml", 1, "is a folder"},
+      {VENUE_IMPORT_PATH, "GARBAGE --out x.ml", 1, "not a model Assimp can read"},
+      {VENUE_IMPORT_PATH, "GARBAGE --out x.ml --bogus", 2, "bogus"},
+      {VENUE_IMPORT_PATH, "GARBAGE", 2, "--out"},
+      {VENUE_IMPORT_PATH, "GARBAGE --out x.ml --scale -1", 2, "--scale"},
+      {VENUE_IMPORT_PATH, "GARBAGE --out x.ml --kind cube", 2, "--kind"},
+      {VENUE_IMPORT_PATH, "GARBAGE --out DIR/Ice.ml --venue hockey", 2,
+       "is not a scene file of the hockey load list"},
+      {VENUE_EXPORT_PATH, "MISSING --venue hockey --out x.glb", 1, "no such folder"},
+      {VENUE_EXPORT_PATH, "GARBAGE --venue hockey --out x.glb", 1, "is not a folder"},
+      {VENUE_EXPORT_PATH, "DIR --out x.glb", 2, "--venue"},
+      {VENUE_EXPORT_PATH, "DIR --venue hockey --out x.glb --bogus", 2, "bogus"},
+      {SCENE_EXPORT_PATH, "MISSING --out x.glb", 1, "no such file"},
+      {SCENE_EXPORT_PATH, "DIR --out x.glb", 1, "is a folder"},
+      {SCENE_EXPORT_PATH, "SCENE --out DIR/x.glb", 1,
+       "not a scene file the loader reads to the end"},
+      {SCENE_EXPORT_PATH, "SCENE", 2, "--out"},
+      {VENUE_CHECK_PATH, "MISSING", 1, "no such folder"},
+      {VENUE_CHECK_PATH, "GARBAGE", 1, "is not a folder"},
+      {VENUE_CHECK_PATH, "DIR", 1, "holds neither Hockey/ nor BasketBall/"},
+      {VENUE_CHECK_PATH, "DIR --bogus", 2, "bogus"},
+      {VENUE_CHECK_PATH, "DIR --venue curling", 2, "--venue"},
+  };
+  for (const BadInput& c : cases) {
+    std::string args = c.arguments;
+    auto put = [&](const std::string& word, const std::string& with) {
+      for (size_t at; (at = args.find(word)) != std::string::npos;)
+        args.replace(at, word.size(), with);
+    };
+    put("MISSING", Q(dir + "/missing.glb"));
+    put("GARBAGE", Q(garbage));
+    put("SCENE", Q(garbageScene));
+    put("DIR", dir);
+    const ToolResult r = RunTool("cd " + Q(dir) + " && " + c.tool + " " + args + " 2>&1");
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.tool << " " << args << "\n" << r.out;
+    EXPECT_TRUE(Has(r.out, c.message)) << c.tool << " " << args << "\n" << r.out;
+    EXPECT_FALSE(Has(r.out, "Sanitizer")) << r.out;
+  }
+  EXPECT_FALSE(fs::exists(dir + "/x.ml")) << "nothing written on bad input";
+  fs::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+// Venue to glTF and back: each sample venue, reduced to the kinds the import
+// writes again as they are drawn (polygon meshes 16, articulated meshes 17 in
+// their pose, octree meshes 13: all drawn as stored or z-negated with the
+// face's own texture and culling, no fade, nothing following the eye), is
+// exported with venue_export, imported file by file with venue_import under
+// the load list's names, and both folders are drawn by venue_snapshot from
+// the start camera and two more views. The pictures must match within the
+// golden tolerance. Left out, because the import does not write them:
+// fading meshes and panels (they fade with distance), backdrops (they follow
+// the eye), point lists, markers, lights and cameras.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include "support/golden_image.h"
+#include "support/profile_param.h"
+#include "support/run_tool.h"
+#include "support/snapshot_tool.h"
+#include "tools/venue_model/venue_output.h"
+#include "tools/venue_model/venues.h"
+#include "venues/venue_profile.h"
+
+namespace {
+
+struct Case {
+  const char* venue;
+  const VenueProfile& (*profile)();
+  void (*build)(VenueBuild&, int);
+  Image (*images)(const std::string&);
+};
+
+const Case kCases[] = {
+    {"hockey", &HockeyProfile, &BuildHockey, &HockeyImage},
+    {"basketball", &BasketballProfile, &BuildBasketball, &BasketballImage},
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.venue;
+}
+
+std::string Quote(const std::string& s) {
+  return "'" + s + "'";
+}
+
+class VenueRoundTrip : public ::testing::TestWithParam<Case> {};
+
+TEST_P(VenueRoundTrip, ExportThenImportDrawsTheSamePictures) {
+  const Case& c = GetParam();
+  const VenueProfile& profile = c.profile();
+  const std::string dir = MakeTempDir(std::string("round_trip_") + c.venue);
+  const std::string reference = dir + "/reference", back = dir + "/back", glb = dir + "/venue.glb";
+
+  VenueBuild build(profile);
+  build.KeepOnlyKinds({13, 16, 17});
+  c.build(build, 1);
+  std::string error;
+  ASSERT_TRUE(build.Write(reference, c.images, error)) << error;
+
+  ToolResult r = RunTool(std::string(VENUE_EXPORT_PATH) + " " + Quote(reference) + " --venue " +
+                         c.venue + " --out " + Quote(glb) + " 2>&1");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  for (const VenueGroup& group : profile.loadList) {
+    std::string path = group.sceneFile;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    r = RunTool(std::string(VENUE_IMPORT_PATH) + " " + Quote(glb) + " --node " +
+                Quote(group.sceneFile) + " --venue " + c.venue + " --embed --out " +
+                Quote(back + "/" + path) + " 2>&1");
+    if (r.exitCode != 0 && r.out.find("no node named") != std::string::npos) {
+      // A file left with none of the compared kinds (the glass) has nothing
+      // to export: it and its images are copied as they are.
+      namespace fs = std::filesystem;
+      fs::create_directories(fs::path(back + "/" + path).parent_path());
+      fs::copy_file(reference + "/" + path, back + "/" + path);
+      for (std::string image : group.targaFiles) {
+        std::replace(image.begin(), image.end(), '\\', '/');
+        fs::create_directories(fs::path(back + "/" + image).parent_path());
+        fs::copy_file(reference + "/" + image, back + "/" + image, fs::copy_options::skip_existing);
+      }
+      continue;
+    }
+    ASSERT_EQ(r.exitCode, 0) << group.sceneFile << ": " << r.out;
+  }
+
+  const std::string views[] = {
+      "", "--keys 'Right*24,Up*2'",
+      std::string("--eye ") +
+          (c.venue[0] == 'h' ? "-69,120,-20 --target -69,0,140" : "5,40,-30 --target 5,0,20")};
+  int viewNumber = 0;
+  for (const std::string& view : views) {
+    ++viewNumber;
+    const std::string args = std::string("--venue ") + c.venue + " --strict " + view + " --data ";
+    const Snapshot want = RunSnapshot(VENUE_SNAPSHOT_PATH, args + Quote(reference));
+    const Snapshot got = RunSnapshot(VENUE_SNAPSHOT_PATH, args + Quote(back));
+    ASSERT_EQ(want.exitCode, 0) << want.log;
+    ASSERT_EQ(got.exitCode, 0) << got.log;
+    const ImageComparison cmp = CompareImages(got.image, want.image, kGoldenTolerance);
+    EXPECT_TRUE(cmp.Within(kGoldenTolerance))
+        << c.venue << " " << view << ": " << cmp.Describe(kGoldenTolerance);
+    // The pairs are left behind when they differ, or always when
+    // VANTOR_ROUND_TRIP_PICTURES names a folder to keep them in.
+    const char* keep = std::getenv("VANTOR_ROUND_TRIP_PICTURES");
+    if (!cmp.Within(kGoldenTolerance) || keep) {
+      const std::string folder = keep ? keep : GOLDEN_OUTPUT_DIR;
+      std::filesystem::create_directories(folder);
+      const std::string name = folder + "/round_trip_" + c.venue + "_" + std::to_string(viewNumber);
+      WritePng(name + ".reference.png", want.image, nullptr);
+      WritePng(name + ".back.png", got.image, nullptr);
+      WritePng(name + ".diff.png", DifferenceImage(got.image, want.image, kGoldenTolerance),
+               nullptr);
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothVenues, VenueRoundTrip, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.venue);
+                         });
+
+}  // namespace

@@ -1,0 +1,23 @@
+// Compressed images in and out of memory for the model formats: PNG written
+// from RGBA pixels, and whatever stb_image reads (PNG, JPEG, BMP, TGA, ...)
+// decoded to RGBA. Row 0 is the image's top row on both sides.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct RgbaImage {
+  uint32_t width = 0, height = 0;
+  bool alpha = false;         // some pixel is not opaque, or the source had alpha
+  std::vector<uint8_t> rgba;  // width x height x 4
+};
+
+class ImageCodec {
+ public:
+  // PNG bytes (RGBA when image.alpha, else RGB); empty when encoding failed.
+  static std::vector<uint8_t> EncodePng(const RgbaImage& image);
+  // False with the decoder's reason when the bytes are not an image it reads.
+  static bool Decode(const uint8_t* data, size_t size, RgbaImage& image, std::string& error);
+  static bool DecodeFile(const std::string& path, RgbaImage& image, std::string& error);
+};
