@@ -89,7 +89,8 @@ const char kUsage[] =
     "  --json         print the figures as one JSON object instead of the table\n"
     "  --profile      load once, draw 10 warm-up frames, then N path frames through\n"
     "                 MeasuredFrame and nothing else (for callgrind)\n"
-    "  --images DIR   write the real and the limit picture of the start view as PPM\n"
+    "  --images DIR   write the real and the limit picture of the start view and of\n"
+    "                 every checked view of the path as PPM\n"
     "  --help         this text\n";
 
 struct Options {
@@ -779,6 +780,12 @@ int main(int argc, char** argv) {
     if ((i + 1) % kCheckpointEvery != 0) continue;
     MeasuredFrame();  // the octree's cull for this view
     DrawBoth(limit, real, gathered);
+    if (!images.empty()) {
+      char name[64];
+      std::snprintf(name, sizeof name, "-path%03zu", i + 1);
+      WritePpm(images + "/" + options.venue + name + "-real.ppm", real);
+      WritePpm(images + "/" + options.venue + name + "-limit.ppm", gathered);
+    }
     const uint64_t d = DifferingPixels(real, gathered);
     differingSum += d;
     r.pathMaxDiffering = std::max(r.pathMaxDiffering, d);
