@@ -37,8 +37,10 @@ void DrawPolygonFaces(const PolygonFaceSource& s, bool bindEmptySlot) {
   FaceRun run;
   for (uint32_t i = 0; i < s.faceCount; ++i) {
     const PolygonFace& f = s.faces[i];
-    run.Cull(f.twoSided != 1);  // decided for every face, drawn or not
     if (!PolygonFaceInRange(f, s.vertexCount, s.texCoordCount)) continue;
+    // Culling is decided again by the next face drawn and on after the loop,
+    // so a face not drawn has no say in it.
+    run.Cull(f.twoSided != 1);
     if (g_scene) {
       const uint32_t t = g_scene->GetTexture(f.textureSlot);
       if (bindEmptySlot || t != Scene::kNoTexture) run.Bind(t);

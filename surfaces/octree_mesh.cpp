@@ -126,8 +126,10 @@ void OctreeMesh::DrawNode(const OctreeNode* node, FaceRun& run, bool& lightingOf
   }
   for (uint32_t i = 0; i < node->faceCount; ++i) {
     const Face& f = node->faces[i];
-    run.Cull(f.twoSided != 1);  // decided for every face, drawn or not
     if (!FaceInRange(f)) continue;
+    // Culling is decided again by the next face drawn and on after the leaf,
+    // so a face not drawn has no say in it.
+    run.Cull(f.twoSided != 1);
     if (g_scene) run.Bind(g_scene->GetTexture(f.textureSlot));
     run.Begin(GL_TRIANGLES);
     EmitFaceCorners(f, vertices, normals, texCoords);
