@@ -150,6 +150,15 @@ def fit(points):
             "r2": 1 - ss_res / ss_tot if ss_tot else 1.0, "points": n}
 
 
+def has_ordered(r):
+    return "ordered" in r["limit"]
+
+
+def ordered(r):
+    """The order-keeping limit's figures (limit.ordered of venue_bench --json)."""
+    return r["limit"]["ordered"]
+
+
 def summary(argv):
     d = argv[0]
     runs = {}
@@ -175,8 +184,8 @@ def summary(argv):
         m = any_run["machine"]
         w("machine: %d cpus, %s; %s; %s; window %d x %d" % (
             m["nproc"], m["cpu"], m["gl_renderer"], m["gl_version"], m["width"], m["height"]))
-        w("frames per phase: %d after %d warm-up, real and limit frames in turn; load: median "
-          "of %d runs" % (any_run["frames"], any_run["warm_up_frames"], any_run["load"]["runs"]))
+        w("frames per phase: %d after %d warm-up, real, limit and order-keeping limit frames "
+          "in turn; load: median of %d runs" % (any_run["frames"], any_run["warm_up_frames"], any_run["load"]["runs"]))
         w("load average of the machine (1, 5, 15 min) before / after each run: " + "; ".join(
             "%s %d: %s / %s" % (r["venue"], r["scale"], r["machine"].get("load_average_before", "?"),
                                 r["machine"].get("load_average_after", "?"))
@@ -212,7 +221,25 @@ def summary(argv):
                 r["limit"]["ratio_start"], r["limit"]["ratio_path"])),
             ("pixels differing: start, path max", lambda r: "%d, %d" % (
                 r["image"]["start_differing"], r["image"]["path_max_differing"])),
+            ("path: begin/end, binds, cull changes", lambda r: "%d, %d, %d" % (
+                r["frame"]["path"]["begin_end"], r["frame"]["path"]["binds"],
+                r["frame"]["path"].get("cull_changes", 0))),
+            ("ordered start: median / p95 ms", lambda r: "%.2f / %.2f" % (
+                ordered(r)["start"]["median_ms"], ordered(r)["start"]["p95_ms"])),
+            ("ordered path: median / p95 ms", lambda r: "%.2f / %.2f" % (
+                ordered(r)["path"]["median_ms"], ordered(r)["path"]["p95_ms"])),
+            ("ordered: draws, texture changes", lambda r: "%d, %d" % (
+                ordered(r)["start"]["draw_calls"], ordered(r)["start"]["texture_changes"])),
+            ("ordered path: draws, tex changes", lambda r: "%d, %d" % (
+                ordered(r)["path"]["draw_calls"], ordered(r)["path"]["texture_changes"])),
+            ("real / ordered median: start, path", lambda r: "%.2f, %.2f" % (
+                ordered(r)["ratio_start"], ordered(r)["ratio_path"])),
+            ("real / ordered p95: start, path", lambda r: "%.2f, %.2f" % (
+                ordered(r)["ratio_start_p95"], ordered(r)["ratio_path_p95"])),
+            ("ordered pixels: start, path max", lambda r: "%d, %d" % (
+                ordered(r)["start_differing"], ordered(r)["path_max_differing"])),
         ]
+        rows = [row for row in rows if "ordered" not in row[0] or all(has_ordered(r) for r in rs)]
         w("%-34s" % venue + "".join("%20s" % ("scale %d" % r["scale"]) for r in rs))
         for label, cell in rows:
             w("  %-32s" % label + "".join("%20s" % cell(r) for r in rs))

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "objects/face_run.h"
 #include "render/camera.h"
 #include "render/gl_api.h"
 #include "scene/allocation.h"
@@ -142,15 +143,19 @@ void EmitFaceCorners(const Face& f, const Vec3* vertices, const Vec3* normals,
 int MeshObject::Draw(const Camera&) {
   if (showBounds == 1) DrawBoundsOutline();
   if (faceCount > 0 && faces[0].lit != 1) glDisable(GL_LIGHTING);
+  // Faces that share texture and culling go out as one run of triangles.
+  FaceRun run;
   for (uint32_t i = 0; i < faceCount; ++i) {
     const Face& f = faces[i];
+    // A two-sided face turns culling off for the faces after it even when
+    // its own corners are out of range and it is not drawn.
+    if (f.twoSided == 1) run.Cull(false);
     if (!FaceInRange(f)) continue;
-    if (f.twoSided == 1) glDisable(GL_CULL_FACE);
-    if (g_scene) glBindTexture(GL_TEXTURE_2D, g_scene->GetTexture(f.textureSlot));
-    glBegin(GL_TRIANGLES);
+    if (g_scene) run.Bind(g_scene->GetTexture(f.textureSlot));
+    run.Begin(GL_TRIANGLES);
     EmitFaceCorners(f, vertices, normals, texCoords);
-    glEnd();
   }
+  run.End();
   glEnable(GL_CULL_FACE);
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "objects/polygon_face.h"
 
+#include "objects/face_run.h"
 #include "render/gl_api.h"
 #include "scene/scene.h"
 
@@ -31,18 +32,20 @@ void DrawPolygonFaces(const PolygonFaceSource& s, bool bindEmptySlot) {
     else
       glDisable(GL_LIGHTING);
   }
+  // Faces that share texture, culling and primitive go out as one run;
+  // quads stay quads.
+  FaceRun run;
   for (uint32_t i = 0; i < s.faceCount; ++i) {
     const PolygonFace& f = s.faces[i];
     if (!PolygonFaceInRange(f, s.vertexCount, s.texCoordCount)) continue;
-    if (f.twoSided == 1)
-      glDisable(GL_CULL_FACE);
-    else
-      glEnable(GL_CULL_FACE);
+    // Culling is decided again by the next face drawn and on after the loop,
+    // so a face not drawn has no say in it.
+    run.Cull(f.twoSided != 1);
     if (g_scene) {
       const uint32_t t = g_scene->GetTexture(f.textureSlot);
-      if (bindEmptySlot || t != Scene::kNoTexture) glBindTexture(GL_TEXTURE_2D, t);
+      if (bindEmptySlot || t != Scene::kNoTexture) run.Bind(t);
     }
-    glBegin(f.cornerCount == 4 ? GL_QUADS : GL_TRIANGLES);
+    run.Begin(f.cornerCount == 4 ? GL_QUADS : GL_TRIANGLES);
     for (int k = 0; k < f.Corners(); ++k) {
       const uint32_t v = f.vertexIndex[k];
       const TexCoord& t = s.texCoords[f.texCoordIndex[k]];
@@ -50,7 +53,7 @@ void DrawPolygonFaces(const PolygonFaceSource& s, bool bindEmptySlot) {
       glTexCoord2f(t.u, t.v);
       glVertex3f(s.positions[v].x, s.positions[v].y, s.positions[v].z);
     }
-    glEnd();
   }
+  run.End();
   glEnable(GL_CULL_FACE);
 }

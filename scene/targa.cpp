@@ -14,38 +14,70 @@ uint16_t U16At(const uint8_t* p) {
   return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
-// Uncompressed pixels: as many as the bytes hold, the rest stay zero.
-void CopyRaw(ByteCursor& cursor, uint8_t* out, std::size_t bytes) {
-  const std::size_t n = bytes < cursor.Remaining() ? bytes : cursor.Remaining();
-  cursor.Bytes(out, n);
+// Stored B, G, R (A); GL takes R, G, B (A). The swap is made on the way
+// from the file bytes into the image, so every pixel is written once.
+template <uint32_t kBpp>
+void CopySwapped(const uint8_t* src, uint8_t* dst, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i, src += kBpp, dst += kBpp) {
+    dst[0] = src[2];
+    dst[1] = src[1];
+    dst[2] = src[0];
+    if (kBpp == 4) dst[3] = src[3];
+  }
+}
+
+void CopySwapped(const uint8_t* src, uint8_t* dst, std::size_t count, uint32_t bpp) {
+  if (bpp == 4)
+    CopySwapped<4>(src, dst, count);
+  else
+    CopySwapped<3>(src, dst, count);
+}
+
+// Uncompressed pixels: as many as the bytes hold. A last pixel cut short
+// keeps the channels it has, the others zero. Returns the bytes of `out`
+// written.
+std::size_t CopyRaw(ByteCursor& cursor, uint8_t* out, std::size_t pixels, uint32_t bpp) {
+  const std::size_t want = pixels * bpp;
+  const std::size_t have = want < cursor.Remaining() ? want : cursor.Remaining();
+  const std::size_t whole = have / bpp;
+  CopySwapped(cursor.pos, out, whole, bpp);
+  cursor.Skip(whole * bpp);
+  const std::size_t rest = have - whole * bpp;
+  if (rest == 0) return whole * bpp;
+  uint8_t pixel[4] = {0, 0, 0, 0};
+  cursor.Bytes(pixel, rest);
+  CopySwapped(pixel, out + whole * bpp, 1, bpp);
+  return (whole + 1) * bpp;
 }
 
 // Run-length packets: a header byte whose low 7 bits give 1 to 128 pixels;
 // with the high bit set one pixel value follows for all of them, otherwise
 // that many pixel values. A packet that would run past the image is cut at
-// its end; a stream that ends early leaves the remaining pixels zero.
-void DecodeRunLength(ByteCursor& cursor, uint8_t* out, std::size_t pixelCount, uint32_t bpp) {
+// its end. Returns the bytes of `out` written; a stream that ends early
+// leaves the rest to the caller.
+std::size_t DecodeRunLength(ByteCursor& cursor, uint8_t* out, std::size_t pixelCount,
+                            uint32_t bpp) {
   std::size_t done = 0;
   while (done < pixelCount) {
     uint8_t header;
-    if (!cursor.Bytes(&header, 1)) return;
+    if (!cursor.Bytes(&header, 1)) break;
     std::size_t n = (header & 0x7Fu) + 1u;
     if (n > pixelCount - done) n = pixelCount - done;
     uint8_t* dst = out + done * bpp;
     if (header & 0x80u) {
-      uint8_t value[4];
-      if (!cursor.Bytes(value, bpp)) return;
+      uint8_t stored[4], value[4];
+      if (!cursor.Bytes(stored, bpp)) break;
+      CopySwapped(stored, value, 1, bpp);
       for (std::size_t i = 0; i < n; ++i) std::memcpy(dst + i * bpp, value, bpp);
     } else {
       const std::size_t want = n * bpp;
-      if (want > cursor.Remaining()) {
-        CopyRaw(cursor, dst, want);
-        return;
-      }
-      cursor.Bytes(dst, want);
+      if (want > cursor.Remaining()) return done * bpp + CopyRaw(cursor, dst, n, bpp);
+      CopySwapped(cursor.pos, dst, n, bpp);
+      cursor.Skip(want);
     }
     done += n;
   }
+  return done * bpp;
 }
 
 }  // namespace
@@ -76,19 +108,13 @@ int DecodeTarga(ByteCursor& cursor, TargaImage& image) {
   const std::size_t bytes = pixelCount * bpp;  // at most 256 MiB, see the cap
   uint8_t* pixels = NewArray<uint8_t>(bytes);
   if (!pixels) return kOutOfMemory;
-  std::memset(pixels, 0, bytes);
 
-  if (header[2] == kRunLengthTrueColour)
-    DecodeRunLength(cursor, pixels, pixelCount, bpp);
-  else
-    CopyRaw(cursor, pixels, bytes);
-
-  // Stored B, G, R (A); GL takes R, G, B (A).
-  for (std::size_t i = 0; i < bytes; i += bpp) {
-    const uint8_t b = pixels[i];
-    pixels[i] = pixels[i + 2];
-    pixels[i + 2] = b;
-  }
+  // Each pixel is written once: decoded from the bytes, or black where the
+  // bytes run out.
+  const std::size_t written = header[2] == kRunLengthTrueColour
+                                  ? DecodeRunLength(cursor, pixels, pixelCount, bpp)
+                                  : CopyRaw(cursor, pixels, pixelCount, bpp);
+  std::memset(pixels + written, 0, bytes - written);
 
   image.width = width;
   image.height = height;

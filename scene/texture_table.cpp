@@ -8,6 +8,7 @@
 #include "scene/allocation.h"
 #include "scene/byte_cursor.h"
 #include "scene/data_path.h"
+#include "scene/mipmap.h"
 #include "scene/scene.h"
 #include "scene/status.h"
 #include "scene/targa.h"
@@ -124,9 +125,7 @@ int Scene::LoadTextureSection(const char* path, ByteCursor& cursor, int clamp) {
     platform::DebugOutput(line);
     glBindTexture(GL_TEXTURE_2D, entry.glName);
     const bool alpha = t.alphaFlag == 1;
-    gluBuild2DMipmaps(GL_TEXTURE_2D, alpha ? 4 : 3, static_cast<GLint>(t.width),
-                      static_cast<GLint>(t.height), alpha ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE,
-                      cursor.pos);
+    BuildMipmaps(alpha ? 4 : 3, t.width, t.height, cursor.pos);
     cursor.Skip(bytes);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -175,9 +174,7 @@ int Scene::LoadTargaBytes(const char* path, const uint8_t* data, std::size_t siz
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, WrapMode(clamp));
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, WrapMode(clamp));
   const bool alpha = image.bytesPerPixel == 4;
-  gluBuild2DMipmaps(GL_TEXTURE_2D, alpha ? 4 : 3, static_cast<GLint>(image.width),
-                    static_cast<GLint>(image.height), alpha ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE,
-                    image.pixels);
+  BuildMipmaps(alpha ? 4 : 3, image.width, image.height, image.pixels);
   if (slotOut) *slotOut = static_cast<int>(slot);
   CopyName(entry, path);
   textureCount += 1;

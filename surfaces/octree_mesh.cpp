@@ -1,5 +1,6 @@
 #include "surfaces/octree_mesh.h"
 
+#include "objects/face_run.h"
 #include "render/frustum.h"
 #include "render/gl_api.h"
 #include "scene/allocation.h"
@@ -91,8 +92,14 @@ void OctreeMesh::CullNode(const Frustum& frustum, OctreeNode* node) {
     if (child) CullNode(frustum, child);
 }
 
+// One run tracking for the whole tree: between two leaves nothing but the
+// leaves' own calls touches GL, so faces of neighbouring leaves that share
+// texture and culling go out in the same run.
 int OctreeMesh::Draw(const Camera&) {
-  if (root) DrawNode(root);
+  FaceRun run;
+  bool lightingOff = false;
+  if (root) DrawNode(root, run, lightingOff);
+  run.End();
   return 0;
 }
 
@@ -102,26 +109,30 @@ bool OctreeMesh::FaceInRange(const Face& f) const {
 
 // A leaf with faces leaves lighting disabled and face culling enabled,
 // whatever its faces' flags; a leaf without faces makes no GL call at all.
-void OctreeMesh::DrawNode(const OctreeNode* node) const {
+// Lighting is disabled at the first such leaf only: nothing in the tree turns
+// it on again.
+void OctreeMesh::DrawNode(const OctreeNode* node, FaceRun& run, bool& lightingOff) const {
   if (node->visible == 0) return;
   if (node->isLeaf != 1) {
     for (const OctreeNode* child : node->children)
-      if (child) DrawNode(child);
+      if (child) DrawNode(child, run, lightingOff);
     return;
   }
   if (node->faceCount == 0) return;
-  glDisable(GL_LIGHTING);
+  if (!lightingOff) {
+    run.End();
+    glDisable(GL_LIGHTING);
+    lightingOff = true;
+  }
   for (uint32_t i = 0; i < node->faceCount; ++i) {
     const Face& f = node->faces[i];
     if (!FaceInRange(f)) continue;
-    if (f.twoSided == 1)
-      glDisable(GL_CULL_FACE);
-    else
-      glEnable(GL_CULL_FACE);
-    if (g_scene) glBindTexture(GL_TEXTURE_2D, g_scene->GetTexture(f.textureSlot));
-    glBegin(GL_TRIANGLES);
+    // Culling is decided again by the next face drawn and on after the leaf,
+    // so a face not drawn has no say in it.
+    run.Cull(f.twoSided != 1);
+    if (g_scene) run.Bind(g_scene->GetTexture(f.textureSlot));
+    run.Begin(GL_TRIANGLES);
     EmitFaceCorners(f, vertices, normals, texCoords);
-    glEnd();
   }
-  glEnable(GL_CULL_FACE);
+  run.Cull(true);
 }

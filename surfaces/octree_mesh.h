@@ -9,6 +9,8 @@
 #include "objects/mesh_object.h"
 #include "objects/scene_object.h"
 
+class FaceRun;
+
 struct OctreeNode {
   uint32_t isLeaf = 0;  // 1: faces drawn, children not; else children drawn, faces not
   Face* faces = nullptr;
@@ -52,7 +54,7 @@ class OctreeMesh : public SceneObject {
   // filled, then its children. `depth` is the level of the node.
   int LoadNode(ByteCursor& cursor, OctreeNode*& slot, int depth);
   void CullNode(const Frustum& frustum, OctreeNode* node);
-  void DrawNode(const OctreeNode* node) const;
+  void DrawNode(const OctreeNode* node, FaceRun& run, bool& lightingOff) const;
   static void DestroyNode(OctreeNode*& node);
 
   // True when every index of the face lies inside the arrays; faces that

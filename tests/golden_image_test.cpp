@@ -43,6 +43,21 @@ TEST_P(GoldenImage, MatchesStoredImage) {
   ASSERT_EQ(s.exitCode, 0) << s.log;
   ASSERT_GT(s.image.width, 0) << "no image written\n" << s.log;
   EXPECT_TRUE(MatchesGolden(s.image, c.name, GOLDEN_DIR, GOLDEN_OUTPUT_DIR));
+  // Offscreen rendering is the same to the bit from run to run, so beyond
+  // the tolerance the frame must be the stored one exactly: a change meant
+  // to leave the picture alone (fewer GL calls, a faster loader) shows here
+  // even when it moves a single pixel by a single step.
+  RgbImage stored;
+  std::string error;
+  ASSERT_TRUE(ReadPng(std::string(GOLDEN_DIR) + "/" + c.name + ".png", stored, &error)) << error;
+  ASSERT_EQ(s.image.width, stored.width);
+  ASSERT_EQ(s.image.height, stored.height);
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i + 2 < stored.pixels.size(); i += 3)
+    if (s.image.pixels[i] != stored.pixels[i] || s.image.pixels[i + 1] != stored.pixels[i + 1] ||
+        s.image.pixels[i + 2] != stored.pixels[i + 2])
+      ++differing;
+  EXPECT_EQ(differing, 0u) << "pixels not exactly as stored in " << c.name << ".png";
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, GoldenImage, ::testing::ValuesIn(kCases),

@@ -88,6 +88,13 @@ TEST(VenueBench, CountsAndMatchesTheTinyVenuesFrames) {
   // the quad, and one for the fading mesh, which blends and follows the eye.
   EXPECT_TRUE(Has(r.out, "\"triangles\":3,\"draw_calls\":2,\"binds\":1")) << r.out;
   EXPECT_TRUE(Has(r.out, "\"start_differing\":0,")) << r.out;
+  // The order-keeping limit: the quad, then the blended triangle after it,
+  // two draws with one bind (both use the same image), and the real picture.
+  EXPECT_TRUE(Has(r.out, "\"ordered\":{\"start\":{")) << r.out;
+  EXPECT_TRUE(Has(r.out, "\"triangles\":3,\"draw_calls\":2,\"texture_changes\":1,")) << r.out;
+  const std::size_t ordered = r.out.find("\"ordered\":");
+  ASSERT_NE(ordered, std::string::npos);
+  EXPECT_NE(r.out.find("\"start_differing\":0,", ordered), std::string::npos) << r.out;
   EXPECT_FALSE(Has(r.out, "\"start_drawn\":0,")) << r.out;
   EXPECT_TRUE(Has(r.out, "\"files\":2,")) << r.out;  // the two files that exist
 }

@@ -44,6 +44,7 @@
 #include "tools/tool_args.h"
 #include "tools/venue_bench/frame_counts.h"
 #include "tools/venue_bench/gathered_scene.h"
+#include "tools/venue_bench/gl_calls.h"
 #include "tools/venue_bench/load_limit.h"
 #include "venues/venue.h"
 #include "venues/venue_profile.h"
@@ -75,14 +76,19 @@ tool_args::ToolInfo Info() {
       "         same mipmap levels with glTexImage2D;\n"
       "  frame  RenderFrame + glFinish from the start camera and along a fixed path of\n"
       "         key commands, after 10 warm-up frames: median and 95th percentile, with\n"
-      "         the triangles, begin/end pairs, texture binds and draw calls per frame\n"
-      "         counted from the scene's data;\n"
+      "         the triangles per frame counted from the scene's data and the\n"
+      "         begin/end pairs, texture binds, draw calls and culling changes\n"
+      "         counted at the GL entry points;\n"
       "  limit  the same triangles and textures gathered into world coordinates and\n"
       "         drawn from vertex buffers, one draw call per texture and state, each\n"
       "         limit frame right after the real one from the same camera (and each\n"
       "         limit load after a real one); the ratio of the frame times, and the\n"
       "         pixels (of 800 x 600) whose colour differs by more than 8 steps\n"
-      "         between the two pictures.";
+      "         between the two pictures;\n"
+      "  ordered the order-keeping limit: the same gathered triangles in draw order,\n"
+      "         one draw call per run of faces sharing texture and state, with the\n"
+      "         real frame's sequence of texture and state changes (each ordered\n"
+      "         frame right after the limit frame), its ratio and pixels likewise.";
   info.options = {
       {"data", "DIR", "folder holding the venue's data (the working directory is set there)"},
       {"venue", "NAME", "hockey or basketball"},
@@ -95,8 +101,8 @@ tool_args::ToolInfo Info() {
        "load once, draw 10 warm-up frames, then N path frames through\n"
        "MeasuredFrame and nothing else (for callgrind)"},
       {"images", "DIR",
-       "write the real and the limit picture of the start view as PPM\n"
-       "into DIR, an existing folder"},
+       "write the real and the limit picture of the start view and of\n"
+       "every checked view of the path as PPM into DIR, an existing folder"},
   };
   info.details =
       "Exit status: 0 when measured, 1 when --data or --images is not a folder or\n"
@@ -265,9 +271,10 @@ void WritePpm(const std::string& path, const std::vector<uint8_t>& rgba) {
   std::fclose(f);
 }
 
-// The real picture (the frame without its swap) and the limit's, from the
-// current camera.
-void DrawBoth(GatheredScene& limit, std::vector<uint8_t>& real, std::vector<uint8_t>& gathered) {
+// The real picture (the frame without its swap), the limit's and the
+// order-keeping limit's, from the current camera.
+void DrawAll(GatheredScene& limit, std::vector<uint8_t>& real, std::vector<uint8_t>& gathered,
+             std::vector<uint8_t>& ordered) {
   g_glDevice->Clear();
   g_scene->Update();
   g_scene->Draw();
@@ -279,6 +286,11 @@ void DrawBoth(GatheredScene& limit, std::vector<uint8_t>& real, std::vector<uint
   glFinish();
   gathered = ReadPicture();
   g_glDevice->Swap();
+  g_glDevice->Clear();
+  limit.DrawOrdered(CurrentEye());
+  glFinish();
+  ordered = ReadPicture();
+  g_glDevice->Swap();
 }
 
 void LimitFrame(GatheredScene& limit) {
@@ -286,6 +298,25 @@ void LimitFrame(GatheredScene& limit) {
   limit.Draw(CurrentEye());
   g_glDevice->Swap();
   glFinish();
+}
+
+void OrderedFrame(GatheredScene& limit) {
+  g_glDevice->Clear();
+  limit.DrawOrdered(CurrentEye());
+  g_glDevice->Swap();
+  glFinish();
+}
+
+// A real frame with its GL calls counted; the counts go into `counts`.
+double CountedFrame(FrameCounts& counts, uint64_t& cullChanges) {
+  gl_calls::Start();
+  const double ms = TimeMs(MeasuredFrame);
+  const GlCalls calls = gl_calls::Stop();
+  counts.beginEnd = calls.begins;
+  counts.binds = calls.binds;
+  counts.drawCalls = calls.DrawCalls();
+  cullChanges = calls.cullChanges;
+  return ms;
 }
 
 std::string CpuModel() {
@@ -324,12 +355,13 @@ std::string MesaVersion(const std::string& version) {
 struct FramePhase {
   Summary time;
   FrameCounts counts;  // per frame (the mean over the phase for counts that vary)
+  uint64_t cullChanges = 0;
   uint64_t minTriangles = 0, maxTriangles = 0;
 };
 
 struct LimitPhase {
   Summary time;
-  uint64_t triangles = 0, drawCalls = 0, binds = 0;
+  uint64_t triangles = 0, drawCalls = 0, binds = 0, stateChanges = 0;
 };
 
 struct Report {
@@ -344,13 +376,15 @@ struct Report {
   Summary venueLoad, limitLoad;
   LoadLimit load;
   FramePhase start, path;
-  LimitPhase limitStart, limitPath;
+  LimitPhase limitStart, limitPath, orderedStart, orderedPath;
   bool buffers = false;
   int rebuilds = 0;
   uint64_t limitStaticTriangles = 0;
   std::vector<std::string> notGathered, uncounted;
   uint64_t startDrawn = 0, startDiffering = 0, pathMaxDiffering = 0;
   double pathMeanDiffering = 0;
+  uint64_t orderedStartDiffering = 0, orderedPathMaxDiffering = 0;
+  double orderedPathMeanDiffering = 0;
   int checkpoints = 0;
 };
 
@@ -481,6 +515,7 @@ void PrintJson(const Report& r) {
     j.Num("min_ms", phase->time.min);
     j.Num("max_ms", phase->time.max);
     CountsJson(j, phase->counts);
+    j.Int("cull_changes", phase->cullChanges);
     j.Int("triangles_min", phase->minTriangles);
     j.Int("triangles_max", phase->maxTriangles);
     j.Close();
@@ -504,6 +539,29 @@ void PrintJson(const Report& r) {
   }
   j.Num("ratio_start", Ratio(r.start.time.median, r.limitStart.time.median));
   j.Num("ratio_path", Ratio(r.path.time.median, r.limitPath.time.median));
+  j.Num("ratio_start_p95", Ratio(r.start.time.p95, r.limitStart.time.p95));
+  j.Num("ratio_path_p95", Ratio(r.path.time.p95, r.limitPath.time.p95));
+  j.Open("ordered");
+  for (const auto* phase : {&r.orderedStart, &r.orderedPath}) {
+    j.Open(phase == &r.orderedStart ? "start" : "path");
+    j.Num("median_ms", phase->time.median);
+    j.Num("p95_ms", phase->time.p95);
+    j.Num("min_ms", phase->time.min);
+    j.Num("max_ms", phase->time.max);
+    j.Int("triangles", phase->triangles);
+    j.Int("draw_calls", phase->drawCalls);
+    j.Int("texture_changes", phase->binds);
+    j.Int("state_changes", phase->stateChanges);
+    j.Close();
+  }
+  j.Num("ratio_start", Ratio(r.start.time.median, r.orderedStart.time.median));
+  j.Num("ratio_path", Ratio(r.path.time.median, r.orderedPath.time.median));
+  j.Num("ratio_start_p95", Ratio(r.start.time.p95, r.orderedStart.time.p95));
+  j.Num("ratio_path_p95", Ratio(r.path.time.p95, r.orderedPath.time.p95));
+  j.Int("start_differing", r.orderedStartDiffering);
+  j.Int("path_max_differing", r.orderedPathMaxDiffering);
+  j.Num("path_mean_differing", r.orderedPathMeanDiffering);
+  j.Close();
   j.Int("state_rebuilds", static_cast<uint64_t>(r.rebuilds));
   j.List("not_gathered", r.notGathered);
   j.Close();
@@ -556,12 +614,15 @@ void PrintTable(const Report& r) {
                 static_cast<unsigned long long>(phase->counts.beginEnd),
                 static_cast<unsigned long long>(phase->counts.binds),
                 static_cast<unsigned long long>(phase->counts.drawCalls));
-  for (const auto* phase : {&r.limitStart, &r.limitPath})
-    std::printf("  limit  %-22s %7.2f %7.2f %10llu %10s %8llu %10llu\n",
-                phase == &r.limitStart ? "start camera" : "camera path", phase->time.median,
-                phase->time.p95, static_cast<unsigned long long>(phase->triangles), "-",
+  for (const auto* phase : {&r.limitStart, &r.limitPath, &r.orderedStart, &r.orderedPath}) {
+    const bool ordered = phase == &r.orderedStart || phase == &r.orderedPath;
+    const bool start = phase == &r.limitStart || phase == &r.orderedStart;
+    std::printf("  %-6s %-22s %7.2f %7.2f %10llu %10s %8llu %10llu\n", ordered ? "order" : "limit",
+                start ? "start camera" : "camera path", phase->time.median, phase->time.p95,
+                static_cast<unsigned long long>(phase->triangles), "-",
                 static_cast<unsigned long long>(phase->binds),
                 static_cast<unsigned long long>(phase->drawCalls));
+  }
   std::printf(
       "  ratio real / limit: start %.2f, path %.2f  (path triangles %llu..%llu; limit "
       "from %s)\n",
@@ -570,6 +631,15 @@ void PrintTable(const Report& r) {
       static_cast<unsigned long long>(r.path.minTriangles),
       static_cast<unsigned long long>(r.path.maxTriangles),
       r.buffers ? "vertex buffer objects" : "client arrays");
+  std::printf(
+      "  ratio real / order-keeping limit: start %.2f, path %.2f (p95: %.2f, %.2f); texture "
+      "changes per frame %llu, state changes %llu\n",
+      Ratio(r.start.time.median, r.orderedStart.time.median),
+      Ratio(r.path.time.median, r.orderedPath.time.median),
+      Ratio(r.start.time.p95, r.orderedStart.time.p95),
+      Ratio(r.path.time.p95, r.orderedPath.time.p95),
+      static_cast<unsigned long long>(r.orderedStart.binds),
+      static_cast<unsigned long long>(r.orderedStart.stateChanges));
   std::printf("  start picture: %llu of %.0f pixels drawn over the clear colour\n",
               static_cast<unsigned long long>(r.startDrawn), pixels);
   std::printf(
@@ -579,6 +649,9 @@ void PrintTable(const Report& r) {
       100.0 * static_cast<double>(r.startDiffering) / pixels,
       static_cast<unsigned long long>(r.pathMaxDiffering),
       100.0 * static_cast<double>(r.pathMaxDiffering) / pixels, r.checkpoints);
+  std::printf("  order-keeping limit's pictures differing: start %llu px, path max %llu px\n",
+              static_cast<unsigned long long>(r.orderedStartDiffering),
+              static_cast<unsigned long long>(r.orderedPathMaxDiffering));
   if (!r.notGathered.empty()) {
     std::printf("  not gathered for the limit:");
     for (const std::string& s : r.notGathered) std::printf(" %s", s.c_str());
@@ -657,8 +730,14 @@ int main(int argc, char** argv) {
     FrameCounts total;
     for (int i = 0; i < r.frames; ++i) {
       HandleKey(keys[static_cast<std::size_t>(i) % keys.size()]);
+      gl_calls::Start();
       MeasuredFrame();
-      total += CountFrame(*g_scene, profile, CurrentEye());
+      const GlCalls calls = gl_calls::Stop();
+      FrameCounts c = CountFrame(*g_scene, profile, CurrentEye());
+      c.beginEnd = calls.begins;
+      c.binds = calls.binds;
+      c.drawCalls = calls.DrawCalls();
+      total += c;
     }
     std::printf(
         "{\"tool\":\"venue_bench\",\"profile\":true,\"venue\":\"%s\",\"scale\":%d,"
@@ -714,70 +793,110 @@ int main(int argc, char** argv) {
   r.buffers = limit.UsesBuffers();
   r.limitStaticTriangles = limit.StaticTriangles();
 
-  // Real and limit frames in turn, each pair from the same camera, so that
-  // whatever else the machine is doing weighs on both alike: the start
-  // camera after the warm-up, then the path.
+  // Real, limit and order-keeping limit frames in turn, each three from the
+  // same camera, so that whatever else the machine is doing weighs on all
+  // alike: the start camera after the warm-up, then the path.
   for (int i = 0; i < kWarmUpFrames; ++i) {
     MeasuredFrame();
     LimitFrame(limit);
+    OrderedFrame(limit);
   }
-  std::vector<double> times, limitTimes;
+  std::vector<double> times, limitTimes, orderedTimes;
+  FrameCounts calls;
+  uint64_t cullChanges = 0;
   for (int i = 0; i < r.frames; ++i) {
-    times.push_back(TimeMs(MeasuredFrame));
+    times.push_back(CountedFrame(calls, cullChanges));
     limitTimes.push_back(TimeMs([&] { LimitFrame(limit); }));
+    r.limitStart = {Summary(), limit.FrameTriangles(), limit.FrameDrawCalls(), limit.FrameBinds(),
+                    0};
+    orderedTimes.push_back(TimeMs([&] { OrderedFrame(limit); }));
   }
   r.start.time = Summarise(times);
   r.start.counts = CountFrame(scene, profile, CurrentEye(), &r.uncounted);
+  r.start.counts.beginEnd = calls.beginEnd;
+  r.start.counts.binds = calls.binds;
+  r.start.counts.drawCalls = calls.drawCalls;
+  r.start.cullChanges = cullChanges;
   r.start.minTriangles = r.start.maxTriangles = r.start.counts.triangles;
-  r.limitStart = {Summarise(limitTimes), limit.FrameTriangles(), limit.FrameDrawCalls(),
-                  limit.FrameBinds()};
+  r.limitStart.time = Summarise(limitTimes);
+  r.orderedStart = {Summarise(orderedTimes), limit.FrameTriangles(), limit.FrameDrawCalls(),
+                    limit.FrameBinds(), limit.FrameStateChanges()};
 
   times.clear();
   limitTimes.clear();
+  orderedTimes.clear();
   FrameCounts sum;
-  uint64_t limitTriangles = 0, limitCalls = 0, limitBinds = 0;
+  uint64_t cullSum = 0;
+  LimitPhase limitSum, orderedSum;
   r.path.minTriangles = UINT64_MAX;
   for (int i = 0; i < r.frames; ++i) {
     HandleKey(keys[static_cast<std::size_t>(i) % keys.size()]);
-    times.push_back(TimeMs(MeasuredFrame));
-    const FrameCounts c = CountFrame(scene, profile, CurrentEye());
+    times.push_back(CountedFrame(calls, cullChanges));
+    FrameCounts c = CountFrame(scene, profile, CurrentEye());
+    c.beginEnd = calls.beginEnd;
+    c.binds = calls.binds;
+    c.drawCalls = calls.drawCalls;
     sum += c;
+    cullSum += cullChanges;
     r.path.minTriangles = std::min(r.path.minTriangles, c.triangles);
     r.path.maxTriangles = std::max(r.path.maxTriangles, c.triangles);
     limitTimes.push_back(TimeMs([&] { LimitFrame(limit); }));
-    limitTriangles += limit.FrameTriangles();
-    limitCalls += limit.FrameDrawCalls();
-    limitBinds += limit.FrameBinds();
+    limitSum.triangles += limit.FrameTriangles();
+    limitSum.drawCalls += limit.FrameDrawCalls();
+    limitSum.binds += limit.FrameBinds();
+    orderedTimes.push_back(TimeMs([&] { OrderedFrame(limit); }));
+    orderedSum.triangles += limit.FrameTriangles();
+    orderedSum.drawCalls += limit.FrameDrawCalls();
+    orderedSum.binds += limit.FrameBinds();
+    orderedSum.stateChanges += limit.FrameStateChanges();
   }
   const uint64_t n = static_cast<uint64_t>(r.frames);
   r.path.time = Summarise(times);
   r.path.counts = {sum.triangles / n, sum.beginEnd / n, sum.binds / n, sum.drawCalls / n,
                    sum.objectsDrawn / n};
-  r.limitPath = {Summarise(limitTimes), limitTriangles / n, limitCalls / n, limitBinds / n};
+  r.path.cullChanges = cullSum / n;
+  r.limitPath = {Summarise(limitTimes), limitSum.triangles / n, limitSum.drawCalls / n,
+                 limitSum.binds / n, 0};
+  r.orderedPath = {Summarise(orderedTimes), orderedSum.triangles / n, orderedSum.drawCalls / n,
+                   orderedSum.binds / n, orderedSum.stateChanges / n};
 
-  // The two pictures, from the start camera and from every 16th view of the path.
+  // The pictures, from the start camera and from every 16th view of the path.
   ResetCamera(profile);
   MeasuredFrame();
-  std::vector<uint8_t> real, gathered;
-  DrawBoth(limit, real, gathered);
+  std::vector<uint8_t> real, gathered, ordered;
+  DrawAll(limit, real, gathered, ordered);
   r.startDrawn = DrawnPixels(real);
   r.startDiffering = DifferingPixels(real, gathered);
+  r.orderedStartDiffering = DifferingPixels(real, ordered);
   if (!images.empty()) {
     WritePpm(images + "/" + options.venue + "-real.ppm", real);
     WritePpm(images + "/" + options.venue + "-limit.ppm", gathered);
+    WritePpm(images + "/" + options.venue + "-ordered.ppm", ordered);
   }
-  uint64_t differingSum = 0;
+  uint64_t differingSum = 0, orderedDifferingSum = 0;
   for (std::size_t i = 0; i < keys.size(); ++i) {
     HandleKey(keys[i]);
     if ((i + 1) % kCheckpointEvery != 0) continue;
     MeasuredFrame();  // the octree's cull for this view
-    DrawBoth(limit, real, gathered);
+    DrawAll(limit, real, gathered, ordered);
+    if (!images.empty()) {
+      char name[64];
+      std::snprintf(name, sizeof name, "-path%03zu", i + 1);
+      WritePpm(images + "/" + options.venue + name + "-real.ppm", real);
+      WritePpm(images + "/" + options.venue + name + "-limit.ppm", gathered);
+      WritePpm(images + "/" + options.venue + name + "-ordered.ppm", ordered);
+    }
     const uint64_t d = DifferingPixels(real, gathered);
     differingSum += d;
     r.pathMaxDiffering = std::max(r.pathMaxDiffering, d);
+    const uint64_t o = DifferingPixels(real, ordered);
+    orderedDifferingSum += o;
+    r.orderedPathMaxDiffering = std::max(r.orderedPathMaxDiffering, o);
     ++r.checkpoints;
   }
   r.pathMeanDiffering = r.checkpoints ? static_cast<double>(differingSum) / r.checkpoints : 0.0;
+  r.orderedPathMeanDiffering =
+      r.checkpoints ? static_cast<double>(orderedDifferingSum) / r.checkpoints : 0.0;
   r.rebuilds = limit.Rebuilds();
   r.notGathered = limit.NotGathered();
   gatheredScene.reset();

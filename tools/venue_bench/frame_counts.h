@@ -2,6 +2,9 @@
 // kinds' arrays, face counts, batches and the octree's visible flags left by
 // the last cull), not by the draw code: triangles, glBegin/glEnd pairs,
 // texture binds and draw calls (a begin/end pair or a glDrawArrays each).
+// The three call counts are what one pair and one bind per face would give;
+// venue_bench reports in their place the calls counted at the GL entry
+// points (gl_calls.h), which is what the draw code really issues.
 #pragma once
 
 #include <cstdint>

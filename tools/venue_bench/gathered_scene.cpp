@@ -61,6 +61,11 @@ bool GatheredScene::DrawState::SameWithoutBlending(const DrawState& o) const {
          std::memcmp(colour, o.colour, 3 * sizeof colour[0]) == 0;
 }
 
+bool GatheredScene::RunKey::operator==(const RunKey& o) const {
+  return section == o.section && outline == o.outline && blend == o.blend && cullOff == o.cullOff &&
+         texture == o.texture;
+}
+
 bool GatheredScene::BatchKey::operator<(const BatchKey& o) const {
   return std::tie(section, outline, blend, dynamic, texture) <
          std::tie(o.section, o.outline, o.blend, o.dynamic, o.texture);
@@ -70,6 +75,8 @@ GatheredScene::~GatheredScene() {
   if (!api_.Available()) return;
   if (staticBuffer_) api_.deleteBuffers(1, &staticBuffer_);
   if (streamBuffer_) api_.deleteBuffers(1, &streamBuffer_);
+  if (orderedStaticBuffer_) api_.deleteBuffers(1, &orderedStaticBuffer_);
+  if (orderedStreamBuffer_) api_.deleteBuffers(1, &orderedStreamBuffer_);
 }
 
 void GatheredScene::Note(const char* kind) {
@@ -94,18 +101,39 @@ std::vector<LimitVertex>& GatheredScene::Sink(bool outline) {
 // The colour the fixed pipeline gives the vertex: with lighting on and no
 // light unit enabled, the global ambient term on the front material; with
 // lighting off, the current colour. GL clamps both.
-void GatheredScene::Emit(const Vec3& p, float u, float v, bool outline) {
-  if (!collect_) return;
+LimitVertex GatheredScene::Vertex(const Vec3& p, float u, float v, bool outline) const {
   LimitVertex out{p.x, p.y, p.z, u, v, 0, 0, 0, 0};
   const float* c = outline ? nullptr : (state_.lighting ? litColour_ : state_.colour);
   const float red[4] = {1, 0, 0, 1};
   if (!c) c = red;
   out.r = Clamp01(c[0]), out.g = Clamp01(c[1]), out.b = Clamp01(c[2]), out.a = Clamp01(c[3]);
-  Sink(outline).push_back(out);
+  return out;
+}
+
+void GatheredScene::Emit(const Vec3& p, float u, float v, bool outline) {
+  if (!collect_) return;
+  Sink(outline).push_back(Vertex(p, u, v, outline));
+  if (outline) EmitOrdered(p, u, v, true, false);
+}
+
+// Extends the last run of the current object when the key is the same,
+// else starts a run.
+void GatheredScene::EmitOrdered(const Vec3& p, float u, float v, bool outline, bool cullOff) {
+  if (!collect_) return;
+  const RunKey key{section_, static_cast<uint8_t>(outline ? 1 : 0),
+                   static_cast<uint8_t>(blend_ && !outline ? 1 : 0),
+                   static_cast<uint8_t>(cullOff && !outline ? 1 : 0), outline ? 0u : state_.bound};
+  std::vector<LimitVertex>& vertices = dynamic_ ? orderedDynamic_ : orderedStatic_;
+  std::vector<Run>& runs = dynamic_ ? dynamicRuns_ : staticRuns_;
+  if (runs.size() <= objectFirstRun_ || !(runs.back().key == key))
+    runs.push_back(Run{key, static_cast<uint8_t>(dynamic_ ? 1 : 0), vertices.size(), 0});
+  vertices.push_back(Vertex(p, u, v, outline));
+  ++runs.back().count;
 }
 
 void GatheredScene::EmitTriangle(const Vec3 p[3], const float uv[3][2], bool twoSided) {
   for (int k = 0; k < 3; ++k) Emit(p[k], uv[k][0], uv[k][1]);
+  for (int k = 0; k < 3; ++k) EmitOrdered(p[k], uv[k][0], uv[k][1], false, twoSided);
   if (!twoSided) return;
   // The other winding: whichever way the face turns, one of the two survives
   // the cull, as the face would with culling off.
@@ -257,6 +285,9 @@ void GatheredScene::GatherObject(const SceneObject* object, const Vec3& eye) {
         continue;
       }
       if (node->faceCount > 0) state_.lighting = false;
+      // Each leaf's runs of its own, so that the order-keeping limit can
+      // draw the leaves the last cull left visible, as the real draw does.
+      objectFirstRun_ = staticRuns_.size();
       for (uint32_t i = 0; i < node->faceCount; ++i) {
         const Face& f = node->faces[i];
         if (!o->FaceInRange(f)) continue;
@@ -272,6 +303,7 @@ void GatheredScene::GatherObject(const SceneObject* object, const Vec3& eye) {
         }
         EmitTriangle(p, uv, f.twoSided == 1);
       }
+      if (collect_) leafRuns_[node] = {objectFirstRun_, staticRuns_.size()};
     }
   } else if (dynamic_cast<const VertexArrayMesh*>(object)) {
     Note("VertexArrayMesh");
@@ -296,7 +328,14 @@ void GatheredScene::Walk(const Vec3& eye, Pass pass) {
   if (pass == Pass::kBuild) {
     entry_.assign(end, DrawState());
     exit_.assign(end, DrawState());
+    orderedStatic_.clear();
+    staticRuns_.clear();
+    leafRuns_.clear();
+    objectRuns_.assign(end, {0, 0});
   }
+  orderedDynamic_.clear();
+  dynamicRuns_.clear();
+  frameRuns_.clear();
   for (uint32_t i = 0; i < end; ++i) {
     const SceneObject* object = scene_->objects[i];
     if (!object) continue;
@@ -305,9 +344,20 @@ void GatheredScene::Walk(const Vec3& eye, Pass pass) {
     if (pass == Pass::kBuild || dynamic_) {
       if (!dynamic_) entry_[i] = state_;
       collect_ = true;
+      std::vector<Run>& runs = dynamic_ ? dynamicRuns_ : staticRuns_;
+      objectFirstRun_ = runs.size();
+      const std::size_t first = objectFirstRun_;
       GatherObject(object, eye);
-      if (!dynamic_) exit_[i] = state_;
+      if (!dynamic_) {
+        exit_[i] = state_;
+        objectRuns_[i] = {first, runs.size()};
+        AppendStaticRuns(i, object);
+      } else {
+        frameRuns_.insert(frameRuns_.end(), runs.begin() + static_cast<std::ptrdiff_t>(first),
+                          runs.end());
+      }
     } else if (state_.SameWithoutBlending(entry_[i])) {
+      AppendStaticRuns(i, object);
       // A colour the object passes on unchanged keeps the alpha it came with.
       const float alpha = state_.colour[3];
       const bool passesColour =
@@ -322,6 +372,34 @@ void GatheredScene::Walk(const Vec3& eye, Pass pass) {
     }
   }
   dynamic_ = false;
+}
+
+// A static object's runs for this frame: all of them, or for an octree the
+// runs of the leaves that the last cull left visible, in draw order.
+void GatheredScene::AppendStaticRuns(uint32_t slot, const SceneObject* object) {
+  auto append = [&](std::pair<std::size_t, std::size_t> r) {
+    frameRuns_.insert(frameRuns_.end(), staticRuns_.begin() + static_cast<std::ptrdiff_t>(r.first),
+                      staticRuns_.begin() + static_cast<std::ptrdiff_t>(r.second));
+  };
+  const auto* octree = dynamic_cast<const OctreeMesh*>(object);
+  if (!octree) {
+    append(objectRuns_[slot]);
+    return;
+  }
+  std::vector<const OctreeNode*> stack;
+  if (octree->root) stack.push_back(octree->root);
+  while (!stack.empty()) {
+    const OctreeNode* node = stack.back();
+    stack.pop_back();
+    if (node->visible == 0) continue;
+    if (node->isLeaf != 1) {
+      for (int k = 7; k >= 0; --k)
+        if (node->children[k]) stack.push_back(node->children[k]);
+      continue;
+    }
+    const auto it = leafRuns_.find(node);
+    if (it != leafRuns_.end()) append(it->second);
+  }
 }
 
 void GatheredScene::UploadStatic() {
@@ -340,6 +418,11 @@ void GatheredScene::UploadStatic() {
   api_.bufferData(GL_ARRAY_BUFFER,
                   static_cast<GLsizeiptr>(staticData_.size() * sizeof(LimitVertex)),
                   staticData_.data(), GL_STATIC_DRAW);
+  if (!orderedStaticBuffer_) api_.genBuffers(1, &orderedStaticBuffer_);
+  api_.bindBuffer(GL_ARRAY_BUFFER, orderedStaticBuffer_);
+  api_.bufferData(GL_ARRAY_BUFFER,
+                  static_cast<GLsizeiptr>(orderedStatic_.size() * sizeof(LimitVertex)),
+                  orderedStatic_.data(), GL_STATIC_DRAW);
   api_.bindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
@@ -383,7 +466,9 @@ void GatheredScene::Build(const Scene& scene, const VenueProfile& profile, const
   UploadStatic();
 }
 
-void GatheredScene::Draw(const Vec3& eye) {
+// The walk of one frame: the objects that follow the eye gathered again, the
+// static part gathered again when a state it was gathered under changed.
+void GatheredScene::Prepare(const Vec3& eye) {
   for (auto& v : dynamicVertices_) v.clear();
   rebuild_ = false;
   const DrawState start = frameStart_;
@@ -397,14 +482,12 @@ void GatheredScene::Draw(const Vec3& eye) {
     UploadStatic();
   }
   frameStart_ = state_;
+}
 
-  streamData_.clear();
-  std::vector<std::pair<uint64_t, uint64_t>> dynamicRanges(order_.size(), {0, 0});
-  for (std::size_t k = 0; k < order_.size(); ++k) {
-    dynamicRanges[k] = {streamData_.size(), dynamicVertices_[k].size()};
-    streamData_.insert(streamData_.end(), dynamicVertices_[k].begin(), dynamicVertices_[k].end());
-  }
-
+// Both limits draw unlit from colour arrays on texture unit 0, depth-tested,
+// culling the faces the real frame culls; the real frame's state comes back
+// afterwards.
+void GatheredScene::BeginLimitState() {
   glPushAttrib(GL_ALL_ATTRIB_BITS);
   glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
   if (arb::glActiveTextureARB) {
@@ -421,6 +504,23 @@ void GatheredScene::Draw(const Vec3& eye) {
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
+}
+
+void GatheredScene::EndLimitState() {
+  if (api_.Available()) api_.bindBuffer(GL_ARRAY_BUFFER, 0);
+  glPopClientAttrib();
+  glPopAttrib();
+}
+
+void GatheredScene::Draw(const Vec3& eye) {
+  Prepare(eye);
+  streamData_.clear();
+  std::vector<std::pair<uint64_t, uint64_t>> dynamicRanges(order_.size(), {0, 0});
+  for (std::size_t k = 0; k < order_.size(); ++k) {
+    dynamicRanges[k] = {streamData_.size(), dynamicVertices_[k].size()};
+    streamData_.insert(streamData_.end(), dynamicVertices_[k].begin(), dynamicVertices_[k].end());
+  }
+  BeginLimitState();
 
   const bool buffers = api_.Available();
   if (buffers && !streamBuffer_) api_.genBuffers(1, &streamBuffer_);
@@ -488,7 +588,91 @@ void GatheredScene::Draw(const Vec3& eye) {
     }
     ++frameDrawCalls_;
   }
-  if (buffers) api_.bindBuffer(GL_ARRAY_BUFFER, 0);
-  glPopClientAttrib();
-  glPopAttrib();
+  EndLimitState();
+}
+
+void GatheredScene::DrawOrdered(const Vec3& eye) {
+  Prepare(eye);
+  BeginLimitState();
+  const bool buffers = api_.Available();
+  if (buffers && !orderedStreamBuffer_) api_.genBuffers(1, &orderedStreamBuffer_);
+  if (buffers && !orderedDynamic_.empty()) {
+    api_.bindBuffer(GL_ARRAY_BUFFER, orderedStreamBuffer_);
+    api_.bufferData(GL_ARRAY_BUFFER,
+                    static_cast<GLsizeiptr>(orderedDynamic_.size() * sizeof(LimitVertex)),
+                    orderedDynamic_.data(), GL_STREAM_DRAW);
+  }
+  int source = -1;  // 0: static, 1: stream
+  auto use = [&](int which) {
+    if (which == source) return;
+    source = which;
+    const LimitVertex* base = nullptr;
+    if (buffers)
+      api_.bindBuffer(GL_ARRAY_BUFFER, which == 0 ? orderedStaticBuffer_ : orderedStreamBuffer_);
+    else
+      base = which == 0 ? orderedStatic_.data() : orderedDynamic_.data();
+    const char* b = reinterpret_cast<const char*>(base);
+    glVertexPointer(3, GL_FLOAT, sizeof(LimitVertex), b + offsetof(LimitVertex, x));
+    glTexCoordPointer(2, GL_FLOAT, sizeof(LimitVertex), b + offsetof(LimitVertex, u));
+    glColorPointer(4, GL_FLOAT, sizeof(LimitVertex), b + offsetof(LimitVertex, r));
+  };
+
+  const GLenum leading =
+      profile_->leadingDepthFunc ? profile_->leadingDepthFunc : profile_->restDepthFunc;
+  int section = -1, blend = -1, cullOff = 0;  // culling is on from BeginLimitState
+  uint32_t bound = 0xFFFFFFFEu;
+  frameTriangles_ = frameDrawCalls_ = frameBinds_ = frameStateChanges_ = 0;
+  for (std::size_t k = 0; k < frameRuns_.size();) {
+    // Runs next to each other with one key and in one buffer are one draw:
+    // the static runs of neighbouring objects follow each other in the buffer.
+    const Run& run = frameRuns_[k];
+    uint64_t count = run.count;
+    std::size_t next = k + 1;
+    while (next < frameRuns_.size() && frameRuns_[next].key == run.key &&
+           frameRuns_[next].dynamic == run.dynamic && frameRuns_[next].first == run.first + count)
+      count += frameRuns_[next++].count;
+    k = next;
+    if (count == 0) continue;
+    use(run.dynamic);
+    if (run.key.section != section) {
+      if (section != -1) ++frameStateChanges_;
+      section = run.key.section;
+      glDepthFunc(section == 0 ? leading : profile_->restDepthFunc);
+    }
+    if (run.key.blend != blend) {
+      if (blend != -1) ++frameStateChanges_;
+      blend = run.key.blend;
+      if (blend)
+        glEnable(GL_BLEND);
+      else
+        glDisable(GL_BLEND);
+    }
+    const GLint first = static_cast<GLint>(run.first);
+    const GLsizei n = static_cast<GLsizei>(count);
+    if (run.key.outline) {
+      glDisable(GL_TEXTURE_2D);
+      glDisable(GL_DEPTH_TEST);
+      glDrawArrays(GL_LINES, first, n);
+      glEnable(GL_DEPTH_TEST);
+      glEnable(GL_TEXTURE_2D);
+    } else {
+      if (run.key.cullOff != cullOff) {
+        ++frameStateChanges_;
+        cullOff = run.key.cullOff;
+        if (cullOff)
+          glDisable(GL_CULL_FACE);
+        else
+          glEnable(GL_CULL_FACE);
+      }
+      if (run.key.texture != bound) {
+        bound = run.key.texture;
+        glBindTexture(GL_TEXTURE_2D, bound);
+        ++frameBinds_;
+      }
+      glDrawArrays(GL_TRIANGLES, first, n);
+      frameTriangles_ += count / 3;
+    }
+    ++frameDrawCalls_;
+  }
+  EndLimitState();
 }

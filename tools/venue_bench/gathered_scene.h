@@ -13,15 +13,25 @@
 // the global ambient term when lit, the current colour when not. Two-sided
 // faces are sent in both windings, so culling can stay on for every batch.
 //
+// The order-keeping limit (DrawOrdered) draws the same gathered triangles in
+// the order the real frame sends them: one glDrawArrays per run of faces that
+// share texture, blending, depth function, culling and primitive, with the
+// texture bound and each state set only where it differs from the run
+// before. Two-sided faces are sent once, in a run with culling off, as the
+// real draw sends them. It keeps the real frame's sequence of texture and
+// state changes, and so the winner of every depth tie.
+//
 // Not gathered: the height field and the configured wave surface (strip
 // windows around the eye on two texture units) and the vertex-array mesh
 // (two texture units; it also leaves unit 1 active and culls front faces for
 // everything after it). Their names are in NotGathered().
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "render/vector_math.h"
@@ -30,6 +40,7 @@
 class Scene;
 class SceneObject;
 class MeshObject;
+struct OctreeNode;
 struct VenueProfile;
 
 struct LimitVertex {
@@ -51,11 +62,14 @@ class GatheredScene {
   // One frame's drawing from the eye, with the view the camera loaded; no
   // clear, no swap. GL state is as it was afterwards.
   void Draw(const Vec3& eye);
+  // The same frame in draw order (see above); the counts below then describe it.
+  void DrawOrdered(const Vec3& eye);
 
   uint64_t StaticTriangles() const { return staticVertexCount_ / 3; }
   uint64_t FrameTriangles() const { return frameTriangles_; }  // of the last Draw
   uint64_t FrameDrawCalls() const { return frameDrawCalls_; }
   uint64_t FrameBinds() const { return frameBinds_; }
+  uint64_t FrameStateChanges() const { return frameStateChanges_; }  // blend, depth, cull
   int Rebuilds() const { return rebuilds_; }  // state changes that re-gathered the static part
   bool UsesBuffers() const { return api_.Available(); }
   const std::vector<std::string>& NotGathered() const { return notGathered_; }
@@ -80,12 +94,33 @@ class GatheredScene {
     bool operator<(const BatchKey& o) const;
   };
   enum class Pass { kBuild, kFrame };
+  // A run of the order-keeping limit: vertices [first, first + count) of the
+  // static or the stream data, all drawn with one key.
+  struct RunKey {
+    uint8_t section;
+    uint8_t outline;
+    uint8_t blend;
+    uint8_t cullOff;
+    uint32_t texture;
+    bool operator==(const RunKey& o) const;
+  };
+  struct Run {
+    RunKey key;
+    uint8_t dynamic;
+    uint64_t first, count;
+  };
 
   void Walk(const Vec3& eye, Pass pass);
   void GatherObject(const SceneObject* object, const Vec3& eye);
   void MeshFaces(const MeshObject& m, bool withBounds);
   void PlacedFaces(const MeshObject& m, const float* rotation, const Vec3& offset);
+  void Prepare(const Vec3& eye);
+  void AppendStaticRuns(uint32_t slot, const SceneObject* object);
+  void BeginLimitState();
+  void EndLimitState();
+  LimitVertex Vertex(const Vec3& p, float u, float v, bool outline) const;
   void Emit(const Vec3& p, float u, float v, bool outline = false);
+  void EmitOrdered(const Vec3& p, float u, float v, bool outline, bool cullOff);
   void EmitTriangle(const Vec3 p[3], const float uv[3][2], bool twoSided);
   void Note(const char* kind);
   std::vector<LimitVertex>& Sink(bool outline);
@@ -103,6 +138,15 @@ class GatheredScene {
   std::vector<std::pair<uint64_t, uint64_t>> staticRanges_;  // first, count per key
   uint64_t staticVertexCount_ = 0;
 
+  // The order-keeping limit's data: runs per object slot for the static
+  // part, gathered again every frame for the objects that follow the eye.
+  std::vector<LimitVertex> orderedStatic_, orderedDynamic_;
+  std::vector<Run> staticRuns_, dynamicRuns_, frameRuns_;
+  std::vector<std::pair<std::size_t, std::size_t>> objectRuns_;  // static runs [first, last)
+  std::unordered_map<const OctreeNode*, std::pair<std::size_t, std::size_t>> leafRuns_;
+  std::size_t objectFirstRun_ = 0;  // runs before it belong to earlier objects (or leaves)
+  unsigned orderedStaticBuffer_ = 0, orderedStreamBuffer_ = 0;
+
   // Walk state.
   DrawState state_;
   DrawState frameStart_;
@@ -115,7 +159,7 @@ class GatheredScene {
   bool cullFront_ = false;
   float litColour_[4] = {0, 0, 0, 1};
 
-  uint64_t frameTriangles_ = 0, frameDrawCalls_ = 0, frameBinds_ = 0;
+  uint64_t frameTriangles_ = 0, frameDrawCalls_ = 0, frameBinds_ = 0, frameStateChanges_ = 0;
   int rebuilds_ = 0;
   std::vector<std::string> notGathered_;
 };
