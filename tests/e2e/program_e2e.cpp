@@ -256,6 +256,15 @@ bool IsFrameTitle(const std::string& t) {
   return t[prefix.size()] != '0';
 }
 
+// Whether standard error holds the line an error box with exactly this text
+// writes ("Window Initialize failed" must not pass for "Initialize failed").
+bool HasBoxLine(const std::string& err, const std::string& text) {
+  std::istringstream in(err);
+  for (std::string line; std::getline(in, line);)
+    if (line == "Error: " + text) return true;
+  return false;
+}
+
 int Xdotool(const std::string& args) {
   return std::system(("xdotool " + args).c_str());
 }
@@ -381,14 +390,14 @@ TEST_F(ProgramE2EHockey, NoSoundDeviceShowsInitializeFailedAndExits0) {
   // The box's OK button answers Return.
   ASSERT_EQ(Xdotool("key --window " + std::to_string(box) + " Return"), 0);
   EXPECT_EQ(run.Wait(10), 0);
-  EXPECT_NE(run.Stderr().find("Initialize failed"), std::string::npos) << run.Stderr();
+  EXPECT_TRUE(HasBoxLine(run.Stderr(), "Initialize failed")) << run.Stderr();
 }
 
 TEST_F(ProgramE2EHockey, NoSoundDeviceWithoutDisplayDoesNotWaitForTheBox) {
   ProgramRun run(HOCKEY_ARENA);
   run.Start({"DISPLAY", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=nonexistent"});
   EXPECT_EQ(run.Wait(20), 0);
-  EXPECT_NE(run.Stderr().find("Initialize failed"), std::string::npos) << run.Stderr();
+  EXPECT_TRUE(HasBoxLine(run.Stderr(), "Initialize failed")) << run.Stderr();
 }
 
 }  // namespace
