@@ -359,7 +359,7 @@ TEST_F(HeightFieldGL, WireframeOutlinesNoMoreThanTheGrid) {
   }
 }
 
-// Off the origin: a vertex v of the grid is drawn at (v.x - position.x,
+// Off the origin, with a rotation present: a vertex v of the grid is drawn at (v.x - position.x,
 // v.y + position.y, v.z - position.z). Vertex (row i, column j) carries the
 // base coordinate (j, 4 - i) on a 4 x 4 grid.
 TEST_F(HeightFieldGL, DrawPlacesTheGridByItsPositionWithSignsOfTheirOwn) {
@@ -368,6 +368,7 @@ TEST_F(HeightFieldGL, DrawPlacesTheGridByItsPositionWithSignsOfTheirOwn) {
   for (int i = 0; i < 16; ++i) map[i] = static_cast<uint8_t>(i * 3);
   ASSERT_EQ(LoadGrid(field, 4, 4, map), kOk);
   field.position = Vec3(3, 5, 7);
+  field.rotation = Quat(0.5f, 0.5f, 0.5f, 0.5f);  // not applied
   const auto prims = DrawFrom(field, Vec3(2, 5, 3));
   ASSERT_FALSE(prims.empty());
   int seen = 0;
