@@ -3,6 +3,7 @@
 // travelling through the loader's own struct on both sides.
 #include <cstring>
 
+#include "objects/articulated_mesh.h"
 #include "objects/light.h"
 #include "objects/mesh_object.h"
 #include "render/camera.h"
@@ -180,4 +181,63 @@ TEST_F(LiteralRecords, MeshRecordFieldsInFileOrder) {
   EXPECT_EQ(mesh.keyframes[0].rotation.w, 0.9f);
   ExpectVec(mesh.keyframes[1].position, 23, 24, 25);
   EXPECT_EQ(mesh.keyframes[1].rotation.w, 0.14f);
+}
+
+// The articulated mesh record: the polygon mesh record (one quad face of 14
+// words) with the node section between the faces and the keyframes. The one
+// node poses vertex 2 only (first vertex 2, count 1) by a matrix that turns x
+// into y and moves by (10, 0, 0): vertex 2 = (1, 0, 0) goes to (10, 1, 0).
+TEST_F(LiteralRecords, ArticulatedRecordFieldsInFileOrder) {
+  Bytes b;
+  PutName(b, "rig", 128);
+  PutF32s(b, {0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 1});  // box, position, rotation
+  PutU32(b, 4);                                         // vertices
+  PutF32s(b, {0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0});
+  PutU32(b, 4);  // normals
+  PutF32s(b, {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1});
+  PutU32(b, 4);  // texture coordinates
+  PutF32s(b, {0, 0, 1, 0, 0, 1, 1, 1});
+  PutF32s(b, {0, 0, 0, 2});  // sphere
+  PutU32(b, 1);              // faces
+  for (uint32_t w : {4u, 0u, 1u, 3u, 2u, 3u, 2u, 1u, 0u, 1u, 1u, 6u, 0xAAAAAAAAu, 0xBBBBBBBBu})
+    PutU32(b, w);  // corners, vertex indices, coordinate indices, lit, two-sided, slot, spare
+  PutU32(b, 1);    // nodes
+  PutName(b, "arm", 128);
+  PutU32(b, 4);           // flags: pose
+  PutU32(b, 2);           // first vertex
+  PutU32(b, 1);           // vertex count
+  PutU32(b, 0xFFFFFFFF);  // spare
+  PutF32s(b, {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1});
+  PutU32(b, 0);  // keyframes
+  ASSERT_EQ(b.size(), 220u + 24 * 4 + 8 * 4 + 56 + 208);
+
+  ArticulatedMesh mesh;
+  const RecordLoad r = LoadRecord(mesh, b, 3);
+  ASSERT_EQ(r.status, kOk);
+  EXPECT_EQ(r.consumed, b.size());
+  ASSERT_EQ(mesh.faceCount, 1u);
+  const PolygonFace& f = mesh.polygonFaces[0];
+  EXPECT_EQ(f.cornerCount, 4u);
+  EXPECT_EQ(f.vertexIndex[0], 0u);
+  EXPECT_EQ(f.vertexIndex[1], 1u);
+  EXPECT_EQ(f.vertexIndex[2], 3u);
+  EXPECT_EQ(f.vertexIndex[3], 2u);
+  EXPECT_EQ(f.texCoordIndex[0], 3u);
+  EXPECT_EQ(f.texCoordIndex[1], 2u);
+  EXPECT_EQ(f.texCoordIndex[2], 1u);
+  EXPECT_EQ(f.texCoordIndex[3], 0u);
+  EXPECT_EQ(f.lit, 1u);
+  EXPECT_EQ(f.twoSided, 1u);
+  EXPECT_EQ(f.textureSlot, 6 + 3) << "the texture base is added";
+  ASSERT_EQ(mesh.nodeCount, 1u);
+  EXPECT_EQ(mesh.nodes[0].flags, 4u);
+  EXPECT_EQ(mesh.nodes[0].firstVertex, 2u);
+  EXPECT_EQ(mesh.nodes[0].vertexCount, 1u);
+
+  Camera camera;
+  mesh.Draw(camera);
+  ExpectVec(mesh.posedVertices[0], 0, 0, 0);
+  ExpectVec(mesh.posedVertices[1], 0, 0, 0);
+  ExpectVec(mesh.posedVertices[2], 10, 1, 0);
+  ExpectVec(mesh.posedVertices[3], 0, 0, 0);
 }
