@@ -199,7 +199,7 @@ TEST_F(LiteralRecords, ArticulatedRecordFieldsInFileOrder) {
   PutF32s(b, {0, 0, 1, 0, 0, 1, 1, 1});
   PutF32s(b, {0, 0, 0, 2});  // sphere
   PutU32(b, 1);              // faces
-  for (uint32_t w : {4u, 0u, 1u, 3u, 2u, 3u, 2u, 1u, 0u, 1u, 1u, 6u, 0xAAAAAAAAu, 0xBBBBBBBBu})
+  for (uint32_t w : {4u, 0u, 1u, 3u, 2u, 3u, 2u, 1u, 0u, 1u, 0u, 6u, 0xAAAAAAAAu, 0xBBBBBBBBu})
     PutU32(b, w);  // corners, vertex indices, coordinate indices, lit, two-sided, slot, spare
   PutU32(b, 1);    // nodes
   PutName(b, "arm", 128);
@@ -227,7 +227,7 @@ TEST_F(LiteralRecords, ArticulatedRecordFieldsInFileOrder) {
   EXPECT_EQ(f.texCoordIndex[2], 1u);
   EXPECT_EQ(f.texCoordIndex[3], 0u);
   EXPECT_EQ(f.lit, 1u);
-  EXPECT_EQ(f.twoSided, 1u);
+  EXPECT_EQ(f.twoSided, 0u);
   EXPECT_EQ(f.textureSlot, 6 + 3) << "the texture base is added";
   ASSERT_EQ(mesh.nodeCount, 1u);
   EXPECT_EQ(mesh.nodes[0].flags, 4u);
