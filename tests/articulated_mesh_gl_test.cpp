@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "objects/articulated_mesh.h"
 #include "render/camera.h"
 #include "scene/scene.h"
@@ -174,3 +176,45 @@ TEST_F(ArticulatedMeshGL, EmptyTextureSlotIsBoundUnderEitherProfile) {
 }
 
 }  // namespace
+
+// Node matrices that turn: A (node 0) turns x into y and moves by (10, 0, 0),
+// its 16 floats as stored: X axis (0, 1, 0), Y axis (-1, 0, 0), Z axis
+// (0, 0, 1), translation (10, 0, 0). B moves by (2, 0, 0), C by (0, 0, 3).
+// Node 1 pushes, node 2 pops, node 3 (identity) sees what the pop restores.
+//   vertex 0 = (1, 0, 0) by A:         (10, 1, 0)
+//   vertex 1 = (0, 0, 0) by A B:       A (2, 0, 0) = (10, 2, 0)
+//   vertex 2 = (0, 0, 0) by A B C:     A (2, 0, 3) = (10, 2, 3)
+//   vertex 3 = (0, 1, 0) by A again:   (9, 0, 0)
+// B applied before A, A's axes read as rows, or the push taken after node 1's
+// own matrix each move one of these.
+TEST_F(ArticulatedMeshGL, TurningNodeMatricesComposeInOrderWithTheirStoredAxes) {
+  const float a[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1};
+  MeshNode n0 = MakeMeshNode(kPose, 0, 1, Mat4());
+  std::memcpy(n0.matrix, a, sizeof a);
+  MeshData m = Mesh({{1, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 1, 0}});
+  m.normals = {{1, 0, 0}, {1, 0, 0}, {1, 0, 0}, {1, 0, 0}};
+  m.texCoords = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  Load(m, {Triangle(0, 1, 2), Triangle(1, 2, 3)},
+       {n0, MakeMeshNode(kPush | kPose, 1, 1, Mat4(2, 0, 0)),
+        MakeMeshNode(kPose | kPop, 2, 1, Mat4(0, 0, 3)), MakeMeshNode(kPose, 3, 1, Mat4())});
+  const std::vector<Vec3> posed = Posed();
+  ExpectVec(posed[0], {10, 1, 0});
+  ExpectVec(posed[1], {10, 2, 0});
+  ExpectVec(posed[2], {10, 2, 3});
+  ExpectVec(posed[3], {9, 0, 0});
+}
+
+// No normal is sent: the current normal stays what it was before the draw,
+// whatever normals the record holds.
+TEST_F(ArticulatedMeshGL, DrawSendsNoNormals) {
+  MeshData m = Mesh({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+  m.normals = {{1, 0, 0}, {0, 1, 0}, {0, 0, -1}};
+  Load(m, {Triangle(0, 1, 2)}, {MakeMeshNode(kPose, 0, 3, Mat4())});
+  glNormal3f(0.25f, 0.5f, 0.75f);
+  mesh.Draw(camera);
+  float n[4];
+  glGetFloatv(GL_CURRENT_NORMAL, n);
+  EXPECT_EQ(n[0], 0.25f);
+  EXPECT_EQ(n[1], 0.5f);
+  EXPECT_EQ(n[2], 0.75f);
+}

@@ -102,6 +102,22 @@ TEST_F(BackdropGL, KeyframeZeroIsThePoseWhenThereAreKeyframes) {
   ExpectVec(DrawnCorner(backdrop), {101, 22, -43});
 }
 
+// The keyframe's rotation comes with its position: the turn of the test
+// above, now held by keyframe 0 while the record's own rotation is none.
+TEST_F(BackdropGL, KeyframeZeroGivesTheRotationToo) {
+  const float s = std::sqrt(0.5f);
+  MeshData m = OneTriangle({0, 0, 3}, {0, 50, 0}, Quat());
+  Keyframe k0;
+  k0.position = {0, 10, 0};
+  k0.rotation = Quat(s, 0, 0, s);
+  m.keyframes = {k0, Keyframe()};
+  Backdrop backdrop;
+  ASSERT_EQ(LoadRecord(backdrop, Record(m)).status, kOk);
+  camera.SetEye({100, 5, -40});
+  glDisable(GL_CULL_FACE);
+  ExpectVec(DrawnCorner(backdrop), {100, 7, -40});
+}
+
 // Each kind draws white at its opacity with scaled, flipped texture
 // coordinates, then gives back colour, blending and matrix; lighting stays off.
 TEST_F(BackdropGL, DrawsAtItsOpacityAndRestoresColourAndBlending) {

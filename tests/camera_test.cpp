@@ -64,3 +64,36 @@ TEST(Camera, ShortRecordIsRefused) {
   EXPECT_FALSE(cursor.Ok());
   EXPECT_EQ(cursor.Remaining(), 167u);
 }
+
+// The turn about an axis through the eye, counter-clockwise looking down the
+// axis, for every axis and an oblique one, against turns worked by hand.
+TEST(Camera, RotateTurnsTheTargetAboutAnyUnitAxisThroughTheEye) {
+  const float k = 1 / std::sqrt(3.0f), pi = 3.14159265f;
+  const struct {
+    const char* what;
+    float angle;
+    Vec3 axis, view, turned;
+  } cases[] = {
+      {"z", pi / 2, Vec3(0, 0, 1), Vec3(1, 0, 0), Vec3(0, 1, 0)},
+      {"x", pi / 2, Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)},
+      {"y", pi / 2, Vec3(0, 1, 0), Vec3(0, 0, 1), Vec3(1, 0, 0)},
+      {"y back", -pi / 2, Vec3(0, 1, 0), Vec3(1, 0, 0), Vec3(0, 0, 1)},
+      // A third of a turn about (1, 1, 1): x goes to y, y to z, z to x.
+      {"oblique x", 2 * pi / 3, Vec3(k, k, k), Vec3(1, 0, 0), Vec3(0, 1, 0)},
+      {"oblique y", 2 * pi / 3, Vec3(k, k, k), Vec3(0, 2, 0), Vec3(0, 0, 2)},
+      {"oblique z", 2 * pi / 3, Vec3(k, k, k), Vec3(0, 0, 3), Vec3(3, 0, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Camera cam;
+    const Vec3 eye(1, 2, 3);
+    cam.SetEye(eye);
+    cam.SetTarget(eye + c.view);
+    cam.Rotate(c.angle, c.axis.x, c.axis.y, c.axis.z);
+    EXPECT_NEAR(cam.target.x - eye.x, c.turned.x, 1e-5);
+    EXPECT_NEAR(cam.target.y - eye.y, c.turned.y, 1e-5);
+    EXPECT_NEAR(cam.target.z - eye.z, c.turned.z, 1e-5);
+    EXPECT_EQ(cam.eye.x, eye.x);
+    EXPECT_EQ(cam.eye.z, eye.z);
+  }
+}

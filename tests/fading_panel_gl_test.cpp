@@ -187,3 +187,24 @@ TEST(FadingPanel, BuildQuadReportsEachFailedAllocation) {
 }
 
 }  // namespace
+
+// Keyframes and a rotation present change nothing: only position places the
+// panel.
+TEST_F(FadingPanelGL, KeyframePoseAndRotationDoNotPlaceThePanel) {
+  MeshData m = Panel({10, -4, 5}, {1, 2, 3});
+  m.rotation = Quat(0.5f, 0.5f, 0.5f, 0.5f);
+  Keyframe k;
+  k.position = Vec3(-30, 40, -50);
+  k.rotation = Quat(0, 0.6f, 0, 0.8f);
+  m.keyframes = {k, k};
+  FadingPanel moved;
+  ASSERT_EQ(LoadRecord(moved, Record(m)).status, kOk);
+  ASSERT_EQ(moved.keyframeCount, 2u);
+  camera.SetEye({0, 0, 5});
+  const auto prims = Feedback([&] { moved.Draw(camera); });
+  ASSERT_EQ(prims.size(), 1u);
+  const Vec3 p = EyeOf(prims[0].vertices[0]);
+  EXPECT_NEAR(p.x, 11, 1e-3);
+  EXPECT_NEAR(p.y, -2, 1e-3);
+  EXPECT_NEAR(p.z, 2, 1e-2);
+}

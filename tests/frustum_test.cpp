@@ -61,3 +61,47 @@ TEST(Frustum, CubeWithOnlyACornerOnAPlaneIsOutside) {
   EXPECT_EQ(fr.CubeVisible(Vec3(-1, 0, 0), 1), 0);  // largest x corner at x = 0
   EXPECT_EQ(fr.CubeVisible(Vec3(-0.99f, 0, 0), 1), 1);
 }
+
+// gluPerspective(90, 1, 1, 100) and the view of an eye at (10, 0, 5) looking
+// along world +x with y up: a world point P is at eye (P.z - 5, P.y, 10 - P.x).
+// Inside: |eye x| < -eye z, |eye y| < -eye z, -100 < eye z < -1.
+TEST(Frustum, EveryPlaneOfATurnedAndMovedViewInWorldSpace) {
+  const float P[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -101.0f / 99, -1, 0, 0, -200.0f / 99, 0};
+  const float M[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, -5, 0, 10, 1};
+  Frustum fr;
+  EXPECT_EQ(fr.ExtractFrom(P, M), 0);
+  // For each plane a point just inside and one just outside it, both inside
+  // all the other planes.
+  const struct {
+    int plane;
+    Vec3 inside, outside;
+  } cases[] = {
+      {Frustum::kRight, Vec3(60, 0, 54), Vec3(60, 0, 56)},   // eye x 49 / 51 at depth 50
+      {Frustum::kLeft, Vec3(60, 0, -44), Vec3(60, 0, -46)},  // eye x -49 / -51
+      {Frustum::kBottom, Vec3(60, -49, 5), Vec3(60, -51, 5)},
+      {Frustum::kTop, Vec3(60, 49, 5), Vec3(60, 51, 5)},
+      {Frustum::kFar, Vec3(109, 0, 5), Vec3(111, 0, 5)},    // eye z -99 / -101
+      {Frustum::kNear, Vec3(12, 0, 5), Vec3(10.5f, 0, 5)},  // eye z -2 / -0.5
+  };
+  auto distance = [&](int i, const Vec3& p) {
+    const float* pl = fr.planes[i];
+    return pl[0] * p.x + pl[1] * p.y + pl[2] * p.z + pl[3];
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.plane);
+    for (int i = 0; i < Frustum::kPlaneCount; ++i) {
+      EXPECT_GT(distance(i, c.inside), 0) << "plane " << i;
+      if (i == c.plane)
+        EXPECT_LT(distance(i, c.outside), 0) << "plane " << i;
+      else
+        EXPECT_GT(distance(i, c.outside), 0) << "plane " << i;
+    }
+    EXPECT_EQ(fr.SphereVisible(c.inside, 0.1f), 1);
+    EXPECT_EQ(fr.SphereVisible(c.outside, 0.1f), 0);
+  }
+  // Distances are in world units: the side planes lean at 45 degrees.
+  EXPECT_NEAR(distance(Frustum::kRight, Vec3(60, 0, 54)), 1 / std::sqrt(2.0f), 1e-4);
+  EXPECT_NEAR(distance(Frustum::kNear, Vec3(12, 0, 5)), 1, 1e-4);
+  EXPECT_NEAR(distance(Frustum::kFar, Vec3(109, 0, 5)), 1, 1e-3);
+  EXPECT_NEAR(distance(Frustum::kTop, Vec3(60, 49, 5)), 1 / std::sqrt(2.0f), 1e-4);
+}

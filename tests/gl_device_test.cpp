@@ -111,6 +111,41 @@ TEST_P(GLDeviceState, ClearLeavesPureGreen) {
   EXPECT_EQ(pixel[2], 0);
 }
 
+// Clear resets depth too: a quad drawn at depth 0.25 before the clear does not
+// hide one drawn behind it (depth 0.75) after it.
+TEST_P(GLDeviceState, ClearResetsTheDepthBuffer) {
+  const VenueProfile& profile = *GetParam();
+  ASSERT_EQ(device.Initialize(800, 600, 32, 45.0f, profile.zNear, profile.zFar), 0);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_CULL_FACE);
+  glDepthFunc(GL_LESS);
+  auto quad = [](float z, float r, float g, float b) {
+    glColor3f(r, g, b);
+    glBegin(GL_QUADS);
+    glVertex3f(-1, -1, z);
+    glVertex3f(1, -1, z);
+    glVertex3f(1, 1, z);
+    glVertex3f(-1, 1, z);
+    glEnd();
+  };
+  quad(-0.5f, 1, 0, 0);  // window depth 0.25
+  device.Clear();
+  float depth = 0;
+  glReadPixels(400, 300, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+  EXPECT_EQ(depth, 1.0f);
+  quad(0.5f, 0, 0, 1);  // window depth 0.75: passes only against a cleared buffer
+  unsigned char pixel[4] = {};
+  glReadPixels(400, 300, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+  EXPECT_EQ(pixel[0], 0);
+  EXPECT_EQ(pixel[1], 0);
+  EXPECT_EQ(pixel[2], 255);
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, GLDeviceState, VANTOR_BOTH_PROFILES);
 
 // The entry points are looked up in order and the first missing one fails

@@ -358,3 +358,31 @@ TEST_F(HeightFieldGL, WireframeOutlinesNoMoreThanTheGrid) {
     EXPECT_EQ(modes[1], GL_FILL);
   }
 }
+
+// Off the origin, with a rotation present: a vertex v of the grid is drawn at (v.x - position.x,
+// v.y + position.y, v.z - position.z). Vertex (row i, column j) carries the
+// base coordinate (j, 4 - i) on a 4 x 4 grid.
+TEST_F(HeightFieldGL, DrawPlacesTheGridByItsPositionWithSignsOfTheirOwn) {
+  HeightField field;
+  std::vector<uint8_t> map(16);
+  for (int i = 0; i < 16; ++i) map[i] = static_cast<uint8_t>(i * 3);
+  ASSERT_EQ(LoadGrid(field, 4, 4, map), kOk);
+  field.position = Vec3(3, 5, 7);
+  field.rotation = Quat(0.5f, 0.5f, 0.5f, 0.5f);  // not applied
+  const auto prims = DrawFrom(field, Vec3(2, 5, 3));
+  ASSERT_FALSE(prims.empty());
+  int seen = 0;
+  for (const auto& p : prims)
+    for (const auto& fv : p.vertices) {
+      const int column = static_cast<int>(std::lround(fv.s));
+      const int row = 4 - static_cast<int>(std::lround(fv.t));
+      ASSERT_TRUE(column >= 0 && column < 4 && row >= 0 && row < 4) << fv.s << ", " << fv.t;
+      const Vec3& v = field.vertices[row * 4 + column];
+      const auto [x, z] = GroundOf(fv);
+      EXPECT_NEAR(x, v.x - 3, 0.01f);
+      EXPECT_NEAR(z, v.z - 7, 0.01f);
+      EXPECT_NEAR((2 * fv.z - 1) * 300, v.y + 5, 0.05f);
+      ++seen;
+    }
+  EXPECT_GT(seen, 8);
+}

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "objects/fading_mesh.h"
 #include "objects/outlined_mesh.h"
 #include "render/camera.h"
@@ -127,6 +129,39 @@ TEST_F(MeshDraw, BoundsOutlineIsRedAndLeavesStateBehind) {
   glGetFloatv(GL_CURRENT_COLOR, c);
   EXPECT_EQ(c[0], 1.0f);
   EXPECT_EQ(c[1], 0.0f);
+}
+
+// The outline takes the stored corners as they are (z not negated), unlike
+// the faces: a box from (-0.5, -0.25, 0.1) to (0.5, 0.75, 0.3) gives lines
+// with exactly those x, y and z values. Identity view: window depth is
+// (z + 1) / 2.
+TEST_F(MeshDraw, BoundsOutlineUsesTheStoredCorners) {
+  MeshData data = FrontTriangle();
+  data.boundsMin = Vec3(-0.5f, -0.25f, 0.1f);
+  data.boundsMax = Vec3(0.5f, 0.75f, 0.3f);
+  MeshObject mesh;
+  LoadInto(mesh, data);
+  mesh.ShowBounds();
+  auto prims = Feedback([&] { mesh.Draw(camera); });
+  int near = 0, far = 0, lines = 0;
+  for (const auto& p : prims) {
+    if (p.kind != GL_LINE_TOKEN && p.kind != GL_LINE_RESET_TOKEN) continue;
+    ++lines;
+    for (const auto& v : p.vertices) {
+      const float x = v.x / 400 - 1, y = v.y / 300 - 1, z = 2 * v.z - 1;
+      EXPECT_TRUE(std::fabs(x + 0.5f) < 1e-4 || std::fabs(x - 0.5f) < 1e-4) << x;
+      EXPECT_TRUE(std::fabs(y + 0.25f) < 1e-4 || std::fabs(y - 0.75f) < 1e-4) << y;
+      if (std::fabs(z - 0.1f) < 1e-4)
+        ++near;
+      else if (std::fabs(z - 0.3f) < 1e-4)
+        ++far;
+      else
+        ADD_FAILURE() << "z " << z;
+    }
+  }
+  EXPECT_EQ(lines, 12);
+  EXPECT_EQ(near, 12);
+  EXPECT_EQ(far, 12);
 }
 
 TEST_F(MeshDraw, FacesWithIndicesOutsideTheArraysAreNotDrawn) {

@@ -311,3 +311,29 @@ TEST(OctreeMesh, EveryFailedAllocationGivesOutOfMemoryAndLeaksNothing) {
     }
   }
 }
+
+// The cubes are tested where they are stored, z as it is: against a view that
+// holds only z > 0 (x and y far open), the child at z = +2 is seen and the
+// one at z = -2 is not, although both are drawn with z negated.
+TEST_F(OctreeMeshGL, CullTestsTheCubesAtTheirStoredZ) {
+  Frustum f;
+  for (auto& pl : f.planes) {
+    pl[0] = 0;
+    pl[1] = 1;
+    pl[2] = 0;
+    pl[3] = 1000;
+  }
+  f.planes[Frustum::kNear][1] = 0;
+  f.planes[Frustum::kNear][2] = 1;
+  f.planes[Frustum::kNear][3] = 0;
+  OctreeNodeData root = Node(0, Vec3(0, 0, 0), 4);
+  root.AddChild(0, Node(1, Vec3(0, 0, 2), 0.5f, {MarkedFace(1)}));
+  root.AddChild(1, Node(1, Vec3(0, 0, -2), 0.5f, {MarkedFace(2)}));
+  OctreeMesh mesh;
+  ASSERT_EQ(Load(mesh, Record(Mesh(root))), kOk);
+  const auto prims = CullAndDraw(mesh, f);
+  EXPECT_EQ(mesh.root->children[0]->visible, 1u);
+  EXPECT_EQ(mesh.root->children[1]->visible, 0u);
+  ASSERT_EQ(prims.size(), 1u);
+  EXPECT_FLOAT_EQ(prims[0].vertices[0].s, 1 / 8.0f);
+}

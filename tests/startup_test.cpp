@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/app_main.h"
 #include "app/app_window.h"
@@ -44,6 +45,15 @@ std::string RunCapturingStderr(int* exitCode) {
   return s.str();
 }
 
+// The lines of standard error that name an error box ("Error: <text>").
+std::vector<std::string> BoxLines(const std::string& err) {
+  std::vector<std::string> boxes;
+  std::istringstream in(err);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("Error: ", 0) == 0) boxes.push_back(line.substr(7));
+  return boxes;
+}
+
 TEST(StartUp, EachFailedAllocationShowsItsBoxAndExits0) {
   // No display for the box: it fails at once and the entry goes on.
   unsetenv("DISPLAY");
@@ -71,7 +81,8 @@ TEST(StartUp, EachFailedAllocationShowsItsBoxAndExits0) {
     const std::string err = RunCapturingStderr(&exitCode);
     allocation::Disarm();
     EXPECT_EQ(exitCode, 0);
-    EXPECT_NE(err.find(c.box), std::string::npos) << err;
+    // The whole text: "Window Initialize failed" contains "Initialize failed".
+    EXPECT_EQ(BoxLines(err), std::vector<std::string>{c.box}) << err;
     // Everything up to the failing step exists; nothing after it.
     EXPECT_EQ(g_window != nullptr, n > 1);
     EXPECT_EQ(g_glDevice != nullptr, n > 2);

@@ -408,3 +408,37 @@ TEST_F(TextureTable, LastSectionTextureSetsTheEnvironmentMode) {
 }
 
 }  // namespace
+
+// Both loaders build the whole mipmap chain: a 4 x 2 image of one colour has
+// levels 2 x 1 and 1 x 1 of that colour.
+TEST_F(TextureTable, BothLoadersUploadEveryMipmapLevel) {
+  Bytes bgr, rgb;
+  for (int i = 0; i < 8; ++i) {
+    bgr.insert(bgr.end(), {30, 20, 200});  // blue, green, red as a Targa stores them
+    rgb.insert(rgb.end(), {200, 20, 30});
+  }
+  ASSERT_EQ(LoadTarga(TargaFile(Header(4, 2, 24), bgr)), kOk);
+  SectionTextureBytes t;
+  t.width = 4;
+  t.height = 2;
+  t.pixels = rgb;
+  ASSERT_EQ(LoadSection(TextureSectionBytes({t}), "section.ml", 0), kOk);
+  for (int slot = 0; slot < 2; ++slot) {
+    SCOPED_TRACE(slot);
+    glBindTexture(GL_TEXTURE_2D, scene().GetTexture(slot));
+    const GLint sizes[3][2] = {{4, 2}, {2, 1}, {1, 1}};
+    for (int level = 0; level < 3; ++level) {
+      GLint w = 0, h = 0;
+      glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &w);
+      glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &h);
+      EXPECT_EQ(w, sizes[level][0]) << "level " << level;
+      EXPECT_EQ(h, sizes[level][1]) << "level " << level;
+    }
+    uint8_t last[3] = {};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 2, GL_RGB, GL_UNSIGNED_BYTE, last);
+    EXPECT_EQ(last[0], 200);
+    EXPECT_EQ(last[1], 20);
+    EXPECT_EQ(last[2], 30);
+  }
+}

@@ -24,6 +24,35 @@ TEST(QuatToMatrix, MatchesKnownRotations) {
   }
 }
 
+// Every element for turns about x, y and an oblique axis: the three groups of
+// the output are the rows of the textbook rotation matrix of q.
+TEST(QuatToMatrix, RowsOfTheTextbookMatrixAboutEveryAxis) {
+  const float h = std::sqrt(0.5f);
+  struct Case {
+    const char* what;
+    Quat q;
+    float expected[16];
+  } cases[] = {
+      // 90 degrees about x: y goes to z, z to -y.
+      {"x", Quat(h, 0, 0, h), {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1}},
+      // 90 degrees about y: z goes to x, x to -z.
+      {"y", Quat(0, h, 0, h), {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 0, 1}},
+      // 120 degrees about (1, 1, 1): x goes to y, y to z, z to x.
+      {"oblique", Quat(0.5f, 0.5f, 0.5f, 0.5f), {0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1}},
+      // The same turn backwards.
+      {"oblique inverse",
+       Quat(-0.5f, -0.5f, -0.5f, 0.5f),
+       {0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    float m[16];
+    for (float& v : m) v = 99;
+    EXPECT_EQ(QuatToMatrix(c.q, m), 0);
+    for (int k = 0; k < 16; ++k)
+      EXPECT_NEAR(m[k], c.expected[k], 1e-6) << c.what << " element " << k;
+  }
+}
+
 TEST(Mat4, TranslationsComposeAndTransformPoints) {
   const Mat4 a(1, 2, 3), b(10, 20, 30);
   const Vec3 p = a.Transform(Vec3(0, 0, 0));

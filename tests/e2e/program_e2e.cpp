@@ -10,6 +10,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 // clang-format on
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -221,6 +222,34 @@ class Screen {
     return out;
   }
 
+  // The window once two captures 100 ms apart agree (the venues do not
+  // animate), or the last capture after `seconds`.
+  RgbImage SettledCapture(Window w, double seconds = 3) {
+    RgbImage shown = Capture(w), again;
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      again = Capture(w);
+      if (again.pixels == shown.pixels) break;
+      shown = again;
+    }
+    return shown;
+  }
+
+  // Whether the cursor the X server shows (the one under the pointer) has
+  // any pixel that is not fully transparent; -1 when it cannot be read.
+  int CursorVisible() {
+    int event = 0, error = 0;
+    if (!XFixesQueryExtension(display_, &event, &error)) return -1;
+    XFixesCursorImage* image = XFixesGetCursorImage(display_);
+    if (!image) return -1;
+    int visible = 0;
+    for (int i = 0; i < image->width * image->height && !visible; ++i)
+      visible = (image->pixels[i] >> 24) != 0;
+    XFree(image);
+    return visible;
+  }
+
   // What a window manager sends when the close box is clicked.
   void RequestClose(Window w) {
     XEvent e;
@@ -257,6 +286,15 @@ bool IsFrameTitle(const std::string& t) {
   for (std::size_t i = prefix.size(); i < t.size(); ++i)
     if (t[i] < '0' || t[i] > '9') return false;
   return t[prefix.size()] != '0';
+}
+
+// Whether standard error holds the line an error box with exactly this text
+// writes ("Window Initialize failed" must not pass for "Initialize failed").
+bool HasBoxLine(const std::string& err, const std::string& text) {
+  std::istringstream in(err);
+  for (std::string line; std::getline(in, line);)
+    if (line == "Error: " + text) return true;
+  return false;
 }
 
 int Xdotool(const std::string& args) {
@@ -398,6 +436,46 @@ TEST_F(ProgramE2EHockey, StoredSettingIsKeptAndHeldKeysStillRun) {
   EXPECT_EQ(ReadFile(run.SettingsFile()), "Use Mouse=0\n") << "M is not stored";
 }
 
+// The keys reach the camera: after Left, Up and Page Up the window shows what
+// venue_snapshot draws for the same keys, and M changes the cursor shown
+// over the window.
+TEST_F(ProgramE2EHockey, CameraKeysMoveTheViewAndMTogglesTheCursor) {
+  ASSERT_TRUE(fs::is_directory(VENUE_DATA_DIR)) << "no sample venues in " VENUE_DATA_DIR;
+  ProgramRun run(HOCKEY_ARENA);
+  run.UseDataFolder(VENUE_DATA_DIR);
+  const Window w = StartAndWaitForFrames(run, screen);
+  ASSERT_NE(w, 0u);
+  const RgbImage start = screen.SettledCapture(w);
+  ASSERT_EQ(start.width, 800);
+
+  ASSERT_EQ(Xdotool("key Left Up Prior"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const RgbImage moved = screen.SettledCapture(w);
+  const Snapshot expected = RunSnapshot(
+      VENUE_SNAPSHOT_PATH, "--venue hockey --data " VENUE_DATA_DIR " --keys Left,Up,PageUp");
+  ASSERT_EQ(expected.exitCode, 0) << expected.log;
+  const ImageComparison same = CompareImages(moved, expected.image, kGoldenTolerance);
+  EXPECT_TRUE(same.Within(kGoldenTolerance)) << same.Describe(kGoldenTolerance);
+  EXPECT_GT(CompareImages(moved, start, kGoldenTolerance).mismatched, 1000u)
+      << "the keys changed nothing";
+
+  // The first run shows the cursor (Use Mouse=1); M hides it, M again shows it.
+  ASSERT_EQ(Xdotool("mousemove --window " + std::to_string(w) + " 400 300"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const int before = screen.CursorVisible();
+  ASSERT_NE(before, -1) << "the X server does not show its cursor image";
+  EXPECT_EQ(before, 1);
+  ASSERT_EQ(Xdotool("key m"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(screen.CursorVisible(), 0) << "M left the cursor shown";
+  ASSERT_EQ(Xdotool("key m"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(screen.CursorVisible(), 1) << "the second M left the cursor hidden";
+
+  ASSERT_EQ(Xdotool("key Escape"), 0);
+  EXPECT_EQ(run.Wait(10), 1) << run.Stderr();
+}
+
 TEST_F(ProgramE2EHockey, NoSoundDeviceShowsInitializeFailedAndExits0) {
   ProgramRun run(HOCKEY_ARENA);
   run.Start({"SDL_AUDIODRIVER=nonexistent"});
@@ -406,14 +484,14 @@ TEST_F(ProgramE2EHockey, NoSoundDeviceShowsInitializeFailedAndExits0) {
   // The box's OK button answers Return.
   ASSERT_EQ(Xdotool("key --window " + std::to_string(box) + " Return"), 0);
   EXPECT_EQ(run.Wait(10), 0);
-  EXPECT_NE(run.Stderr().find("Initialize failed"), std::string::npos) << run.Stderr();
+  EXPECT_TRUE(HasBoxLine(run.Stderr(), "Initialize failed")) << run.Stderr();
 }
 
 TEST_F(ProgramE2EHockey, NoSoundDeviceWithoutDisplayDoesNotWaitForTheBox) {
   ProgramRun run(HOCKEY_ARENA);
   run.Start({"DISPLAY", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=nonexistent"});
   EXPECT_EQ(run.Wait(20), 0);
-  EXPECT_NE(run.Stderr().find("Initialize failed"), std::string::npos) << run.Stderr();
+  EXPECT_TRUE(HasBoxLine(run.Stderr(), "Initialize failed")) << run.Stderr();
 }
 
 // --- no display, keypad with NumLock, settings with blanks, depth buffer ----

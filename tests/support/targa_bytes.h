@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/le_bytes.h"
+
 struct TargaHeader {
   uint16_t width = 1;
   uint16_t height = 1;
@@ -16,15 +18,6 @@ struct TargaHeader {
   uint8_t mapEntryBits = 0;
   uint8_t descriptor = 0;
 };
-
-inline void PutU16(std::vector<uint8_t>& out, uint32_t v) {
-  out.push_back(static_cast<uint8_t>(v));
-  out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-inline void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 
 // Header, ID field and colour map as the header says, then `body` as given.
 // mapBytesWritten < 0 writes the whole map; otherwise only that many bytes of
