@@ -14,11 +14,12 @@
 // scattered pixels and thin lines: no solid square of failing pixels with a
 // side longer than maxSquareSide.
 //
-// The programs under X get a deeper depth buffer than the offscreen surface
-// venue_snapshot draws on (32 against 16 bits with llvmpipe), which settles a
-// few near-coincident depths the other way: single pixels and one-pixel lines
-// along edges, each a full colour step off. A missing or moved object is a
-// solid patch, and fails.
+// Offscreen frames and the programs' X windows (both 16-bit depth) match
+// exactly; the allowance is for cameras that reach the same view by different
+// float steps (keys pressed against an eye and target set directly), which
+// settle a few near-coincident depths the other way: single pixels and
+// one-pixel lines along edges. A missing or moved object is a solid patch,
+// and fails.
 struct ImageTolerance {
   double maxMismatchShare;
   int maxChannelDelta;
