@@ -1,6 +1,7 @@
 // The only door to the operating system. Everything the shell, the GL device,
 // the frame counter and the texture loader need from the platform is declared
-// here in the words those callers use; platform_sdl.cpp provides it with SDL2.
+// here in the words those callers use; platform_sdl.cpp provides it with SDL2,
+// platform_win32.cpp with Win32 itself.
 #pragma once
 
 #include <cstdint>
@@ -144,8 +145,11 @@ void JoinThread(Thread* thread);                                // waits, then f
 // One store of 32-bit values per key ("Vantor\Arcade"), kept in the text file
 // $XDG_CONFIG_HOME/Vantor/Arcade.conf (default ~/.config/...), one line per
 // value: "Use Mouse=1". A value that is not a 32-bit unsigned decimal number
-// has the wrong type.
-enum class SettingRead { kNoKey, kNoValue, kWrongType, kOk };
+// has the wrong type. On Windows the key is HKEY_CURRENT_USER\<key> in the
+// registry and a value is a REG_DWORD; anything else has the wrong type.
+// kUnreadable: the store exists but could not be read (an error other than
+// "absent"); it must not be written over.
+enum class SettingRead { kNoKey, kNoValue, kWrongType, kOk, kUnreadable };
 std::string SettingsFilePath(const char* key);  // empty when no home is known
 SettingRead ReadSetting(const char* key, const char* name, uint32_t* value);
 // Creates the key's folder and file as needed and writes (or replaces) the
