@@ -11,7 +11,7 @@ namespace platform {
 
 // --- clock and debugger channel -------------------------------------------
 uint32_t Milliseconds();             // monotonic, wraps like a 32-bit counter
-void DebugOutput(const char* text);  // the debugger text channel (stderr)
+void DebugOutput(const char* text);  // the debugger text channel (stderr; OutputDebugString)
 
 // --- messages ----------------------------------------------------------------
 // The window procedure sees the system's own message numbers and virtual-key
@@ -116,6 +116,9 @@ uint32_t VirtualKeyForName(const char* keyName);
 // also goes to standard error. Without a display the box fails at once and
 // the call returns.
 void ShowErrorBox(Window* owner, const char* text);
+// Shows or hides the pointer over the windows, whatever earlier calls did:
+// no show count builds up (on Windows the system's display count is brought
+// to exactly 0 or -1), so one call with the other argument always changes it.
 void ShowCursor(bool shown);
 bool CursorShown();
 void DisableScreenSaver();
