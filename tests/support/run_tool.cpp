@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 ToolResult RunTool(const std::string& commandLine) {
   ToolResult r;
@@ -16,11 +15,4 @@ ToolResult RunTool(const std::string& commandLine) {
   const int status = pclose(p);
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
-}
-
-std::string MakeTempDir(const std::string& tag) {
-  namespace fs = std::filesystem;
-  std::string pattern = (fs::temp_directory_path() / ("vantor-" + tag + "-XXXXXX")).string();
-  if (!mkdtemp(pattern.data())) return {};
-  return pattern;
 }
