@@ -7,6 +7,9 @@
 // (registered by the Windows build's CTest when scripts/test --windows
 // builds it; the Linux build compiles it but runs nothing of it).
 //
+// Every Wine process starts under setarch -R: with address-space
+// randomisation one start in about a thousand fails at once.
+//
 // Sound: Wine's DirectSound needs an ALSA device. The runs get a HOME whose
 // .asoundrc makes ALSA's default device a null sink; the no-device case
 // instead switches Wine's audio drivers off in the prefix
@@ -72,7 +75,7 @@ int Shell(const std::string& command, std::string* out = nullptr) {
 
 std::string RegQuery(const std::string& key) {
   std::string out;
-  Shell("wine reg query " + Quote(key), &out);
+  Shell("setarch -R wine reg query " + Quote(key), &out);
   return out;
 }
 
@@ -93,7 +96,7 @@ class WinePrefix : public ::testing::Environment {
     fs::create_directories(g_root / "home-silent");
     std::ofstream(g_root / "home-sound" / ".asoundrc") << "pcm.!default {\n  type null\n}\n";
     ASSERT_EQ(Shell("wineserver -p"), 0);
-    ASSERT_EQ(Shell("wineboot -i"), 0);
+    ASSERT_EQ(Shell("setarch -R wineboot -i"), 0);
   }
   void TearDown() override {
     Shell("wineserver -k");
@@ -130,8 +133,8 @@ class WineRun {
       }
       const int none = open("/dev/null", O_RDONLY);
       if (none >= 0) dup2(none, 0);
-      const char* argv[] = {"wine", exe_.c_str(), nullptr};
-      execvp("wine", const_cast<char**>(argv));
+      const char* argv[] = {"setarch", "-R", "wine", exe_.c_str(), nullptr};
+      execvp("setarch", const_cast<char**>(argv));
       _exit(127);
     }
   }
@@ -311,8 +314,8 @@ class WineE2E : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(screen.ok()) << "no X display (run under xvfb-run)";
     // Each test starts as a first run, with sound.
-    Shell(std::string("wine reg delete ") + Quote("HKCU\\Vantor") + " /f");
-    Shell("wine reg delete 'HKCU\\Software\\Wine\\Drivers' /v Audio /f");
+    Shell(std::string("setarch -R wine reg delete ") + Quote("HKCU\\Vantor") + " /f");
+    Shell("setarch -R wine reg delete 'HKCU\\Software\\Wine\\Drivers' /v Audio /f");
   }
 
   // Starts the program and waits for its window's first frame-rate title.
@@ -386,7 +389,7 @@ TEST_F(WineE2E, ArrowKeysChangeTheViewAsVenueSnapshotDoes) {
 // A stored 0 hides the pointer over the window from the start; M shows it
 // for this run only, and M again hides it.
 TEST_F(WineE2E, StoredZeroStartsWithThePointerHiddenAndMTogglesIt) {
-  ASSERT_EQ(Shell(std::string("wine reg add ") + Quote(kArcadeKey) +
+  ASSERT_EQ(Shell(std::string("setarch -R wine reg add ") + Quote(kArcadeKey) +
                   " /v 'Use Mouse' /t REG_DWORD /d 0 /f"),
             0);
   WineRun run(g_hockeyExe);
@@ -417,7 +420,9 @@ TEST_F(WineE2E, StoredZeroStartsWithThePointerHiddenAndMTogglesIt) {
 // Without a sound device the start-up fails with "Initialize failed": the
 // box shows, Return dismisses it, and the exit code is 0.
 TEST_F(WineE2E, NoSoundDeviceShowsInitializeFailedAndExits0) {
-  ASSERT_EQ(Shell("wine reg add 'HKCU\\Software\\Wine\\Drivers' /v Audio /t REG_SZ /d '' /f"), 0);
+  ASSERT_EQ(
+      Shell("setarch -R wine reg add 'HKCU\\Software\\Wine\\Drivers' /v Audio /t REG_SZ /d '' /f"),
+      0);
   WineRun run(g_hockeyExe);
   run.Start();
   const Window box = screen.WaitForTitle([](const std::string& t) { return t == "Error"; }, 60);
