@@ -53,8 +53,9 @@ int AppWindow::RestoreDisplayMode() {
   return 0;
 }
 
-// The cursor follows the setting directly; there is no show count, so the
-// repeated calls at start-up and every toggle leave it exactly as g_useMouse says.
+// The cursor follows the setting directly; the platform keeps no show count
+// of its own, so the repeated calls at start-up and every toggle leave it
+// exactly as g_useMouse says.
 int AppWindow::ApplyCursorSetting() {
   platform::ShowCursor(g_useMouse == 1);
   return 0;

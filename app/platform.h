@@ -1,6 +1,7 @@
 // The only door to the operating system. Everything the shell, the GL device,
 // the frame counter and the texture loader need from the platform is declared
-// here in the words those callers use; platform_sdl.cpp provides it with SDL2.
+// here in the words those callers use; platform_sdl.cpp provides it with SDL2,
+// platform_win32.cpp with Win32 itself.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +11,8 @@ namespace platform {
 
 // --- clock and debugger channel -------------------------------------------
 uint32_t Milliseconds();  // monotonic, wraps like a 32-bit counter
-// The debugger text channel: standard error, and only when the environment
-// variable VANTOR_DEBUG_OUTPUT is 1.
+// The debugger text channel: on Linux standard error, and only when the
+// environment variable VANTOR_DEBUG_OUTPUT is 1; on Windows OutputDebugString.
 void DebugOutput(const char* text);
 
 // --- messages ----------------------------------------------------------------
@@ -124,6 +125,9 @@ uint32_t VirtualKeyForName(const char* keyName, bool numLock);
 // also goes to standard error. Without a display the box fails at once and
 // the call returns.
 void ShowErrorBox(Window* owner, const char* text);
+// Shows or hides the pointer over the windows, whatever earlier calls did:
+// no show count builds up (on Windows the system's display count is brought
+// to exactly 0 or -1), so one call with the other argument always changes it.
 void ShowCursor(bool shown);
 bool CursorShown();
 void DisableScreenSaver();
@@ -154,8 +158,10 @@ void JoinThread(Thread* thread);                                // waits, then f
 // $XDG_CONFIG_HOME/Vantor/Arcade.conf (default ~/.config/...), one line per
 // value: "Use Mouse=1". A value that is not a 32-bit unsigned decimal number
 // has the wrong type. Blanks around the name, the '=' and the value are
-// allowed. A file that is there but cannot be read (no permission, a folder in
-// its place, an I/O error) is kUnreadable, and WriteSetting leaves it alone.
+// allowed. On Windows the key is HKEY_CURRENT_USER\<key> in the registry and a
+// value is a REG_DWORD; anything else has the wrong type. kUnreadable: the
+// store is there but could not be read (no permission, a folder in its place,
+// an I/O error, an error other than "absent"); WriteSetting leaves it alone.
 enum class SettingRead { kNoKey, kNoValue, kWrongType, kOk, kUnreadable };
 std::string SettingsFilePath(const char* key);  // empty when no home is known
 SettingRead ReadSetting(const char* key, const char* name, uint32_t* value);

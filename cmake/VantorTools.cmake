@@ -6,7 +6,10 @@ include(GNUInstallDirs)
 add_custom_target(vantor_tools)
 
 function(vantor_tool target description)
-  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # The Windows package holds the programs alone (cmake/windows_package.cmake).
+  if(NOT WIN32)
+    install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
   add_dependencies(vantor_tools ${target})
   set_property(GLOBAL APPEND PROPERTY VANTOR_TOOL_TARGETS ${target})
   set_property(GLOBAL PROPERTY VANTOR_TOOL_DESCRIPTION_${target} "${description}")

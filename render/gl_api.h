@@ -3,6 +3,21 @@
 // texture units call them through these pointers).
 #pragma once
 
+#if defined(_WIN32) && !defined(_WINDOWS_)
+// The Windows GL headers want three words from <windows.h>; defined here
+// instead, so its macros stay out of every file that draws.
+#ifndef APIENTRY
+#define APIENTRY __stdcall
+#endif
+#ifndef WINGDIAPI
+#define WINGDIAPI __declspec(dllimport)
+#endif
+#ifndef CALLBACK
+#define CALLBACK __stdcall
+#endif
+#include <cstddef>
+#endif
+
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <GL/glu.h>

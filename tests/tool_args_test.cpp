@@ -151,7 +151,9 @@ TEST(ToolArgs, FileProblemsNameTheirReason) {
   EXPECT_EQ(tool_args::FileProblem(file), "");
   EXPECT_EQ(tool_args::FileProblem(dir + "/none.ml"), "no such file");
   EXPECT_EQ(tool_args::FileProblem(dir), "is a folder, not a file");
+#ifndef _WIN32  // a device that is not a regular file
   EXPECT_EQ(tool_args::FileProblem("/dev/null"), "is not a regular file");
+#endif
   EXPECT_EQ(tool_args::FolderProblem(dir), "");
   EXPECT_EQ(tool_args::FolderProblem(dir + "/none"), "no such folder");
   EXPECT_EQ(tool_args::FolderProblem(file), "is not a folder");

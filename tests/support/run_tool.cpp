@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <system_error>
 
 ToolResult RunTool(const std::string& commandLine) {
   ToolResult r;
@@ -34,11 +35,4 @@ ToolStreams RunToolStreams(const std::string& commandLine) {
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   return s;
-}
-
-std::string MakeTempDir(const std::string& tag) {
-  namespace fs = std::filesystem;
-  std::string pattern = (fs::temp_directory_path() / ("vantor-" + tag + "-XXXXXX")).string();
-  if (!mkdtemp(pattern.data())) return {};
-  return pattern;
 }

@@ -1,0 +1,449 @@
+// The Windows programs end to end: each .exe of the Windows build runs under
+// Wine on the X server this driver runs on (xvfb-run), in the sample-venue
+// folder, in a Wine prefix made fresh for this run, and is watched and driven
+// from outside through the X server as a person would.
+//
+// Usage: wine_e2e HOCKEY_EXE BASKETBALL_EXE DATA_DIR [gtest options]
+// (registered by the Windows build's CTest when scripts/test --windows
+// builds it; the Linux build compiles it but runs nothing of it).
+//
+// Every Wine process starts under setarch -R: with address-space
+// randomisation one start in about a thousand fails at once.
+//
+// Sound: Wine's DirectSound needs an ALSA device. The runs get a HOME whose
+// .asoundrc makes ALSA's default device a null sink; the no-device case
+// instead switches Wine's audio drivers off in the prefix
+// (HKCU\Software\Wine\Drivers, Audio = "").
+// gtest first: Xlib's macros (None, Bool, Status) would break its headers.
+#include <gtest/gtest.h>
+
+#include "support/golden_image.h"
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
+// clang-format on
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+std::string g_hockeyExe, g_basketballExe, g_dataDir;
+fs::path g_root;  // this run's prefix, homes and outputs
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string Quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// Runs a shell command in the driver's environment (the prefix's variables
+// are set for the whole process); its standard output, and the exit code.
+// The output goes through a file, not a pipe: Wine's background processes
+// keep the descriptors they inherit open for as long as the prefix lives.
+int Shell(const std::string& command, std::string* out = nullptr) {
+  const fs::path file = g_root / "shell.out";
+  const int status =
+      std::system((command + " >" + Quote(file.string()) + " 2>/dev/null </dev/null").c_str());
+  if (out) *out = ReadFile(file);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string RegQuery(const std::string& key) {
+  std::string out;
+  Shell("setarch -R wine reg query " + Quote(key), &out);
+  return out;
+}
+
+// A fresh prefix for the whole run, with its own wineserver kept running.
+class WinePrefix : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    char pattern[] = "/tmp/vantor-wine-e2e-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    g_root = pattern;
+    fs::create_directories(g_root / "prefix");
+    setenv("WINEPREFIX", (g_root / "prefix").c_str(), 1);
+    setenv("WINEARCH", "win64", 1);
+    setenv("WINEDEBUG", "-all", 1);
+    setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
+    // Sound homes: one whose ALSA default is a null device, one with nothing.
+    fs::create_directories(g_root / "home-sound");
+    fs::create_directories(g_root / "home-silent");
+    std::ofstream(g_root / "home-sound" / ".asoundrc") << "pcm.!default {\n  type null\n}\n";
+    ASSERT_EQ(Shell("wineserver -p"), 0);
+    ASSERT_EQ(Shell("setarch -R wineboot -i"), 0);
+  }
+  void TearDown() override {
+    Shell("wineserver -k");
+    std::error_code ec;
+    if (!g_root.empty() && !::testing::Test::HasFailure()) fs::remove_all(g_root, ec);
+  }
+};
+
+// One run of a program under Wine, in the data folder.
+class WineRun {
+ public:
+  explicit WineRun(const std::string& exe) : exe_(exe) {
+    static int count = 0;
+    log_ = g_root / ("run" + std::to_string(++count) + ".stderr");
+  }
+  ~WineRun() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  void Start(bool sound = true) {
+    const std::string home = (g_root / (sound ? "home-sound" : "home-silent")).string();
+    const std::string err = log_.string();
+    pid_ = fork();
+    ASSERT_GE(pid_, 0);
+    if (pid_ == 0) {
+      if (chdir(g_dataDir.c_str()) != 0) _exit(127);
+      setenv("HOME", home.c_str(), 1);
+      const int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd >= 0) {
+        dup2(fd, 1);
+        dup2(fd, 2);
+      }
+      const int none = open("/dev/null", O_RDONLY);
+      if (none >= 0) dup2(none, 0);
+      const char* argv[] = {"setarch", "-R", "wine", exe_.c_str(), nullptr};
+      execvp("setarch", const_cast<char**>(argv));
+      _exit(127);
+    }
+  }
+  int Wait(double seconds) {
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < end) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+  }
+  std::string Stderr() const { return ReadFile(log_); }
+
+ private:
+  std::string exe_;
+  fs::path log_;
+  pid_t pid_ = -1;
+};
+
+// Watches the X server for new top-level windows and their titles; Wine's
+// X window of a top-level Win32 window is its client area.
+class Screen {
+ public:
+  Screen() {
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    display_ = XOpenDisplay(nullptr);
+    if (!display_) return;
+    root_ = DefaultRootWindow(display_);
+    netWmName_ = XInternAtom(display_, "_NET_WM_NAME", False);
+    utf8_ = XInternAtom(display_, "UTF8_STRING", False);
+    XSelectInput(display_, root_, SubstructureNotifyMask);
+    XSync(display_, False);
+  }
+  ~Screen() {
+    if (display_) XCloseDisplay(display_);
+  }
+  bool ok() const { return display_ != nullptr; }
+  Display* display() const { return display_; }
+
+  std::string Title(Window w) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display_, w, netWmName_, 0, 1024, False, utf8_, &type, &format, &count,
+                           &after, &data) == Success &&
+        data) {
+      title.assign(reinterpret_cast<char*>(data), count);
+      XFree(data);
+    }
+    char* name = nullptr;
+    if (title.empty() && XFetchName(display_, w, &name) && name) {
+      title = name;
+      XFree(name);
+    }
+    return title;
+  }
+
+  template <class Match>
+  Window WaitForTitle(Match match, double seconds) {
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+      while (XPending(display_)) {
+        XEvent e;
+        XNextEvent(display_, &e);
+        if (e.type == CreateNotify && e.xcreatewindow.parent == root_) {
+          XSelectInput(display_, e.xcreatewindow.window, PropertyChangeMask);
+          XSync(display_, False);
+          Note(e.xcreatewindow.window);
+        } else if (e.type == PropertyNotify &&
+                   (e.xproperty.atom == netWmName_ || e.xproperty.atom == XA_WM_NAME)) {
+          Note(e.xproperty.window);
+        }
+      }
+      for (const auto& [w, title] : current_)
+        if (match(title)) return w;
+      if (Clock::now() >= end) return 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+
+  const std::vector<std::string>& TitlesOf(Window w) { return history_[w]; }
+
+  RgbImage Capture(Window w) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display_, w, &a)) return {};
+    XImage* image = XGetImage(display_, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (!image) return {};
+    RgbImage out(a.width, a.height);
+    const unsigned long masks[3] = {image->red_mask, image->green_mask, image->blue_mask};
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.width; ++x) {
+        const unsigned long p = XGetPixel(image, x, y);
+        for (int k = 0; k < 3; ++k) {
+          unsigned long m = masks[k], v = p & m;
+          while (m && !(m & 1)) m >>= 1, v >>= 1;
+          out.At(x, y)[k] = static_cast<uint8_t>(m ? v * 255 / m : 0);
+        }
+      }
+    XDestroyImage(image);
+    return out;
+  }
+
+  // The window's picture once two captures a little apart agree (the
+  // venues do not animate).
+  RgbImage SettledCapture(Window w) {
+    RgbImage shown = Capture(w), again;
+    const auto end = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      again = Capture(w);
+      if (again.pixels == shown.pixels) break;
+      shown = again;
+    }
+    return shown;
+  }
+
+  // Whether the pointer's current image has any pixel that is not fully
+  // transparent; -1 when the server cannot tell.
+  int PointerVisible() {
+    int event, error;
+    if (!XFixesQueryExtension(display_, &event, &error)) return -1;
+    XFixesCursorImage* c = XFixesGetCursorImage(display_);
+    if (!c) return -1;
+    bool any = false;
+    for (int i = 0; i < c->width * c->height; ++i)
+      if ((c->pixels[i] >> 24) & 0xFF) any = true;
+    XFree(c);
+    return any ? 1 : 0;
+  }
+
+ private:
+  void Note(Window w) {
+    const std::string title = Title(w);
+    if (title.empty()) return;
+    auto& h = history_[w];
+    if (h.empty() || h.back() != title) h.push_back(title);
+    current_[w] = title;
+  }
+
+  Display* display_ = nullptr;
+  Window root_ = 0;
+  Atom netWmName_ = 0, utf8_ = 0;
+  std::map<Window, std::vector<std::string>> history_;
+  std::map<Window, std::string> current_;
+};
+
+bool IsFrameTitle(const std::string& t) {
+  const std::string prefix = "Frame Per Second: ";
+  if (t.compare(0, prefix.size(), prefix) != 0 || t.size() == prefix.size()) return false;
+  for (std::size_t i = prefix.size(); i < t.size(); ++i)
+    if (t[i] < '0' || t[i] > '9') return false;
+  return t[prefix.size()] != '0';
+}
+
+int Xdotool(const std::string& args) {
+  return std::system(("xdotool " + args).c_str());
+}
+
+struct Program {
+  const char* name;
+  const std::string* exe;
+};
+void PrintTo(const Program& p, std::ostream* os) {
+  *os << p.name;
+}
+
+constexpr char kArcadeKey[] = "HKCU\\Vantor\\Arcade";
+
+class WineE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(screen.ok()) << "no X display (run under xvfb-run)";
+    // Each test starts as a first run, with sound.
+    Shell(std::string("setarch -R wine reg delete ") + Quote("HKCU\\Vantor") + " /f");
+    Shell("setarch -R wine reg delete 'HKCU\\Software\\Wine\\Drivers' /v Audio /f");
+  }
+
+  // Starts the program and waits for its window's first frame-rate title.
+  Window StartAndWaitForFrames(WineRun& run) {
+    run.Start();
+    const Window w =
+        screen.WaitForTitle([](const std::string& t) { return t == "Vantor Render"; }, 60);
+    EXPECT_NE(w, 0u) << "no window titled \"Vantor Render\"; stderr: " << run.Stderr();
+    if (!w) return 0;
+    const Window framed = screen.WaitForTitle(IsFrameTitle, 10);
+    EXPECT_EQ(framed, w) << "no frame-rate title; stderr: " << run.Stderr();
+    return framed == w ? w : 0;
+  }
+
+  Screen screen;
+};
+
+class WineE2EProgram : public WineE2E, public ::testing::WithParamInterface<Program> {};
+
+// Title, picture, Escape and the first-run registry value, for each program.
+TEST_P(WineE2EProgram, ShowsTheStartGoldenImageAndEscapeEndsWith1) {
+  WineRun run(*GetParam().exe);
+  const Window w = StartAndWaitForFrames(run);
+  ASSERT_NE(w, 0u);
+  const auto& titles = screen.TitlesOf(w);
+  ASSERT_GE(titles.size(), 2u);
+  EXPECT_EQ(titles[0], "Vantor Render");
+  EXPECT_TRUE(IsFrameTitle(titles[1])) << titles[1];
+
+  const RgbImage shown = screen.SettledCapture(w);
+  ASSERT_EQ(shown.width, 800);
+  ASSERT_EQ(shown.height, 600);
+  EXPECT_TRUE(MatchesGolden(shown, std::string(GetParam().name) + "_start", GOLDEN_DIR,
+                            GOLDEN_OUTPUT_DIR "/wine"));
+
+  ASSERT_EQ(Xdotool("key Escape"), 0);
+  EXPECT_EQ(run.Wait(20), 1) << run.Stderr();
+  const std::string value = RegQuery(kArcadeKey);
+  EXPECT_NE(value.find("Use Mouse    REG_DWORD    0x1"), std::string::npos) << value;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WineE2EProgram,
+                         ::testing::Values(Program{"hockey", &g_hockeyExe},
+                                           Program{"basketball", &g_basketballExe}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The arrow keys turn and move the view exactly as venue_snapshot's --keys.
+TEST_F(WineE2E, ArrowKeysChangeTheViewAsVenueSnapshotDoes) {
+  const std::string expected = (g_root / "hockey_keys.png").string();
+  ASSERT_EQ(Shell(Quote(VENUE_SNAPSHOT_PATH) + " --venue hockey --data " + Quote(g_dataDir) +
+                  " --keys Left*3,Up*2,Right --out " + Quote(expected)),
+            0);
+  RgbImage want;
+  std::string error;
+  ASSERT_TRUE(ReadPng(expected, want, &error)) << error;
+
+  WineRun run(g_hockeyExe);
+  const Window w = StartAndWaitForFrames(run);
+  ASSERT_NE(w, 0u);
+  const RgbImage start = screen.SettledCapture(w);
+  ASSERT_EQ(Xdotool("key Left Left Left Up Up Right"), 0);
+  const RgbImage moved = screen.SettledCapture(w);
+  EXPECT_FALSE(CompareImages(moved, start, kGoldenTolerance).Within(kGoldenTolerance))
+      << "the keys changed nothing";
+  const ImageComparison c = CompareImages(moved, want, kGoldenTolerance);
+  EXPECT_TRUE(c.Within(kGoldenTolerance)) << c.Describe(kGoldenTolerance);
+  ASSERT_EQ(Xdotool("key Escape"), 0);
+  EXPECT_EQ(run.Wait(20), 1) << run.Stderr();
+}
+
+// A stored 0 hides the pointer over the window from the start; M shows it
+// for this run only, and M again hides it.
+TEST_F(WineE2E, StoredZeroStartsWithThePointerHiddenAndMTogglesIt) {
+  ASSERT_EQ(Shell(std::string("setarch -R wine reg add ") + Quote(kArcadeKey) +
+                  " /v 'Use Mouse' /t REG_DWORD /d 0 /f"),
+            0);
+  WineRun run(g_hockeyExe);
+  const Window w = StartAndWaitForFrames(run);
+  ASSERT_NE(w, 0u);
+  ASSERT_EQ(Xdotool("mousemove --window " + std::to_string(w) + " 400 300"), 0);
+  const auto pointerBecomes = [&](int visible) {
+    const auto end = Clock::now() + std::chrono::seconds(3);
+    int now = screen.PointerVisible();
+    while (now != visible && Clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      now = screen.PointerVisible();
+    }
+    return now;
+  };
+  EXPECT_EQ(pointerBecomes(0), 0) << "pointer shown with Use Mouse = 0";
+  ASSERT_EQ(Xdotool("key m"), 0);
+  EXPECT_EQ(pointerBecomes(1), 1) << "the first M does not show the pointer";
+  ASSERT_EQ(Xdotool("key KP_Subtract"), 0);
+  EXPECT_EQ(pointerBecomes(0), 0) << "keypad minus does not hide it again";
+  ASSERT_EQ(Xdotool("key Escape"), 0);
+  EXPECT_EQ(run.Wait(20), 1) << run.Stderr();
+  const std::string value = RegQuery(kArcadeKey);
+  EXPECT_NE(value.find("Use Mouse    REG_DWORD    0x0"), std::string::npos)
+      << "M is not stored: " << value;
+}
+
+// Without a sound device the start-up fails with "Initialize failed": the
+// box shows, Return dismisses it, and the exit code is 0.
+TEST_F(WineE2E, NoSoundDeviceShowsInitializeFailedAndExits0) {
+  ASSERT_EQ(
+      Shell("setarch -R wine reg add 'HKCU\\Software\\Wine\\Drivers' /v Audio /t REG_SZ /d '' /f"),
+      0);
+  WineRun run(g_hockeyExe);
+  run.Start();
+  const Window box = screen.WaitForTitle([](const std::string& t) { return t == "Error"; }, 60);
+  ASSERT_NE(box, 0u) << "no error box; stderr: " << run.Stderr();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_EQ(Xdotool("key Return"), 0);
+  EXPECT_EQ(run.Wait(20), 0) << run.Stderr();
+  EXPECT_NE(run.Stderr().find("Error: Initialize failed"), std::string::npos) << run.Stderr();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: wine_e2e HOCKEY_EXE BASKETBALL_EXE DATA_DIR [gtest options]\n");
+    return 2;
+  }
+  g_hockeyExe = fs::absolute(argv[1]).string();
+  g_basketballExe = fs::absolute(argv[2]).string();
+  g_dataDir = fs::absolute(argv[3]).string();
+  ::testing::AddGlobalTestEnvironment(new WinePrefix);
+  return RUN_ALL_TESTS();
+}
