@@ -6,12 +6,8 @@
 
 #include "support/golden_image.h"
 #include "support/snapshot_tool.h"
-// clang-format off
-#include <X11/Xlib.h>
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/Xfixes.h>
-// clang-format on
+// After the project's headers: Xlib's macros would break theirs.
+#include "e2e/x_screen.h"
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -31,9 +27,14 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using e2e::Clock;
+using e2e::IsFrameTitle;
+using e2e::Xdotool;
 
 namespace {
+
+// Hides Xlib's own Screen type in these tests.
+using Screen = e2e::Screen;
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path);
@@ -124,170 +125,6 @@ class ProgramRun {
   pid_t pid_ = -1;
 };
 
-// Watches the X server for new top-level windows and their title changes.
-class Screen {
- public:
-  Screen() {
-    // Windows come and go while we look at them (a program closing, the
-    // error box); a request on one that has just gone must not end the test.
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    display_ = XOpenDisplay(nullptr);
-    if (!display_) return;
-    root_ = DefaultRootWindow(display_);
-    netWmName_ = XInternAtom(display_, "_NET_WM_NAME", False);
-    utf8_ = XInternAtom(display_, "UTF8_STRING", False);
-    XSelectInput(display_, root_, SubstructureNotifyMask);
-    XSync(display_, False);
-  }
-  ~Screen() {
-    if (display_) XCloseDisplay(display_);
-  }
-  bool ok() const { return display_ != nullptr; }
-  Display* display() const { return display_; }
-
-  std::string Title(Window w) {
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    std::string title;
-    if (XGetWindowProperty(display_, w, netWmName_, 0, 1024, False, utf8_, &type, &format, &count,
-                           &after, &data) == Success &&
-        data) {
-      title.assign(reinterpret_cast<char*>(data), count);
-      XFree(data);
-    }
-    char* name = nullptr;
-    if (title.empty() && XFetchName(display_, w, &name) && name) {
-      title = name;
-      XFree(name);
-    }
-    return title;
-  }
-
-  // Waits for a window whose title satisfies match, recording every title
-  // each new window shows on the way. Returns 0 on time-out.
-  template <class Match>
-  Window WaitForTitle(Match match, double seconds) {
-    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    for (;;) {
-      while (XPending(display_)) {
-        XEvent e;
-        XNextEvent(display_, &e);
-        if (e.type == CreateNotify && e.xcreatewindow.parent == root_) {
-          // Listen first, then read, so no later change is missed.
-          XSelectInput(display_, e.xcreatewindow.window, PropertyChangeMask);
-          XSync(display_, False);
-          Note(e.xcreatewindow.window);
-        } else if (e.type == PropertyNotify &&
-                   (e.xproperty.atom == netWmName_ || e.xproperty.atom == XA_WM_NAME)) {
-          Note(e.xproperty.window);
-        }
-      }
-      for (const auto& [w, title] : current_)
-        if (match(title)) return w;
-      if (Clock::now() >= end) return 0;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
-
-  const std::vector<std::string>& TitlesOf(Window w) { return history_[w]; }
-
-  unsigned long Pixel(Window w, int x, int y) {
-    XImage* image = XGetImage(display_, w, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!image) return ~0ul;
-    const unsigned long p = XGetPixel(image, 0, 0) & 0xFFFFFF;
-    XDestroyImage(image);
-    return p;
-  }
-
-  // The whole window as it is shown; empty when it cannot be read.
-  RgbImage Capture(Window w) {
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(display_, w, &a)) return {};
-    XImage* image = XGetImage(display_, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-    if (!image) return {};
-    RgbImage out(a.width, a.height);
-    const unsigned long masks[3] = {image->red_mask, image->green_mask, image->blue_mask};
-    for (int y = 0; y < a.height; ++y)
-      for (int x = 0; x < a.width; ++x) {
-        const unsigned long p = XGetPixel(image, x, y);
-        for (int k = 0; k < 3; ++k) {
-          unsigned long m = masks[k], v = p & m;
-          while (m && !(m & 1)) m >>= 1, v >>= 1;
-          out.At(x, y)[k] = static_cast<uint8_t>(m ? v * 255 / m : 0);
-        }
-      }
-    XDestroyImage(image);
-    return out;
-  }
-
-  // The window once two captures 100 ms apart agree (the venues do not
-  // animate), or the last capture after `seconds`.
-  RgbImage SettledCapture(Window w, double seconds = 3) {
-    RgbImage shown = Capture(w), again;
-    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < end) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      again = Capture(w);
-      if (again.pixels == shown.pixels) break;
-      shown = again;
-    }
-    return shown;
-  }
-
-  // Whether the cursor the X server shows (the one under the pointer) has
-  // any pixel that is not fully transparent; -1 when it cannot be read.
-  int CursorVisible() {
-    int event = 0, error = 0;
-    if (!XFixesQueryExtension(display_, &event, &error)) return -1;
-    XFixesCursorImage* image = XFixesGetCursorImage(display_);
-    if (!image) return -1;
-    int visible = 0;
-    for (int i = 0; i < image->width * image->height && !visible; ++i)
-      visible = (image->pixels[i] >> 24) != 0;
-    XFree(image);
-    return visible;
-  }
-
-  // What a window manager sends when the close box is clicked.
-  void RequestClose(Window w) {
-    XEvent e;
-    std::memset(&e, 0, sizeof e);
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display_, w, False, NoEventMask, &e);
-    XFlush(display_);
-  }
-
- private:
-  void Note(Window w) {
-    const std::string title = Title(w);
-    if (title.empty()) return;
-    auto& h = history_[w];
-    if (h.empty() || h.back() != title) h.push_back(title);
-    current_[w] = title;
-  }
-
-  Display* display_ = nullptr;
-  Window root_ = 0;
-  Atom netWmName_ = 0, utf8_ = 0;
-  std::map<Window, std::vector<std::string>> history_;
-  std::map<Window, std::string> current_;
-};
-
-bool IsFrameTitle(const std::string& t) {
-  const std::string prefix = "Frame Per Second: ";
-  if (t.compare(0, prefix.size(), prefix) != 0 || t.size() == prefix.size()) return false;
-  for (std::size_t i = prefix.size(); i < t.size(); ++i)
-    if (t[i] < '0' || t[i] > '9') return false;
-  return t[prefix.size()] != '0';
-}
-
 // Whether standard error holds the line an error box with exactly this text
 // writes ("Window Initialize failed" must not pass for "Initialize failed").
 bool HasBoxLine(const std::string& err, const std::string& text) {
@@ -295,10 +132,6 @@ bool HasBoxLine(const std::string& err, const std::string& text) {
   for (std::string line; std::getline(in, line);)
     if (line == "Error: " + text) return true;
   return false;
-}
-
-int Xdotool(const std::string& args) {
-  return std::system(("xdotool " + args).c_str());
 }
 
 // VANTOR_INSTALLED_PREFIX=P: the programs installed under P (P/bin) and the
@@ -528,20 +361,6 @@ TEST(ProgramE2ENoDisplay, WindowInitializeFailedOnStandardErrorAndExit0) {
   fs::remove_all(dir, ec);
 }
 
-// The window's picture once two captures a little apart agree (the sample
-// venues do not animate).
-RgbImage SettledCapture(Screen& screen, Window w) {
-  RgbImage shown = screen.Capture(w), again;
-  const auto end = Clock::now() + std::chrono::seconds(3);
-  while (Clock::now() < end) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    again = screen.Capture(w);
-    if (again.pixels == shown.pixels) break;
-    shown = again;
-  }
-  return shown;
-}
-
 // Whether NumLock is on: the lock modifier that the Num_Lock key sets, in the
 // X server's current modifier state.
 bool NumLockOn(Display* display) {
@@ -603,7 +422,7 @@ RgbImage AfterKeys(Screen& screen, bool numLock, const std::string& keys,
   }
   EXPECT_EQ(NumLockOn(screen.display()), numLock) << "the keys changed NumLock";
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  const RgbImage shown = SettledCapture(screen, w);
+  const RgbImage shown = screen.SettledCapture(w);
   EXPECT_EQ(Xdotool("key Escape"), 0);
   EXPECT_EQ(run.Wait(10), 1) << run.Stderr();
   return shown;
@@ -658,7 +477,7 @@ TEST_P(ProgramE2E, WindowShowsTheOffscreenFramePixelForPixel) {
   run.UseDataFolder(VENUE_DATA_DIR);
   const Window w = StartAndWaitForFrames(run, screen);
   ASSERT_NE(w, 0u);
-  const RgbImage shown = SettledCapture(screen, w);
+  const RgbImage shown = screen.SettledCapture(w);
   ASSERT_EQ(Xdotool("key Escape"), 0);
   EXPECT_EQ(run.Wait(10), 1) << run.Stderr();
   const ImageTolerance exact{0, 0, 0};

@@ -15,16 +15,8 @@
 // instead switches Wine's audio drivers off in the prefix
 // (HKCU\Software\Wine\Drivers, Audio = "").
 // gtest first: Xlib's macros (None, Bool, Status) would break its headers.
-#include <gtest/gtest.h>
-
-#include "support/golden_image.h"
-// clang-format off
-#include <X11/Xlib.h>
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/Xfixes.h>
-// clang-format on
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,10 +32,18 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/x_screen.h"
+#include "support/golden_image.h"
+
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using e2e::Clock;
+using e2e::IsFrameTitle;
+using e2e::Xdotool;
 
 namespace {
+
+// Hides Xlib's own Screen type in these tests.
+using Screen = e2e::Screen;
 
 std::string g_hockeyExe, g_basketballExe, g_dataDir;
 fs::path g_root;  // this run's prefix, homes and outputs
@@ -158,147 +158,6 @@ class WineRun {
   pid_t pid_ = -1;
 };
 
-// Watches the X server for new top-level windows and their titles; Wine's
-// X window of a top-level Win32 window is its client area.
-class Screen {
- public:
-  Screen() {
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    display_ = XOpenDisplay(nullptr);
-    if (!display_) return;
-    root_ = DefaultRootWindow(display_);
-    netWmName_ = XInternAtom(display_, "_NET_WM_NAME", False);
-    utf8_ = XInternAtom(display_, "UTF8_STRING", False);
-    XSelectInput(display_, root_, SubstructureNotifyMask);
-    XSync(display_, False);
-  }
-  ~Screen() {
-    if (display_) XCloseDisplay(display_);
-  }
-  bool ok() const { return display_ != nullptr; }
-  Display* display() const { return display_; }
-
-  std::string Title(Window w) {
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    std::string title;
-    if (XGetWindowProperty(display_, w, netWmName_, 0, 1024, False, utf8_, &type, &format, &count,
-                           &after, &data) == Success &&
-        data) {
-      title.assign(reinterpret_cast<char*>(data), count);
-      XFree(data);
-    }
-    char* name = nullptr;
-    if (title.empty() && XFetchName(display_, w, &name) && name) {
-      title = name;
-      XFree(name);
-    }
-    return title;
-  }
-
-  template <class Match>
-  Window WaitForTitle(Match match, double seconds) {
-    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    for (;;) {
-      while (XPending(display_)) {
-        XEvent e;
-        XNextEvent(display_, &e);
-        if (e.type == CreateNotify && e.xcreatewindow.parent == root_) {
-          XSelectInput(display_, e.xcreatewindow.window, PropertyChangeMask);
-          XSync(display_, False);
-          Note(e.xcreatewindow.window);
-        } else if (e.type == PropertyNotify &&
-                   (e.xproperty.atom == netWmName_ || e.xproperty.atom == XA_WM_NAME)) {
-          Note(e.xproperty.window);
-        }
-      }
-      for (const auto& [w, title] : current_)
-        if (match(title)) return w;
-      if (Clock::now() >= end) return 0;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  }
-
-  const std::vector<std::string>& TitlesOf(Window w) { return history_[w]; }
-
-  RgbImage Capture(Window w) {
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(display_, w, &a)) return {};
-    XImage* image = XGetImage(display_, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-    if (!image) return {};
-    RgbImage out(a.width, a.height);
-    const unsigned long masks[3] = {image->red_mask, image->green_mask, image->blue_mask};
-    for (int y = 0; y < a.height; ++y)
-      for (int x = 0; x < a.width; ++x) {
-        const unsigned long p = XGetPixel(image, x, y);
-        for (int k = 0; k < 3; ++k) {
-          unsigned long m = masks[k], v = p & m;
-          while (m && !(m & 1)) m >>= 1, v >>= 1;
-          out.At(x, y)[k] = static_cast<uint8_t>(m ? v * 255 / m : 0);
-        }
-      }
-    XDestroyImage(image);
-    return out;
-  }
-
-  // The window's picture once two captures a little apart agree (the
-  // venues do not animate).
-  RgbImage SettledCapture(Window w) {
-    RgbImage shown = Capture(w), again;
-    const auto end = Clock::now() + std::chrono::seconds(5);
-    while (Clock::now() < end) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(150));
-      again = Capture(w);
-      if (again.pixels == shown.pixels) break;
-      shown = again;
-    }
-    return shown;
-  }
-
-  // Whether the pointer's current image has any pixel that is not fully
-  // transparent; -1 when the server cannot tell.
-  int PointerVisible() {
-    int event, error;
-    if (!XFixesQueryExtension(display_, &event, &error)) return -1;
-    XFixesCursorImage* c = XFixesGetCursorImage(display_);
-    if (!c) return -1;
-    bool any = false;
-    for (int i = 0; i < c->width * c->height; ++i)
-      if ((c->pixels[i] >> 24) & 0xFF) any = true;
-    XFree(c);
-    return any ? 1 : 0;
-  }
-
- private:
-  void Note(Window w) {
-    const std::string title = Title(w);
-    if (title.empty()) return;
-    auto& h = history_[w];
-    if (h.empty() || h.back() != title) h.push_back(title);
-    current_[w] = title;
-  }
-
-  Display* display_ = nullptr;
-  Window root_ = 0;
-  Atom netWmName_ = 0, utf8_ = 0;
-  std::map<Window, std::vector<std::string>> history_;
-  std::map<Window, std::string> current_;
-};
-
-bool IsFrameTitle(const std::string& t) {
-  const std::string prefix = "Frame Per Second: ";
-  if (t.compare(0, prefix.size(), prefix) != 0 || t.size() == prefix.size()) return false;
-  for (std::size_t i = prefix.size(); i < t.size(); ++i)
-    if (t[i] < '0' || t[i] > '9') return false;
-  return t[prefix.size()] != '0';
-}
-
-int Xdotool(const std::string& args) {
-  return std::system(("xdotool " + args).c_str());
-}
-
 struct Program {
   const char* name;
   const std::string* exe;
@@ -398,10 +257,10 @@ TEST_F(WineE2E, StoredZeroStartsWithThePointerHiddenAndMTogglesIt) {
   ASSERT_EQ(Xdotool("mousemove --window " + std::to_string(w) + " 400 300"), 0);
   const auto pointerBecomes = [&](int visible) {
     const auto end = Clock::now() + std::chrono::seconds(3);
-    int now = screen.PointerVisible();
+    int now = screen.CursorVisible();
     while (now != visible && Clock::now() < end) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      now = screen.PointerVisible();
+      now = screen.CursorVisible();
     }
     return now;
   };
