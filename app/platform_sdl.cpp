@@ -20,6 +20,7 @@
 
 #include "app/platform.h"
 #include "app/platform_x11_visual.h"
+#include "app/timer_slots.h"
 
 namespace platform {
 
@@ -444,33 +445,15 @@ void CloseEvent(Event* e) {
 }
 
 // --- timer -------------------------------------------------------------------------
-// SDL_RemoveTimer does not wait for a callback that is running, so each timer
-// goes through a slot of its own whose mutex the callback holds while it runs.
-// Slots are never freed, and a slot's id changes on reuse, so a late call
-// from SDL for a killed timer finds a different id and does nothing.
 
 namespace {
 
-struct TimerSlot {
-  std::mutex mutex;
-  uint32_t id = 0;  // 0: free
-  uint32_t generation = 0;
-  SDL_TimerID sdlId = 0;
-  TimerCallback callback = nullptr;
-  uintptr_t user = 0;
-};
-
-constexpr uint32_t kTimerSlots = 16;
-TimerSlot g_timerSlots[kTimerSlots];
-std::mutex g_timerSlotsMutex;
+TimerSlots g_timers;
 
 Uint32 TimerTrampoline(Uint32 interval, void* param) {
   const uint32_t id = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(param));
-  TimerSlot& slot = g_timerSlots[id % kTimerSlots];
-  std::lock_guard<std::mutex> lock(slot.mutex);
-  if (slot.id != id) return 0;
-  slot.callback(id, 0, slot.user, 0, 0);
-  return interval;
+  // 0 stops SDL's timer: a late tick for a killed one.
+  return g_timers.Run(id, id, 0) ? interval : 0;
 }
 
 }  // namespace
@@ -478,41 +461,15 @@ Uint32 TimerTrampoline(Uint32 interval, void* param) {
 uint32_t SetTimer(uint32_t periodMs, TimerCallback callback, uintptr_t user) {
   if (!callback || periodMs == 0) return 0;
   if (!SDL_WasInit(SDL_INIT_TIMER) && SDL_InitSubSystem(SDL_INIT_TIMER) != 0) return 0;
-  std::lock_guard<std::mutex> slots(g_timerSlotsMutex);
-  for (uint32_t i = 0; i < kTimerSlots; ++i) {
-    TimerSlot& slot = g_timerSlots[i];
-    std::lock_guard<std::mutex> lock(slot.mutex);
-    if (slot.id != 0) continue;
-    slot.generation += 1;
-    const uint32_t id = slot.generation * kTimerSlots + i;
-    slot.id = id;
-    slot.callback = callback;
-    slot.user = user;
-    slot.sdlId = SDL_AddTimer(periodMs, TimerTrampoline,
-                              reinterpret_cast<void*>(static_cast<uintptr_t>(id)));
-    if (slot.sdlId == 0) {
-      slot.id = 0;
-      return 0;
-    }
-    return id;
-  }
-  return 0;
+  return g_timers.Add(callback, user, [periodMs](uint32_t id) -> uintptr_t {
+    const SDL_TimerID sdlId = SDL_AddTimer(periodMs, TimerTrampoline,
+                                           reinterpret_cast<void*>(static_cast<uintptr_t>(id)));
+    return sdlId > 0 ? static_cast<uintptr_t>(sdlId) : 0;
+  });
 }
 
 void KillTimer(uint32_t id) {
-  if (id == 0) return;
-  std::lock_guard<std::mutex> slots(g_timerSlotsMutex);
-  TimerSlot& slot = g_timerSlots[id % kTimerSlots];
-  SDL_TimerID sdlId = 0;
-  {
-    // Taking the slot's mutex waits for a running callback to finish.
-    std::lock_guard<std::mutex> lock(slot.mutex);
-    if (slot.id != id) return;
-    slot.id = 0;
-    sdlId = slot.sdlId;
-    slot.sdlId = 0;
-  }
-  SDL_RemoveTimer(sdlId);
+  if (const uintptr_t sdlId = g_timers.Remove(id)) SDL_RemoveTimer(static_cast<SDL_TimerID>(sdlId));
 }
 
 // --- thread --------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/platform.h"
+#include "app/timer_slots.h"
 
 namespace {
 // The seam's message and key numbers, taken before <windows.h> turns their
@@ -575,75 +576,32 @@ void CloseEvent(Event* e) {
 }
 
 // --- timer -------------------------------------------------------------------------
-// timeKillEvent with TIME_KILL_SYNCHRONOUS stops further calls; the slot's
-// mutex, held while the callback runs, makes KillTimer also wait for a call
-// that is already running, and a late call for a killed timer finds the slot
-// with another id and does nothing.
+// timeKillEvent with TIME_KILL_SYNCHRONOUS stops further calls; the timer
+// table (app/timer_slots.h) makes KillTimer also wait for a call that is
+// already running.
 
 namespace {
 
-struct TimerSlot {
-  std::mutex mutex;
-  uint32_t id = 0;  // 0: free
-  uint32_t generation = 0;
-  MMRESULT systemId = 0;
-  TimerCallback callback = nullptr;
-  uintptr_t user = 0;
-};
-
-constexpr uint32_t kTimerSlots = 16;
 constexpr UINT kTimerResolutionMs = 10;
-TimerSlot g_timerSlots[kTimerSlots];
-std::mutex g_timerSlotsMutex;
+TimerSlots g_timers;
 
 void CALLBACK TimerTrampoline(UINT systemId, UINT message, DWORD_PTR user, DWORD_PTR, DWORD_PTR) {
-  const uint32_t id = static_cast<uint32_t>(user);
-  TimerSlot& slot = g_timerSlots[id % kTimerSlots];
-  std::lock_guard<std::mutex> lock(slot.mutex);
-  if (slot.id != id) return;
-  slot.callback(systemId, message, slot.user, 0, 0);
+  g_timers.Run(static_cast<uint32_t>(user), systemId, message);
 }
 
 }  // namespace
 
 uint32_t SetTimer(uint32_t periodMs, TimerCallback callback, uintptr_t user) {
   if (!callback || periodMs == 0) return 0;
-  std::lock_guard<std::mutex> slots(g_timerSlotsMutex);
-  for (uint32_t i = 0; i < kTimerSlots; ++i) {
-    TimerSlot& slot = g_timerSlots[i];
-    std::lock_guard<std::mutex> lock(slot.mutex);
-    if (slot.id != 0) continue;
-    slot.generation += 1;
-    const uint32_t id = slot.generation * kTimerSlots + i;
-    slot.id = id;
-    slot.callback = callback;
-    slot.user = user;
-    slot.systemId =
-        timeSetEvent(periodMs, kTimerResolutionMs, &TimerTrampoline, static_cast<DWORD_PTR>(id),
-                     TIME_PERIODIC | TIME_CALLBACK_FUNCTION | TIME_KILL_SYNCHRONOUS);
-    if (slot.systemId == 0) {
-      slot.id = 0;
-      return 0;
-    }
-    return id;
-  }
-  return 0;
+  return g_timers.Add(callback, user, [periodMs](uint32_t id) -> uintptr_t {
+    return timeSetEvent(periodMs, kTimerResolutionMs, &TimerTrampoline, static_cast<DWORD_PTR>(id),
+                        TIME_PERIODIC | TIME_CALLBACK_FUNCTION | TIME_KILL_SYNCHRONOUS);
+  });
 }
 
 void KillTimer(uint32_t id) {
-  if (id == 0) return;
-  std::lock_guard<std::mutex> slots(g_timerSlotsMutex);
-  TimerSlot& slot = g_timerSlots[id % kTimerSlots];
-  MMRESULT systemId = 0;
-  {
-    // Taking the slot's mutex waits for a running callback to finish.
-    std::lock_guard<std::mutex> lock(slot.mutex);
-    if (slot.id != id) return;
-    slot.id = 0;
-    systemId = slot.systemId;
-    slot.systemId = 0;
-  }
-  timeKillEvent(systemId);
+  if (const uintptr_t systemId = g_timers.Remove(id))
+    timeKillEvent(static_cast<MMRESULT>(systemId));
 }
 
 // --- thread --------------------------------------------------------------------------
