@@ -178,6 +178,18 @@ TEST_F(FaceLoopCalls, FirstBindOfEveryDrawIsIssued) {
   EXPECT_EQ(Trace([&] { mesh.Draw(camera); }), once);
 }
 
+// Name 0 (GL's default texture) is a texture like any other: a loop that
+// starts on it still binds it over what the object before left bound.
+TEST_F(FaceLoopCalls, FirstBindIsIssuedForTheDefaultTextureToo) {
+  g_scene->textures[2].glName = 0;
+  MeshData data = Triangles();
+  data.faces = {Front(2), Front(0)};
+  MeshObject mesh;
+  LoadMesh(mesh, data);
+  glBindTexture(GL_TEXTURE_2D, g_names[0]);
+  EXPECT_EQ(Trace([&] { mesh.Draw(camera); }), "bind 0, tris, end, bind A, tris, end, cull on");
+}
+
 // Culling goes off at the first two-sided face and stays off; only that
 // change ends the run. The two-sided face counts even when its corners are
 // out of range and it is not drawn.
