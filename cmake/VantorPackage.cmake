@@ -13,7 +13,10 @@ set(CPACK_PACKAGE_DESCRIPTION
     "OpenGL window and draw a sports venue continuously from a camera steered\n"
     "with the keyboard. The package holds sample venues for both, and tools\n"
     "to write venues (venue_builder), check scene files (scene_info), render\n"
-    "a venue to a PNG file (venue_snapshot) and measure it (venue_bench).")
+    "a venue to a PNG file (venue_snapshot), measure it (venue_bench), check a\n"
+    "venue folder (venue_check), and take venues from and to glTF, OBJ and the\n"
+    "other formats modelling tools write (venue_import, venue_export,\n"
+    "scene_export).")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_STRIP_FILES ON)
 
