@@ -649,8 +649,14 @@ bool WriteSetting(const char* key, const char* name, uint32_t value) {
     lines.push_back(entry + end);
   }
 
-  // Written beside the file and renamed over it, so a reader never sees half a file.
-  const std::string temporary = path + ".new";
+  // A file that is a link is written where the link leads, so the link
+  // stays; the file keeps its permissions. Written beside the file and
+  // renamed over it, so a reader never sees half a file.
+  std::filesystem::path target = std::filesystem::canonical(file, ec);
+  if (ec) target = file;  // no file yet (or a link that leads nowhere)
+  const std::filesystem::file_status kept = std::filesystem::status(target, ec);
+  const bool keepPermissions = !ec && std::filesystem::is_regular_file(kept);
+  const std::string temporary = target.string() + ".new";
   {
     std::ofstream o(temporary, std::ios::binary | std::ios::trunc);
     if (!o) return false;
@@ -662,7 +668,8 @@ bool WriteSetting(const char* key, const char* name, uint32_t value) {
       return false;
     }
   }
-  std::filesystem::rename(temporary, file, ec);
+  if (keepPermissions) std::filesystem::permissions(temporary, kept.permissions(), ec);
+  std::filesystem::rename(temporary, target, ec);
   if (ec) {
     std::remove(temporary.c_str());
     return false;

@@ -116,6 +116,27 @@ TEST_F(Settings, UnreadableFileIsLeftAsItIs) {
   EXPECT_FALSE(fs::exists(file.string() + ".new"));
 }
 
+// A value that is repaired is written into the file the user keeps: a
+// settings file that is a link (to a file kept with other settings) stays a
+// link and the file it leads to gets the value, and the file keeps its
+// permissions.
+TEST_F(Settings, RepairedValueKeepsTheLinkAndThePermissions) {
+  fs::create_directories(file.parent_path());
+  const fs::path kept = root / "dotfiles" / "arcade.conf";
+  fs::create_directories(kept.parent_path());
+  std::ofstream(kept, std::ios::binary) << "Other=5\nUse Mouse=yes\n";
+  fs::permissions(kept, fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink(kept, file);
+  g_useMouse = 0;
+  LoadSettings();
+  ASSERT_TRUE(fs::is_symlink(file));
+  EXPECT_EQ(fs::read_symlink(file), kept);
+  EXPECT_EQ(ReadText(kept), "Other=5\nUse Mouse=0\n");
+  EXPECT_EQ(fs::status(kept).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_FALSE(fs::exists(file.string() + ".new"));
+  EXPECT_FALSE(fs::exists(kept.string() + ".new"));
+}
+
 // No read permission. Root reads any file, so as root the program runs in a
 // child process that has given up root for the unprivileged user "nobody".
 TEST_F(Settings, FileWithoutReadPermissionIsLeftAsItIs) {
