@@ -526,38 +526,30 @@ void PrintJson(const Report& r) {
   j.Open("limit");
   j.Str("arrays", r.buffers ? "vertex buffer objects" : "client arrays");
   j.Int("gathered_triangles", r.limitStaticTriangles);
-  for (const auto* phase : {&r.limitStart, &r.limitPath}) {
-    j.Open(phase == &r.limitStart ? "start" : "path");
-    j.Num("median_ms", phase->time.median);
-    j.Num("p95_ms", phase->time.p95);
-    j.Num("min_ms", phase->time.min);
-    j.Num("max_ms", phase->time.max);
-    j.Int("triangles", phase->triangles);
-    j.Int("draw_calls", phase->drawCalls);
-    j.Int("binds", phase->binds);
-    j.Close();
-  }
-  j.Num("ratio_start", Ratio(r.start.time.median, r.limitStart.time.median));
-  j.Num("ratio_path", Ratio(r.path.time.median, r.limitPath.time.median));
-  j.Num("ratio_start_p95", Ratio(r.start.time.p95, r.limitStart.time.p95));
-  j.Num("ratio_path_p95", Ratio(r.path.time.p95, r.limitPath.time.p95));
+  // One limit's two phases and its ratios to the real frame; the
+  // order-keeping limit names its binds texture changes and adds its state
+  // changes.
+  auto limitFigures = [&](const LimitPhase& start, const LimitPhase& path, bool ordered) {
+    for (const LimitPhase* phase : {&start, &path}) {
+      j.Open(phase == &start ? "start" : "path");
+      j.Num("median_ms", phase->time.median);
+      j.Num("p95_ms", phase->time.p95);
+      j.Num("min_ms", phase->time.min);
+      j.Num("max_ms", phase->time.max);
+      j.Int("triangles", phase->triangles);
+      j.Int("draw_calls", phase->drawCalls);
+      j.Int(ordered ? "texture_changes" : "binds", phase->binds);
+      if (ordered) j.Int("state_changes", phase->stateChanges);
+      j.Close();
+    }
+    j.Num("ratio_start", Ratio(r.start.time.median, start.time.median));
+    j.Num("ratio_path", Ratio(r.path.time.median, path.time.median));
+    j.Num("ratio_start_p95", Ratio(r.start.time.p95, start.time.p95));
+    j.Num("ratio_path_p95", Ratio(r.path.time.p95, path.time.p95));
+  };
+  limitFigures(r.limitStart, r.limitPath, false);
   j.Open("ordered");
-  for (const auto* phase : {&r.orderedStart, &r.orderedPath}) {
-    j.Open(phase == &r.orderedStart ? "start" : "path");
-    j.Num("median_ms", phase->time.median);
-    j.Num("p95_ms", phase->time.p95);
-    j.Num("min_ms", phase->time.min);
-    j.Num("max_ms", phase->time.max);
-    j.Int("triangles", phase->triangles);
-    j.Int("draw_calls", phase->drawCalls);
-    j.Int("texture_changes", phase->binds);
-    j.Int("state_changes", phase->stateChanges);
-    j.Close();
-  }
-  j.Num("ratio_start", Ratio(r.start.time.median, r.orderedStart.time.median));
-  j.Num("ratio_path", Ratio(r.path.time.median, r.orderedPath.time.median));
-  j.Num("ratio_start_p95", Ratio(r.start.time.p95, r.orderedStart.time.p95));
-  j.Num("ratio_path_p95", Ratio(r.path.time.p95, r.orderedPath.time.p95));
+  limitFigures(r.orderedStart, r.orderedPath, true);
   j.Int("start_differing", r.orderedStartDiffering);
   j.Int("path_max_differing", r.orderedPathMaxDiffering);
   j.Num("path_mean_differing", r.orderedPathMeanDiffering);

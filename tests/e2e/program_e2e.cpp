@@ -7,7 +7,6 @@
 #include "support/golden_image.h"
 #include "support/snapshot_tool.h"
 // After the project's headers: Xlib's macros would break theirs.
-#include "e2e/x_screen.h"
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -25,6 +24,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "e2e/x_screen.h"
 
 namespace fs = std::filesystem;
 using e2e::Clock;
@@ -101,18 +102,7 @@ class ProgramRun {
   }
 
   // The exit code, or -1 when the program has not ended within the time.
-  int Wait(double seconds) {
-    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < end) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return -1;
-  }
+  int Wait(double seconds) { return e2e::WaitForExit(pid_, seconds); }
 
   std::string Stderr() const { return ReadFile(root_ / "stderr.txt"); }
   // The working folder of the next Start, instead of the empty one.

@@ -138,18 +138,7 @@ class WineRun {
       _exit(127);
     }
   }
-  int Wait(double seconds) {
-    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < end) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return -1;
-  }
+  int Wait(double seconds) { return e2e::WaitForExit(pid_, seconds); }
   std::string Stderr() const { return ReadFile(log_); }
 
  private:

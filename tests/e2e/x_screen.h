@@ -1,7 +1,7 @@
 // The X server as the end-to-end tests see it: new top-level windows and
 // their titles, their pictures, the pointer's cursor, the close box, and
-// xdotool for keys. Shared by the programs' tests (program_e2e) and the
-// Windows programs' under Wine (wine_e2e).
+// xdotool for keys; and the wait for a started program's exit. Shared by the programs' tests
+// (program_e2e) and the Windows programs' under Wine (wine_e2e).
 #pragma once
 
 // gtest and the project's headers before Xlib: its macros (None, Bool,
@@ -13,6 +13,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 // clang-format on
+
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -193,6 +195,22 @@ inline bool IsFrameTitle(const std::string& t) {
 
 inline int Xdotool(const std::string& args) {
   return std::system(("xdotool " + args).c_str());
+}
+
+// Waits for the child pid to end: its exit code (128 + the signal when a
+// signal ended it), or -1 when it has not ended within the time. A child
+// that ended is reaped and pid set to -1.
+inline int WaitForExit(pid_t& pid, double seconds) {
+  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+  while (Clock::now() < end) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      pid = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return -1;
 }
 
 }  // namespace e2e

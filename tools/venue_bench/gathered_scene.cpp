@@ -47,6 +47,51 @@ void SetColour(float out[4], float r, float g, float b, float a) {
   out[0] = r, out[1] = g, out[2] = b, out[3] = a;
 }
 
+// The stream buffer's vertices for this frame (nothing to upload without
+// buffer objects: the client copy is drawn from directly).
+void UploadStream(const BufferApi& api, GLuint& buffer, const std::vector<LimitVertex>& data) {
+  if (!api.Available()) return;
+  if (!buffer) api.genBuffers(1, &buffer);
+  if (data.empty()) return;
+  api.bindBuffer(GL_ARRAY_BUFFER, buffer);
+  api.bufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(LimitVertex)),
+                 data.data(), GL_STREAM_DRAW);
+}
+
+// The vertex arrays of a limit frame, from its static or its stream
+// vertices (buffer objects where there are, else the client copies), set
+// again only when the source changes.
+class VertexSource {
+ public:
+  VertexSource(const BufferApi& api, GLuint staticBuffer, GLuint streamBuffer,
+               const std::vector<LimitVertex>& staticData,
+               const std::vector<LimitVertex>& streamData)
+      : api_(api),
+        buffers_{staticBuffer, streamBuffer},
+        data_{staticData.data(), streamData.data()} {}
+
+  void Use(bool stream) {
+    const int which = stream ? 1 : 0;
+    if (which == current_) return;
+    current_ = which;
+    const LimitVertex* base = nullptr;
+    if (api_.Available())
+      api_.bindBuffer(GL_ARRAY_BUFFER, buffers_[which]);
+    else
+      base = data_[which];
+    const char* b = reinterpret_cast<const char*>(base);
+    glVertexPointer(3, GL_FLOAT, sizeof(LimitVertex), b + offsetof(LimitVertex, x));
+    glTexCoordPointer(2, GL_FLOAT, sizeof(LimitVertex), b + offsetof(LimitVertex, u));
+    glColorPointer(4, GL_FLOAT, sizeof(LimitVertex), b + offsetof(LimitVertex, r));
+  }
+
+ private:
+  const BufferApi& api_;
+  GLuint buffers_[2];
+  const LimitVertex* data_[2];
+  int current_ = -1;
+};
+
 }  // namespace
 
 bool GatheredScene::DrawState::operator==(const DrawState& o) const {
@@ -521,29 +566,8 @@ void GatheredScene::Draw(const Vec3& eye) {
     streamData_.insert(streamData_.end(), dynamicVertices_[k].begin(), dynamicVertices_[k].end());
   }
   BeginLimitState();
-
-  const bool buffers = api_.Available();
-  if (buffers && !streamBuffer_) api_.genBuffers(1, &streamBuffer_);
-  if (buffers && !streamData_.empty()) {
-    api_.bindBuffer(GL_ARRAY_BUFFER, streamBuffer_);
-    api_.bufferData(GL_ARRAY_BUFFER,
-                    static_cast<GLsizeiptr>(streamData_.size() * sizeof(LimitVertex)),
-                    streamData_.data(), GL_STREAM_DRAW);
-  }
-  int source = -1;  // 0: static, 1: stream
-  auto use = [&](int which) {
-    if (which == source) return;
-    source = which;
-    const LimitVertex* base = nullptr;
-    if (buffers)
-      api_.bindBuffer(GL_ARRAY_BUFFER, which == 0 ? staticBuffer_ : streamBuffer_);
-    else
-      base = which == 0 ? staticData_.data() : streamData_.data();
-    const char* b = reinterpret_cast<const char*>(base);
-    glVertexPointer(3, GL_FLOAT, sizeof(LimitVertex), b + offsetof(LimitVertex, x));
-    glTexCoordPointer(2, GL_FLOAT, sizeof(LimitVertex), b + offsetof(LimitVertex, u));
-    glColorPointer(4, GL_FLOAT, sizeof(LimitVertex), b + offsetof(LimitVertex, r));
-  };
+  UploadStream(api_, streamBuffer_, streamData_);
+  VertexSource source(api_, staticBuffer_, streamBuffer_, staticData_, streamData_);
 
   const GLenum leading =
       profile_->leadingDepthFunc ? profile_->leadingDepthFunc : profile_->restDepthFunc;
@@ -558,7 +582,7 @@ void GatheredScene::Draw(const Vec3& eye) {
     const auto range =
         key.dynamic ? dynamicRanges[k] : (k < staticRanges_.size() ? staticRanges_[k] : none);
     if (range.second == 0) continue;
-    use(key.dynamic ? 1 : 0);
+    source.Use(key.dynamic);
     if (key.section != section) {
       section = key.section;
       glDepthFunc(section == 0 ? leading : profile_->restDepthFunc);
@@ -594,28 +618,9 @@ void GatheredScene::Draw(const Vec3& eye) {
 void GatheredScene::DrawOrdered(const Vec3& eye) {
   Prepare(eye);
   BeginLimitState();
-  const bool buffers = api_.Available();
-  if (buffers && !orderedStreamBuffer_) api_.genBuffers(1, &orderedStreamBuffer_);
-  if (buffers && !orderedDynamic_.empty()) {
-    api_.bindBuffer(GL_ARRAY_BUFFER, orderedStreamBuffer_);
-    api_.bufferData(GL_ARRAY_BUFFER,
-                    static_cast<GLsizeiptr>(orderedDynamic_.size() * sizeof(LimitVertex)),
-                    orderedDynamic_.data(), GL_STREAM_DRAW);
-  }
-  int source = -1;  // 0: static, 1: stream
-  auto use = [&](int which) {
-    if (which == source) return;
-    source = which;
-    const LimitVertex* base = nullptr;
-    if (buffers)
-      api_.bindBuffer(GL_ARRAY_BUFFER, which == 0 ? orderedStaticBuffer_ : orderedStreamBuffer_);
-    else
-      base = which == 0 ? orderedStatic_.data() : orderedDynamic_.data();
-    const char* b = reinterpret_cast<const char*>(base);
-    glVertexPointer(3, GL_FLOAT, sizeof(LimitVertex), b + offsetof(LimitVertex, x));
-    glTexCoordPointer(2, GL_FLOAT, sizeof(LimitVertex), b + offsetof(LimitVertex, u));
-    glColorPointer(4, GL_FLOAT, sizeof(LimitVertex), b + offsetof(LimitVertex, r));
-  };
+  UploadStream(api_, orderedStreamBuffer_, orderedDynamic_);
+  VertexSource source(api_, orderedStaticBuffer_, orderedStreamBuffer_, orderedStatic_,
+                      orderedDynamic_);
 
   const GLenum leading =
       profile_->leadingDepthFunc ? profile_->leadingDepthFunc : profile_->restDepthFunc;
@@ -633,7 +638,7 @@ void GatheredScene::DrawOrdered(const Vec3& eye) {
       count += frameRuns_[next++].count;
     k = next;
     if (count == 0) continue;
-    use(run.dynamic);
+    source.Use(run.dynamic != 0);
     if (run.key.section != section) {
       if (section != -1) ++frameStateChanges_;
       section = run.key.section;
