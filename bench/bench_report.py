@@ -159,6 +159,15 @@ def ordered(r):
     return r["limit"]["ordered"]
 
 
+def has_immediate(r):
+    return "ordered_immediate" in r["limit"]
+
+
+def immediate(r):
+    """The order-keeping limit sent in immediate mode (limit.ordered_immediate)."""
+    return r["limit"]["ordered_immediate"]
+
+
 def summary(argv):
     d = argv[0]
     runs = {}
@@ -185,7 +194,7 @@ def summary(argv):
         w("machine: %d cpus, %s; %s; %s; window %d x %d" % (
             m["nproc"], m["cpu"], m["gl_renderer"], m["gl_version"], m["width"], m["height"]))
         w("frames per phase: %d after %d warm-up, real, limit and order-keeping limit frames "
-          "in turn; load: median of %d runs" % (any_run["frames"], any_run["warm_up_frames"], any_run["load"]["runs"]))
+          "(from vertex buffers, then in immediate mode) in turn; load: median of %d runs" % (any_run["frames"], any_run["warm_up_frames"], any_run["load"]["runs"]))
         w("load average of the machine (1, 5, 15 min) before / after each run: " + "; ".join(
             "%s %d: %s / %s" % (r["venue"], r["scale"], r["machine"].get("load_average_before", "?"),
                                 r["machine"].get("load_average_after", "?"))
@@ -238,8 +247,20 @@ def summary(argv):
                 ordered(r)["ratio_start_p95"], ordered(r)["ratio_path_p95"])),
             ("ordered pixels: start, path max", lambda r: "%d, %d" % (
                 ordered(r)["start_differing"], ordered(r)["path_max_differing"])),
+            ("immediate start: median / p95 ms", lambda r: "%.2f / %.2f" % (
+                immediate(r)["start"]["median_ms"], immediate(r)["start"]["p95_ms"])),
+            ("immediate path: median / p95 ms", lambda r: "%.2f / %.2f" % (
+                immediate(r)["path"]["median_ms"], immediate(r)["path"]["p95_ms"])),
+            ("real / immediate median: start, path", lambda r: "%.2f, %.2f" % (
+                immediate(r)["ratio_start"], immediate(r)["ratio_path"])),
+            ("real / immediate p95: start, path", lambda r: "%.2f, %.2f" % (
+                immediate(r)["ratio_start_p95"], immediate(r)["ratio_path_p95"])),
+            ("immediate pixels: start, path max", lambda r: "%d, %d" % (
+                immediate(r)["start_differing"], immediate(r)["path_max_differing"])),
         ]
         rows = [row for row in rows if "ordered" not in row[0] or all(has_ordered(r) for r in rs)]
+        rows = [row for row in rows
+                if "immediate" not in row[0] or all(has_immediate(r) for r in rs)]
         w("%-34s" % venue + "".join("%20s" % ("scale %d" % r["scale"]) for r in rs))
         for label, cell in rows:
             w("  %-32s" % label + "".join("%20s" % cell(r) for r in rs))

@@ -57,6 +57,15 @@ bool Has(const std::string& out, const std::string& text) {
   return out.find(text) != std::string::npos;
 }
 
+// The number after the first "key": that follows `from` in the JSON, or -1.
+long long NumberAfter(const std::string& out, std::size_t from, const std::string& key) {
+  if (from == std::string::npos) return -1;
+  const std::string quoted = "\"" + key + "\":";
+  const std::size_t at = out.find(quoted, from);
+  if (at == std::string::npos) return -1;
+  return std::stoll(out.substr(at + quoted.size()));
+}
+
 }  // namespace
 
 TEST(VenueBench, PrintsItsUsage) {
@@ -92,9 +101,16 @@ TEST(VenueBench, CountsAndMatchesTheTinyVenuesFrames) {
   // two draws with one bind (both use the same image), and the real picture.
   EXPECT_TRUE(Has(r.out, "\"ordered\":{\"start\":{")) << r.out;
   EXPECT_TRUE(Has(r.out, "\"triangles\":3,\"draw_calls\":2,\"texture_changes\":1,")) << r.out;
-  const std::size_t ordered = r.out.find("\"ordered\":");
-  ASSERT_NE(ordered, std::string::npos);
-  EXPECT_NE(r.out.find("\"start_differing\":0,", ordered), std::string::npos) << r.out;
+  EXPECT_EQ(NumberAfter(r.out, r.out.find("\"ordered\":"), "start_differing"), 0) << r.out;
+  // The same runs sent vertex by vertex give the same draws and the same
+  // picture.
+  const std::size_t immediate = r.out.find("\"ordered_immediate\":{\"start\":{");
+  ASSERT_NE(immediate, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"triangles\":3,\"draw_calls\":2,\"texture_changes\":1,", immediate),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(NumberAfter(r.out, immediate, "start_differing"), 0) << r.out;
+  EXPECT_EQ(NumberAfter(r.out, immediate, "path_max_differing"), 0) << r.out;
   EXPECT_FALSE(Has(r.out, "\"start_drawn\":0,")) << r.out;
   EXPECT_TRUE(Has(r.out, "\"files\":2,")) << r.out;  // the two files that exist
 }

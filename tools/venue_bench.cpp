@@ -88,7 +88,11 @@ tool_args::ToolInfo Info() {
       "  ordered the order-keeping limit: the same gathered triangles in draw order,\n"
       "         one draw call per run of faces sharing texture and state, with the\n"
       "         real frame's sequence of texture and state changes (each ordered\n"
-      "         frame right after the limit frame), its ratio and pixels likewise.";
+      "         frame right after the limit frame), its ratio and pixels likewise;\n"
+      "  immediate the order-keeping limit sent in immediate mode (one glBegin/glEnd\n"
+      "         per run, colour, texture coordinate and vertex per corner), as the\n"
+      "         real draws send theirs: what the real frame costs beyond it is the\n"
+      "         engine's own, what the vertex-buffer one saves is immediate mode's.";
   info.options = {
       {"data", "DIR", "folder holding the venue's data (the working directory is set there)"},
       {"venue", "NAME", "hockey or basketball"},
@@ -274,7 +278,7 @@ void WritePpm(const std::string& path, const std::vector<uint8_t>& rgba) {
 // The real picture (the frame without its swap), the limit's and the
 // order-keeping limit's, from the current camera.
 void DrawAll(GatheredScene& limit, std::vector<uint8_t>& real, std::vector<uint8_t>& gathered,
-             std::vector<uint8_t>& ordered) {
+             std::vector<uint8_t>& ordered, std::vector<uint8_t>& immediate) {
   g_glDevice->Clear();
   g_scene->Update();
   g_scene->Draw();
@@ -291,6 +295,11 @@ void DrawAll(GatheredScene& limit, std::vector<uint8_t>& real, std::vector<uint8
   glFinish();
   ordered = ReadPicture();
   g_glDevice->Swap();
+  g_glDevice->Clear();
+  limit.DrawOrdered(CurrentEye(), GatheredScene::Submission::kImmediate);
+  glFinish();
+  immediate = ReadPicture();
+  g_glDevice->Swap();
 }
 
 void LimitFrame(GatheredScene& limit) {
@@ -300,9 +309,10 @@ void LimitFrame(GatheredScene& limit) {
   glFinish();
 }
 
-void OrderedFrame(GatheredScene& limit) {
+void OrderedFrame(GatheredScene& limit,
+                  GatheredScene::Submission how = GatheredScene::Submission::kArrays) {
   g_glDevice->Clear();
-  limit.DrawOrdered(CurrentEye());
+  limit.DrawOrdered(CurrentEye(), how);
   g_glDevice->Swap();
   glFinish();
 }
@@ -364,6 +374,15 @@ struct LimitPhase {
   uint64_t triangles = 0, drawCalls = 0, binds = 0, stateChanges = 0;
 };
 
+// The order-keeping limit as sent one way: its phases and how far its
+// pictures are from the real ones.
+struct OrderedLimit {
+  GatheredScene::Submission how;
+  LimitPhase start, path;
+  uint64_t startDiffering = 0, pathMaxDiffering = 0, differingSum = 0;
+  double pathMeanDiffering = 0;
+};
+
 struct Report {
   Options options;
   int frames = 0, pathKeys = 0;
@@ -376,15 +395,15 @@ struct Report {
   Summary venueLoad, limitLoad;
   LoadLimit load;
   FramePhase start, path;
-  LimitPhase limitStart, limitPath, orderedStart, orderedPath;
+  LimitPhase limitStart, limitPath;
+  OrderedLimit ordered{GatheredScene::Submission::kArrays, {}, {}};
+  OrderedLimit immediate{GatheredScene::Submission::kImmediate, {}, {}};
   bool buffers = false;
   int rebuilds = 0;
   uint64_t limitStaticTriangles = 0;
   std::vector<std::string> notGathered, uncounted;
   uint64_t startDrawn = 0, startDiffering = 0, pathMaxDiffering = 0;
   double pathMeanDiffering = 0;
-  uint64_t orderedStartDiffering = 0, orderedPathMaxDiffering = 0;
-  double orderedPathMeanDiffering = 0;
   int checkpoints = 0;
 };
 
@@ -548,12 +567,14 @@ void PrintJson(const Report& r) {
     j.Num("ratio_path_p95", Ratio(r.path.time.p95, path.time.p95));
   };
   limitFigures(r.limitStart, r.limitPath, false);
-  j.Open("ordered");
-  limitFigures(r.orderedStart, r.orderedPath, true);
-  j.Int("start_differing", r.orderedStartDiffering);
-  j.Int("path_max_differing", r.orderedPathMaxDiffering);
-  j.Num("path_mean_differing", r.orderedPathMeanDiffering);
-  j.Close();
+  for (const OrderedLimit* o : {&r.ordered, &r.immediate}) {
+    j.Open(o == &r.ordered ? "ordered" : "ordered_immediate");
+    limitFigures(o->start, o->path, true);
+    j.Int("start_differing", o->startDiffering);
+    j.Int("path_max_differing", o->pathMaxDiffering);
+    j.Num("path_mean_differing", o->pathMeanDiffering);
+    j.Close();
+  }
   j.Int("state_rebuilds", static_cast<uint64_t>(r.rebuilds));
   j.List("not_gathered", r.notGathered);
   j.Close();
@@ -606,10 +627,13 @@ void PrintTable(const Report& r) {
                 static_cast<unsigned long long>(phase->counts.beginEnd),
                 static_cast<unsigned long long>(phase->counts.binds),
                 static_cast<unsigned long long>(phase->counts.drawCalls));
-  for (const auto* phase : {&r.limitStart, &r.limitPath, &r.orderedStart, &r.orderedPath}) {
-    const bool ordered = phase == &r.orderedStart || phase == &r.orderedPath;
-    const bool start = phase == &r.limitStart || phase == &r.orderedStart;
-    std::printf("  %-6s %-22s %7.2f %7.2f %10llu %10s %8llu %10llu\n", ordered ? "order" : "limit",
+  const std::pair<const char*, const LimitPhase*> limitRows[] = {
+      {"limit", &r.limitStart},   {"limit", &r.limitPath},       {"order", &r.ordered.start},
+      {"order", &r.ordered.path}, {"immed", &r.immediate.start}, {"immed", &r.immediate.path}};
+  for (const auto& [label, phase] : limitRows) {
+    const bool start =
+        phase == &r.limitStart || phase == &r.ordered.start || phase == &r.immediate.start;
+    std::printf("  %-6s %-22s %7.2f %7.2f %10llu %10s %8llu %10llu\n", label,
                 start ? "start camera" : "camera path", phase->time.median, phase->time.p95,
                 static_cast<unsigned long long>(phase->triangles), "-",
                 static_cast<unsigned long long>(phase->binds),
@@ -626,12 +650,19 @@ void PrintTable(const Report& r) {
   std::printf(
       "  ratio real / order-keeping limit: start %.2f, path %.2f (p95: %.2f, %.2f); texture "
       "changes per frame %llu, state changes %llu\n",
-      Ratio(r.start.time.median, r.orderedStart.time.median),
-      Ratio(r.path.time.median, r.orderedPath.time.median),
-      Ratio(r.start.time.p95, r.orderedStart.time.p95),
-      Ratio(r.path.time.p95, r.orderedPath.time.p95),
-      static_cast<unsigned long long>(r.orderedStart.binds),
-      static_cast<unsigned long long>(r.orderedStart.stateChanges));
+      Ratio(r.start.time.median, r.ordered.start.time.median),
+      Ratio(r.path.time.median, r.ordered.path.time.median),
+      Ratio(r.start.time.p95, r.ordered.start.time.p95),
+      Ratio(r.path.time.p95, r.ordered.path.time.p95),
+      static_cast<unsigned long long>(r.ordered.start.binds),
+      static_cast<unsigned long long>(r.ordered.start.stateChanges));
+  std::printf(
+      "  ratio real / the same sent in immediate mode: start %.2f, path %.2f (p95: %.2f, "
+      "%.2f)\n",
+      Ratio(r.start.time.median, r.immediate.start.time.median),
+      Ratio(r.path.time.median, r.immediate.path.time.median),
+      Ratio(r.start.time.p95, r.immediate.start.time.p95),
+      Ratio(r.path.time.p95, r.immediate.path.time.p95));
   std::printf("  start picture: %llu of %.0f pixels drawn over the clear colour\n",
               static_cast<unsigned long long>(r.startDrawn), pixels);
   std::printf(
@@ -641,9 +672,13 @@ void PrintTable(const Report& r) {
       100.0 * static_cast<double>(r.startDiffering) / pixels,
       static_cast<unsigned long long>(r.pathMaxDiffering),
       100.0 * static_cast<double>(r.pathMaxDiffering) / pixels, r.checkpoints);
-  std::printf("  order-keeping limit's pictures differing: start %llu px, path max %llu px\n",
-              static_cast<unsigned long long>(r.orderedStartDiffering),
-              static_cast<unsigned long long>(r.orderedPathMaxDiffering));
+  std::printf(
+      "  order-keeping limit's pictures differing: start %llu px, path max %llu px; in "
+      "immediate mode: start %llu px, path max %llu px\n",
+      static_cast<unsigned long long>(r.ordered.startDiffering),
+      static_cast<unsigned long long>(r.ordered.pathMaxDiffering),
+      static_cast<unsigned long long>(r.immediate.startDiffering),
+      static_cast<unsigned long long>(r.immediate.pathMaxDiffering));
   if (!r.notGathered.empty()) {
     std::printf("  not gathered for the limit:");
     for (const std::string& s : r.notGathered) std::printf(" %s", s.c_str());
@@ -785,15 +820,17 @@ int main(int argc, char** argv) {
   r.buffers = limit.UsesBuffers();
   r.limitStaticTriangles = limit.StaticTriangles();
 
-  // Real, limit and order-keeping limit frames in turn, each three from the
+  // Real, limit and both order-keeping limit frames in turn, each four from the
   // same camera, so that whatever else the machine is doing weighs on all
   // alike: the start camera after the warm-up, then the path.
   for (int i = 0; i < kWarmUpFrames; ++i) {
     MeasuredFrame();
     LimitFrame(limit);
-    OrderedFrame(limit);
+    for (const OrderedLimit* o : {&r.ordered, &r.immediate}) OrderedFrame(limit, o->how);
   }
-  std::vector<double> times, limitTimes, orderedTimes;
+  std::vector<double> times, limitTimes;
+  std::vector<double> orderedTimes[2];
+  OrderedLimit* const orderedLimits[2] = {&r.ordered, &r.immediate};
   FrameCounts calls;
   uint64_t cullChanges = 0;
   for (int i = 0; i < r.frames; ++i) {
@@ -801,7 +838,11 @@ int main(int argc, char** argv) {
     limitTimes.push_back(TimeMs([&] { LimitFrame(limit); }));
     r.limitStart = {Summary(), limit.FrameTriangles(), limit.FrameDrawCalls(), limit.FrameBinds(),
                     0};
-    orderedTimes.push_back(TimeMs([&] { OrderedFrame(limit); }));
+    for (int k = 0; k < 2; ++k) {
+      orderedTimes[k].push_back(TimeMs([&] { OrderedFrame(limit, orderedLimits[k]->how); }));
+      orderedLimits[k]->start = {Summary(), limit.FrameTriangles(), limit.FrameDrawCalls(),
+                                 limit.FrameBinds(), limit.FrameStateChanges()};
+    }
   }
   r.start.time = Summarise(times);
   r.start.counts = CountFrame(scene, profile, CurrentEye(), &r.uncounted);
@@ -811,15 +852,16 @@ int main(int argc, char** argv) {
   r.start.cullChanges = cullChanges;
   r.start.minTriangles = r.start.maxTriangles = r.start.counts.triangles;
   r.limitStart.time = Summarise(limitTimes);
-  r.orderedStart = {Summarise(orderedTimes), limit.FrameTriangles(), limit.FrameDrawCalls(),
-                    limit.FrameBinds(), limit.FrameStateChanges()};
+  for (int k = 0; k < 2; ++k) {
+    orderedLimits[k]->start.time = Summarise(orderedTimes[k]);
+    orderedTimes[k].clear();
+  }
 
   times.clear();
   limitTimes.clear();
-  orderedTimes.clear();
   FrameCounts sum;
   uint64_t cullSum = 0;
-  LimitPhase limitSum, orderedSum;
+  LimitPhase limitSum, orderedSum[2];
   r.path.minTriangles = UINT64_MAX;
   for (int i = 0; i < r.frames; ++i) {
     HandleKey(keys[static_cast<std::size_t>(i) % keys.size()]);
@@ -836,11 +878,13 @@ int main(int argc, char** argv) {
     limitSum.triangles += limit.FrameTriangles();
     limitSum.drawCalls += limit.FrameDrawCalls();
     limitSum.binds += limit.FrameBinds();
-    orderedTimes.push_back(TimeMs([&] { OrderedFrame(limit); }));
-    orderedSum.triangles += limit.FrameTriangles();
-    orderedSum.drawCalls += limit.FrameDrawCalls();
-    orderedSum.binds += limit.FrameBinds();
-    orderedSum.stateChanges += limit.FrameStateChanges();
+    for (int k = 0; k < 2; ++k) {
+      orderedTimes[k].push_back(TimeMs([&] { OrderedFrame(limit, orderedLimits[k]->how); }));
+      orderedSum[k].triangles += limit.FrameTriangles();
+      orderedSum[k].drawCalls += limit.FrameDrawCalls();
+      orderedSum[k].binds += limit.FrameBinds();
+      orderedSum[k].stateChanges += limit.FrameStateChanges();
+    }
   }
   const uint64_t n = static_cast<uint64_t>(r.frames);
   r.path.time = Summarise(times);
@@ -849,46 +893,56 @@ int main(int argc, char** argv) {
   r.path.cullChanges = cullSum / n;
   r.limitPath = {Summarise(limitTimes), limitSum.triangles / n, limitSum.drawCalls / n,
                  limitSum.binds / n, 0};
-  r.orderedPath = {Summarise(orderedTimes), orderedSum.triangles / n, orderedSum.drawCalls / n,
-                   orderedSum.binds / n, orderedSum.stateChanges / n};
+  for (int k = 0; k < 2; ++k)
+    orderedLimits[k]->path = {Summarise(orderedTimes[k]), orderedSum[k].triangles / n,
+                              orderedSum[k].drawCalls / n, orderedSum[k].binds / n,
+                              orderedSum[k].stateChanges / n};
 
   // The pictures, from the start camera and from every 16th view of the path.
   ResetCamera(profile);
   MeasuredFrame();
-  std::vector<uint8_t> real, gathered, ordered;
-  DrawAll(limit, real, gathered, ordered);
+  std::vector<uint8_t> real, gathered, ordered, immediate;
+  DrawAll(limit, real, gathered, ordered, immediate);
   r.startDrawn = DrawnPixels(real);
   r.startDiffering = DifferingPixels(real, gathered);
-  r.orderedStartDiffering = DifferingPixels(real, ordered);
+  r.ordered.startDiffering = DifferingPixels(real, ordered);
+  r.immediate.startDiffering = DifferingPixels(real, immediate);
   if (!images.empty()) {
     WritePpm(images + "/" + options.venue + "-real.ppm", real);
     WritePpm(images + "/" + options.venue + "-limit.ppm", gathered);
     WritePpm(images + "/" + options.venue + "-ordered.ppm", ordered);
+    WritePpm(images + "/" + options.venue + "-immediate.ppm", immediate);
   }
-  uint64_t differingSum = 0, orderedDifferingSum = 0;
+  uint64_t differingSum = 0;
   for (std::size_t i = 0; i < keys.size(); ++i) {
     HandleKey(keys[i]);
     if ((i + 1) % kCheckpointEvery != 0) continue;
     MeasuredFrame();  // the octree's cull for this view
-    DrawAll(limit, real, gathered, ordered);
+    DrawAll(limit, real, gathered, ordered, immediate);
     if (!images.empty()) {
       char name[64];
       std::snprintf(name, sizeof name, "-path%03zu", i + 1);
       WritePpm(images + "/" + options.venue + name + "-real.ppm", real);
       WritePpm(images + "/" + options.venue + name + "-limit.ppm", gathered);
       WritePpm(images + "/" + options.venue + name + "-ordered.ppm", ordered);
+      WritePpm(images + "/" + options.venue + name + "-immediate.ppm", immediate);
     }
     const uint64_t d = DifferingPixels(real, gathered);
     differingSum += d;
     r.pathMaxDiffering = std::max(r.pathMaxDiffering, d);
-    const uint64_t o = DifferingPixels(real, ordered);
-    orderedDifferingSum += o;
-    r.orderedPathMaxDiffering = std::max(r.orderedPathMaxDiffering, o);
+    const std::pair<OrderedLimit*, const std::vector<uint8_t>*> orderedPictures[] = {
+        {&r.ordered, &ordered}, {&r.immediate, &immediate}};
+    for (const auto& [o, picture] : orderedPictures) {
+      const uint64_t differing = DifferingPixels(real, *picture);
+      o->differingSum += differing;
+      o->pathMaxDiffering = std::max(o->pathMaxDiffering, differing);
+    }
     ++r.checkpoints;
   }
   r.pathMeanDiffering = r.checkpoints ? static_cast<double>(differingSum) / r.checkpoints : 0.0;
-  r.orderedPathMeanDiffering =
-      r.checkpoints ? static_cast<double>(orderedDifferingSum) / r.checkpoints : 0.0;
+  for (OrderedLimit* o : orderedLimits)
+    o->pathMeanDiffering =
+        r.checkpoints ? static_cast<double>(o->differingSum) / r.checkpoints : 0.0;
   r.rebuilds = limit.Rebuilds();
   r.notGathered = limit.NotGathered();
   gatheredScene.reset();

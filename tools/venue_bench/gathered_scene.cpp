@@ -615,10 +615,27 @@ void GatheredScene::Draw(const Vec3& eye) {
   EndLimitState();
 }
 
-void GatheredScene::DrawOrdered(const Vec3& eye) {
+namespace {
+
+// A run of the order-keeping limit sent vertex by vertex between one
+// glBegin/glEnd, as the real draws send theirs (colour, texture coordinate,
+// vertex per corner).
+void SendImmediate(GLenum mode, const LimitVertex* v, GLsizei count) {
+  glBegin(mode);
+  for (GLsizei i = 0; i < count; ++i, ++v) {
+    glColor4f(v->r, v->g, v->b, v->a);
+    glTexCoord2f(v->u, v->v);
+    glVertex3f(v->x, v->y, v->z);
+  }
+  glEnd();
+}
+
+}  // namespace
+
+void GatheredScene::DrawOrdered(const Vec3& eye, Submission how) {
   Prepare(eye);
   BeginLimitState();
-  UploadStream(api_, orderedStreamBuffer_, orderedDynamic_);
+  if (how == Submission::kArrays) UploadStream(api_, orderedStreamBuffer_, orderedDynamic_);
   VertexSource source(api_, orderedStaticBuffer_, orderedStreamBuffer_, orderedStatic_,
                       orderedDynamic_);
 
@@ -638,7 +655,7 @@ void GatheredScene::DrawOrdered(const Vec3& eye) {
       count += frameRuns_[next++].count;
     k = next;
     if (count == 0) continue;
-    source.Use(run.dynamic != 0);
+    if (how == Submission::kArrays) source.Use(run.dynamic != 0);
     if (run.key.section != section) {
       if (section != -1) ++frameStateChanges_;
       section = run.key.section;
@@ -654,10 +671,18 @@ void GatheredScene::DrawOrdered(const Vec3& eye) {
     }
     const GLint first = static_cast<GLint>(run.first);
     const GLsizei n = static_cast<GLsizei>(count);
+    const LimitVertex* data =
+        (run.dynamic ? orderedDynamic_.data() : orderedStatic_.data()) + first;
+    auto send = [&](GLenum mode) {
+      if (how == Submission::kImmediate)
+        SendImmediate(mode, data, n);
+      else
+        glDrawArrays(mode, first, n);
+    };
     if (run.key.outline) {
       glDisable(GL_TEXTURE_2D);
       glDisable(GL_DEPTH_TEST);
-      glDrawArrays(GL_LINES, first, n);
+      send(GL_LINES);
       glEnable(GL_DEPTH_TEST);
       glEnable(GL_TEXTURE_2D);
     } else {
@@ -674,7 +699,7 @@ void GatheredScene::DrawOrdered(const Vec3& eye) {
         glBindTexture(GL_TEXTURE_2D, bound);
         ++frameBinds_;
       }
-      glDrawArrays(GL_TRIANGLES, first, n);
+      send(GL_TRIANGLES);
       frameTriangles_ += count / 3;
     }
     ++frameDrawCalls_;

@@ -19,7 +19,10 @@
 // texture bound and each state set only where it differs from the run
 // before. Two-sided faces are sent once, in a run with culling off, as the
 // real draw sends them. It keeps the real frame's sequence of texture and
-// state changes, and so the winner of every depth tie.
+// state changes, and so the winner of every depth tie. Sent in immediate mode
+// instead (Submission::kImmediate) it is the floor for draws that must send
+// their vertices one by one: what is left between it and the vertex-buffer
+// one is the cost of immediate mode itself.
 //
 // Not gathered: the height field and the configured wave surface (strip
 // windows around the eye on two texture units) and the vertex-array mesh
@@ -62,8 +65,11 @@ class GatheredScene {
   // One frame's drawing from the eye, with the view the camera loaded; no
   // clear, no swap. GL state is as it was afterwards.
   void Draw(const Vec3& eye);
+  // How the order-keeping limit sends its runs: one glDrawArrays each, or
+  // vertex by vertex in immediate mode, the way the real draws must.
+  enum class Submission { kArrays, kImmediate };
   // The same frame in draw order (see above); the counts below then describe it.
-  void DrawOrdered(const Vec3& eye);
+  void DrawOrdered(const Vec3& eye, Submission how = Submission::kArrays);
 
   uint64_t StaticTriangles() const { return staticVertexCount_ / 3; }
   uint64_t FrameTriangles() const { return frameTriangles_; }  // of the last Draw
