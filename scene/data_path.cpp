@@ -45,6 +45,10 @@ std::string ResolveDataPath(const char* path) {
   std::string in = path ? path : "";
   for (char& c : in)
     if (c == '\\') c = '/';
+  // A name that exists as spelled exists component by component too, and
+  // each component would be kept as written: one look-up instead of one per
+  // component.
+  if (!in.empty() && Exists(in)) return in;
 
   std::string out;
   std::size_t start = 0;

@@ -45,6 +45,8 @@ TEST_F(DataPath, MapsBackslashesAndLetterCaseOntoExistingEntries) {
       {"/Hockey/Graphics/roof.tga", "/Hockey/Graphics/roof.tga"},  // exact spelling wins
       {"/Hockey/Graphics/Roof.tga", "/Hockey/Graphics/Roof.tga"},
       {"/Hockey/Graphics/ROOF.tga", "/Hockey/Graphics/Roof.tga"},  // lowest of the matches
+      {"/Hockey/./Graphics/../Ice.ml", "/Hockey/./Graphics/../Ice.ml"},
+      {"\\Hockey\\.\\graphics\\..\\ICE.ml", "/Hockey/./Graphics/../Ice.ml"},
       // Nothing matches from "Nope" on: the rest is kept as written.
       {"\\hockey\\Nope\\foxoval.tga", "/Hockey/Nope/foxoval.tga"},
       {"\\Hockey\\Graphics\\Missing.tga", "/Hockey/Graphics/Missing.tga"},
