@@ -3,8 +3,8 @@
 #include <cstring>
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(_M_X64))
-#define PIXEL_ROWS_SSSE3 1
-#include <tmmintrin.h>
+#define PIXEL_ROWS_X86 1
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -35,7 +35,7 @@ void HalveLinePortable(const uint8_t* in, uint8_t* out, uint32_t texels) {
     for (int k = 0; k < C; ++k) out[k] = static_cast<uint8_t>((in[k] + in[C + k]) >> 1);
 }
 
-#ifdef PIXEL_ROWS_SSSE3
+#ifdef PIXEL_ROWS_X86
 
 // The halving filters put the same channel of two neighbouring texels side
 // by side with one byte shuffle; _mm_maddubs_epi16 against ones then adds
@@ -158,16 +158,112 @@ SSSE3_FN void SwapRgb(const uint8_t* src, uint8_t* dst, std::size_t count) {
   SwapPortable<3>(src + i * 3, dst + i * 3, count - i);
 }
 
+// The same with AVX2, twice the texels a step. The 256-bit shuffles and adds
+// work within each 128-bit half, so each half is given the bytes the SSSE3
+// step would take (two loads and an insert where the halves' bytes are not
+// 16 apart), and what is left of a row goes to the SSSE3 step.
+#define AVX2_FN __attribute__((target("avx2")))
+
+AVX2_FN inline __m256i Load2(const uint8_t* low, const uint8_t* high) {
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(Load(low)), Load(high), 1);
+}
+
+AVX2_FN inline __m256i PairSums2(__m256i bytes, __m256i pairs) {
+  return _mm256_maddubs_epi16(_mm256_shuffle_epi8(bytes, pairs), _mm256_set1_epi8(1));
+}
+
+AVX2_FN inline __m256i Level2(__m256i a, __m256i b, __m256i pairs, bool box) {
+  if (!box) return _mm256_srli_epi16(PairSums2(a, pairs), 1);
+  const __m256i sums = _mm256_add_epi16(PairSums2(a, pairs), PairSums2(b, pairs));
+  return _mm256_srli_epi16(_mm256_add_epi16(sums, _mm256_set1_epi16(2)), 2);
+}
+
+AVX2_FN inline __m256i Both(__m128i half) {
+  return _mm256_broadcastsi128_si256(half);
+}
+
+// 16 input texels (64 bytes of each row) make 8 output texels (32 bytes).
+// Each 32-byte load gives 2 + 2 output texels, one pair per half; packing two
+// loads gives the 64-bit groups in the order 0, 2, 1, 3, put right by vpermq.
+template <bool kBox>
+AVX2_FN void HalveRgbaAvx2(const uint8_t* a, const uint8_t* b, uint8_t* out, uint32_t texels) {
+  const __m256i pairs = Both(_mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15));
+  uint32_t x = 0;
+  for (; x + 8 <= texels; x += 8) {
+    const std::size_t at = std::size_t{x} * 8;
+    const __m256i* pa = reinterpret_cast<const __m256i*>(a + at);
+    const __m256i* pb = reinterpret_cast<const __m256i*>(b + at);
+    const __m256i first =
+        Level2(_mm256_loadu_si256(pa), kBox ? _mm256_loadu_si256(pb) : __m256i{}, pairs, kBox);
+    const __m256i second = Level2(_mm256_loadu_si256(pa + 1),
+                                  kBox ? _mm256_loadu_si256(pb + 1) : __m256i{}, pairs, kBox);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + std::size_t{x} * 4),
+                        _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8));
+  }
+  if (x < texels)
+    HalveRgba<kBox>(a + std::size_t{x} * 8, b + std::size_t{x} * 8, out + std::size_t{x} * 4,
+                    texels - x);
+}
+
+// 16 input texels (48 bytes of each row) make 8 output texels (24 bytes):
+// the low halves do what one SSSE3 step does at 0, the high halves what it
+// does at 24. The two 12-byte results are stored 12 apart, the high one
+// second so that it overwrites the low store's 4 spare bytes; the high
+// store's own spare bytes follow the rules of the SSSE3 step.
+template <bool kBox>
+AVX2_FN void HalveRgbAvx2(const uint8_t* a, const uint8_t* b, uint8_t* out, uint32_t texels) {
+  const __m256i first = Both(_mm_setr_epi8(0, 3, 1, 4, 2, 5, 6, 9, 7, 10, 8, 11, -1, -1, -1, -1));
+  const __m256i second =
+      Both(_mm_setr_epi8(4, 7, 5, 8, 6, 9, 10, 13, 11, 14, 12, 15, -1, -1, -1, -1));
+  const __m256i close = Both(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1));
+  uint32_t x = 0;
+  for (; x + 8 <= texels; x += 8) {
+    const std::size_t at = std::size_t{x} * 6;
+    const __m256i lo = Level2(Load2(a + at, a + at + 24),
+                              kBox ? Load2(b + at, b + at + 24) : __m256i{}, first, kBox);
+    const __m256i hi = Level2(Load2(a + at + 8, a + at + 32),
+                              kBox ? Load2(b + at + 8, b + at + 32) : __m256i{}, second, kBox);
+    const __m256i v = _mm256_shuffle_epi8(_mm256_packus_epi16(lo, hi), close);
+    uint8_t* o = out + std::size_t{x} * 3;
+    Store(o, _mm256_castsi256_si128(v));
+    const __m128i high = _mm256_extracti128_si256(v, 1);
+    if (x + 10 <= texels) {
+      Store(o + 12, high);
+    } else {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(o + 12), high);
+      const uint32_t last = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(high, 8)));
+      std::memcpy(o + 20, &last, 4);
+    }
+  }
+  if (x < texels)
+    HalveRgb<kBox>(a + std::size_t{x} * 6, b + std::size_t{x} * 6, out + std::size_t{x} * 3,
+                   texels - x);
+}
+
+// Four bytes per pixel, 8 pixels a shuffle.
+AVX2_FN void SwapRgbaAvx2(const uint8_t* src, uint8_t* dst, std::size_t count) {
+  const __m256i order = Both(_mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15));
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8)
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(dst + i * 4),
+        _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i * 4)),
+                            order));
+  SwapRgba(src + i * 4, dst + i * 4, count - i);
+}
+
+#undef AVX2_FN
 #undef SSSE3_FN
 
-#endif  // PIXEL_ROWS_SSSE3
+#endif  // PIXEL_ROWS_X86
 
 }  // namespace
 
 bool PixelPathRuns(PixelPath path) {
   if (path == PixelPath::kPortable) return true;
-#ifdef PIXEL_ROWS_SSSE3
+#ifdef PIXEL_ROWS_X86
   __builtin_cpu_init();
+  if (path == PixelPath::kAvx2) return __builtin_cpu_supports("avx2");
   return __builtin_cpu_supports("ssse3");
 #else
   return false;
@@ -175,16 +271,19 @@ bool PixelPathRuns(PixelPath path) {
 }
 
 PixelPath FastestPixelPath() {
-  static const PixelPath fastest =
-      PixelPathRuns(PixelPath::kSsse3) ? PixelPath::kSsse3 : PixelPath::kPortable;
+  static const PixelPath fastest = PixelPathRuns(PixelPath::kAvx2)    ? PixelPath::kAvx2
+                                   : PixelPathRuns(PixelPath::kSsse3) ? PixelPath::kSsse3
+                                                                      : PixelPath::kPortable;
   return fastest;
 }
 
 void SwapRedBlue(const uint8_t* src, uint8_t* dst, std::size_t count, uint32_t bpp,
                  PixelPath path) {
-#ifdef PIXEL_ROWS_SSSE3
-  if (path == PixelPath::kSsse3) {
-    if (bpp == 4)
+#ifdef PIXEL_ROWS_X86
+  if (path != PixelPath::kPortable) {
+    if (bpp == 4 && path == PixelPath::kAvx2)
+      SwapRgbaAvx2(src, dst, count);
+    else if (bpp == 4)
       SwapRgba(src, dst, count);
     else
       SwapRgb(src, dst, count);
@@ -201,7 +300,14 @@ void SwapRedBlue(const uint8_t* src, uint8_t* dst, std::size_t count, uint32_t b
 void HalveBoxRow(const uint8_t* a, const uint8_t* b, uint8_t* out, uint32_t width, int components,
                  PixelPath path) {
   const uint32_t texels = width / 2;
-#ifdef PIXEL_ROWS_SSSE3
+#ifdef PIXEL_ROWS_X86
+  if (path == PixelPath::kAvx2) {
+    if (components == 4)
+      HalveRgbaAvx2<true>(a, b, out, texels);
+    else
+      HalveRgbAvx2<true>(a, b, out, texels);
+    return;
+  }
   if (path == PixelPath::kSsse3) {
     if (components == 4)
       HalveRgba<true>(a, b, out, texels);
@@ -219,7 +325,14 @@ void HalveBoxRow(const uint8_t* a, const uint8_t* b, uint8_t* out, uint32_t widt
 
 void HalveLine(const uint8_t* in, uint8_t* out, uint32_t length, int components, PixelPath path) {
   const uint32_t texels = length / 2;
-#ifdef PIXEL_ROWS_SSSE3
+#ifdef PIXEL_ROWS_X86
+  if (path == PixelPath::kAvx2) {
+    if (components == 4)
+      HalveRgbaAvx2<false>(in, in, out, texels);
+    else
+      HalveRgbAvx2<false>(in, in, out, texels);
+    return;
+  }
   if (path == PixelPath::kSsse3) {
     if (components == 4)
       HalveRgba<false>(in, in, out, texels);

@@ -1,8 +1,8 @@
 // The per-pixel work of the texture loaders, a row at a time: the blue/red
 // swap of Targa pixels and the two halving filters of the mipmap chain. Each
-// has a portable form and, on x86-64 processors with SSSE3, a vector form
-// (byte shuffles and pairwise adds in 16 bits) picked once at run time. Both
-// forms give the same bytes; the tests run each against the rule.
+// has a portable form and, on x86-64 processors with SSSE3 or AVX2, vector
+// forms (byte shuffles and pairwise adds in 16 bits) picked once at run time.
+// All forms give the same bytes; the tests run each against the rule.
 #pragma once
 
 #include <cstddef>
@@ -11,12 +11,13 @@
 enum class PixelPath {
   kPortable,
   kSsse3,  // x86-64 only
+  kAvx2,   // x86-64 only; the swap of 3-byte pixels stays SSSE3
 };
 
 // The fastest path this processor runs (looked up once).
 PixelPath FastestPixelPath();
-// Whether `path` runs here: kPortable always, kSsse3 on an x86-64 processor
-// that has it.
+// Whether `path` runs here: kPortable always, the others on an x86-64
+// processor (and system) that has them.
 bool PixelPathRuns(PixelPath path);
 
 // `count` pixels of `bpp` (3 or 4) bytes from stored B, G, R (A) order to

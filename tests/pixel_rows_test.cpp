@@ -1,6 +1,6 @@
 // The texture loaders' row kernels on every path this processor runs, over
-// lengths that cross each vector step (4 and 5 pixels a step for the swap, 2
-// and 4 texels for the filters, 20 pixels for the unrolled swap), against
+// lengths that cross each vector step (4, 5, 8 and 20 pixels a step for the
+// swap, 2, 4 and 8 texels for the filters), against
 // expectations worked out here from the rules. Inputs are allocated to their
 // exact size, so the sanitizer builds catch a read past the end; outputs carry
 // guard bytes after the last byte a kernel may write.
@@ -23,11 +23,12 @@ constexpr std::size_t kGuardBytes = 32;
 std::vector<PixelPath> PathsHere() {
   std::vector<PixelPath> paths{PixelPath::kPortable};
   if (PixelPathRuns(PixelPath::kSsse3)) paths.push_back(PixelPath::kSsse3);
+  if (PixelPathRuns(PixelPath::kAvx2)) paths.push_back(PixelPath::kAvx2);
   return paths;
 }
 
 const char* Name(PixelPath p) {
-  return p == PixelPath::kSsse3 ? "ssse3" : "portable";
+  return p == PixelPath::kAvx2 ? "avx2" : p == PixelPath::kSsse3 ? "ssse3" : "portable";
 }
 
 // A heap block of exactly the bytes given.
