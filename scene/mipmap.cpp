@@ -12,7 +12,8 @@ bool PowerOfTwo(uint32_t v) {
 }
 
 // The next level from a w x h level: a 2 x 2 box per texel while both sides
-// are at least 2, pairs along the long side once one side is 1.
+// are at least 2, pairs along the long side once one side is 1. `out` may be
+// `in`: output row y ends at or before input row 2y begins.
 void NextLevel(int components, const uint8_t* in, uint8_t* out, uint32_t w, uint32_t h,
                PixelPath path) {
   if (w > 1 && h > 1) {
@@ -39,25 +40,22 @@ int BuildMipmaps(int components, uint32_t width, uint32_t height, const uint8_t*
   glTexImage2D(GL_TEXTURE_2D, 0, components, static_cast<GLsizei>(width),
                static_cast<GLsizei>(height), 0, format, GL_UNSIGNED_BYTE, pixels);
   if (width == 1 && height == 1) return 0;
-  // Scratch for the smaller levels, as GLU keeps its own: level 1 at the
-  // front, each later level made into the space after the one it halves
-  // (each at most half the one before, so all fit in twice level 1). Like
-  // GLU, a failed allocation leaves level 0 alone and says so.
+  // Scratch for the smaller levels, as GLU keeps its own: level 1 made from
+  // the image, each later level made over the one it halves once that is
+  // uploaded (the filters never write ahead of the bytes they have still to
+  // read). Like GLU, a failed allocation leaves level 0 alone and says so.
   const uint32_t w1 = width > 1 ? width / 2 : 1, h1 = height > 1 ? height / 2 : 1;
-  const std::size_t level1 = std::size_t{w1} * h1 * components;
-  uint8_t* scratch = static_cast<uint8_t*>(std::malloc(2 * level1));
+  uint8_t* scratch = static_cast<uint8_t*>(std::malloc(std::size_t{w1} * h1 * components));
   if (!scratch) return GLU_OUT_OF_MEMORY;
   const PixelPath path = FastestPixelPath();
   const uint8_t* level = pixels;
-  uint8_t* out = scratch;
   uint32_t w = width, h = height;
   for (int n = 1; w > 1 || h > 1; ++n) {
     const uint32_t nw = w > 1 ? w / 2 : 1, nh = h > 1 ? h / 2 : 1;
-    NextLevel(components, level, out, w, h, path);
+    NextLevel(components, level, scratch, w, h, path);
     glTexImage2D(GL_TEXTURE_2D, n, components, static_cast<GLsizei>(nw), static_cast<GLsizei>(nh),
-                 0, format, GL_UNSIGNED_BYTE, out);
-    level = out;
-    out += std::size_t{nw} * nh * components;
+                 0, format, GL_UNSIGNED_BYTE, scratch);
+    level = scratch;
     w = nw;
     h = nh;
   }

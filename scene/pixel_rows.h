@@ -29,11 +29,13 @@ void SwapRedBlue(const uint8_t* src, uint8_t* dst, std::size_t count, uint32_t b
 // One row of the next mipmap level from rows `a` and `b` of `width` texels
 // of `components` (3 or 4) bytes: width / 2 texels, each channel the 2 x 2
 // box rounded to nearest, (a0 + a1 + b0 + b1 + 2) >> 2. A last odd texel of
-// the rows is not read.
+// the rows is not read. `out` may be `a` (a level halved in place): no byte
+// is written before the bytes of `a` at twice its offset have been read,
+// and nothing past out + (width / 2) x components is written.
 void HalveBoxRow(const uint8_t* a, const uint8_t* b, uint8_t* out, uint32_t width, int components,
                  PixelPath path);
 
 // The next level of a line of `length` texels (an image one texel wide or
 // high): length / 2 texels, each channel the pair rounded down,
-// (t0 + t1) >> 1.
+// (t0 + t1) >> 1. `out` may be `in`, as for HalveBoxRow.
 void HalveLine(const uint8_t* in, uint8_t* out, uint32_t length, int components, PixelPath path);

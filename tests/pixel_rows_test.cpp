@@ -3,7 +3,8 @@
 // swap, 2, 4 and 8 texels for the filters), against
 // expectations worked out here from the rules. Inputs are allocated to their
 // exact size, so the sanitizer builds catch a read past the end; outputs carry
-// guard bytes after the last byte a kernel may write.
+// guard bytes after the last byte a kernel may write. The filters also run in
+// place, as the mipmap chain runs them.
 #include "scene/pixel_rows.h"
 
 #include <gtest/gtest.h>
@@ -132,6 +133,15 @@ TEST(PixelRows, HalveBoxEveryWidthUpTo70) {
           Bytes out(expected.size() + kGuardBytes, kGuard);
           HalveBoxRow(a.data.get(), b.data.get(), out.data(), width, c, path);
           ExpectOutput(out, expected, what);
+          // In place, rows a and b back to back as in an image: the output
+          // over the start of a, every byte after it as it was.
+          Bytes rows(a.data.get(), a.data.get() + row);
+          rows.insert(rows.end(), b.data.get(), b.data.get() + row);
+          Exact level(rows);
+          HalveBoxRow(level.data.get(), level.data.get() + row, level.data.get(), width, c, path);
+          std::copy(expected.begin(), expected.end(), rows.begin());
+          EXPECT_EQ(Bytes(level.data.get(), level.data.get() + level.size), rows)
+              << what << " in place";
         }
 }
 
@@ -162,6 +172,10 @@ TEST(PixelRows, HalveLineEveryLengthUpTo70) {
         Bytes out(expected.size() + kGuardBytes, kGuard);
         HalveLine(in.data.get(), out.data(), length, c, path);
         ExpectOutput(out, expected, what);
+        Bytes line(in.data.get(), in.data.get() + in.size);
+        HalveLine(in.data.get(), in.data.get(), length, c, path);  // in place
+        std::copy(expected.begin(), expected.end(), line.begin());
+        EXPECT_EQ(Bytes(in.data.get(), in.data.get() + in.size), line) << what << " in place";
       }
 }
 
