@@ -119,3 +119,12 @@ int ReadWholeFile(const char* path, uint8_t*& data, std::size_t& size) {
   data = block;
   return kOk;
 }
+
+int ReadDataFile(const char* listedName, uint8_t*& data, std::size_t& size) {
+  std::string spelled = listedName ? listedName : "";
+  for (char& c : spelled)
+    if (c == '\\') c = '/';
+  const int status = ReadWholeFile(spelled.c_str(), data, size);
+  if (status != kFileRejected) return status;
+  return ReadWholeFile(ResolveDataPath(listedName).c_str(), data, size);
+}
