@@ -1,8 +1,14 @@
 #include "scene/data_path.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+
+#ifndef _WIN32
+#include <dirent.h>
+#endif
 
 #include "scene/allocation.h"
 #include "scene/status.h"
@@ -11,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
     unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
@@ -28,14 +34,27 @@ bool Exists(const std::string& path) {
 }
 
 // The entry of `dir` whose name equals `name` ignoring case, or "" for none.
+// Outside Windows the entries are read with readdir: names are compared as
+// the bytes they are, without a path object made for each entry.
 std::string MatchInDirectory(const std::string& dir, const std::string& name) {
+  std::string best;
+#ifdef _WIN32
   std::error_code ec;
   fs::directory_iterator it(dir.empty() ? fs::path(".") : fs::path(dir), ec);
-  std::string best;
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
     const std::string entry = it->path().filename().string();
     if (SameIgnoringCase(entry, name) && (best.empty() || entry < best)) best = entry;
   }
+#else
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return best;
+  while (const dirent* e = readdir(d)) {
+    const char* entry = e->d_name;
+    if (std::strcmp(entry, ".") == 0 || std::strcmp(entry, "..") == 0) continue;
+    if (SameIgnoringCase(entry, name) && (best.empty() || best.compare(entry) > 0)) best = entry;
+  }
+  closedir(d);
+#endif
   return best;
 }
 
@@ -45,6 +64,10 @@ std::string ResolveDataPath(const char* path) {
   std::string in = path ? path : "";
   for (char& c : in)
     if (c == '\\') c = '/';
+  // A name that exists as spelled exists component by component too, and
+  // each component would be kept as written: one look-up instead of one per
+  // component.
+  if (!in.empty() && Exists(in)) return in;
 
   std::string out;
   std::size_t start = 0;
@@ -95,4 +118,13 @@ int ReadWholeFile(const char* path, uint8_t*& data, std::size_t& size) {
   std::fclose(f);
   data = block;
   return kOk;
+}
+
+int ReadDataFile(const char* listedName, uint8_t*& data, std::size_t& size) {
+  std::string spelled = listedName ? listedName : "";
+  for (char& c : spelled)
+    if (c == '\\') c = '/';
+  const int status = ReadWholeFile(spelled.c_str(), data, size);
+  if (status != kFileRejected) return status;
+  return ReadWholeFile(ResolveDataPath(listedName).c_str(), data, size);
 }

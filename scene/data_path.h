@@ -20,3 +20,9 @@ std::string ResolveDataPath(const char* path);
 // kOk; kFileRejected when it cannot be opened or is not a regular file;
 // kOutOfMemory when the block cannot be obtained. On failure data is null.
 int ReadWholeFile(const char* path, uint8_t*& data, std::size_t& size);
+
+// Reads the data file a venue list names. The name as listed (with '/' for
+// '\\') is read when a regular file opens under it: ResolveDataPath keeps
+// such a name as it is. Only otherwise is the name resolved and read, so a
+// listed name costs one look-up in the usual case. Statuses as ReadWholeFile.
+int ReadDataFile(const char* listedName, uint8_t*& data, std::size_t& size);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "render/gl_api.h"
+#include "scene/pixel_rows.h"
 
 namespace {
 
@@ -10,41 +11,19 @@ bool PowerOfTwo(uint32_t v) {
   return v != 0 && (v & (v - 1)) == 0;
 }
 
-// The next level from a w x h level with w, h >= 2: a 2 x 2 box per texel.
-// The two rows are first summed into `sums` (w x C entries), which the
-// compiler turns into wide adds; then neighbouring texels of the sums are
-// added and rounded.
-template <int C>
-void Halve(const uint8_t* __restrict in, uint8_t* __restrict out, uint32_t w, uint32_t h,
-           uint16_t* __restrict sums) {
-  const std::size_t row = std::size_t{w} * C;
-  const uint32_t half = w / 2;
-  for (uint32_t y = 0; y < h / 2; ++y, out += std::size_t{half} * C) {
-    const uint8_t* a = in + 2 * y * row;
-    const uint8_t* b = a + row;
-    for (std::size_t i = 0; i < row; ++i) sums[i] = static_cast<uint16_t>(a[i] + b[i]);
-    for (uint32_t x = 0; x < half; ++x)
-      for (int k = 0; k < C; ++k)
-        out[x * C + k] =
-            static_cast<uint8_t>((sums[2 * x * C + k] + sums[2 * x * C + C + k] + 2) >> 2);
+// The next level from a w x h level: a 2 x 2 box per texel while both sides
+// are at least 2, pairs along the long side once one side is 1. `out` may be
+// `in`: output row y ends at or before input row 2y begins.
+void NextLevel(int components, const uint8_t* in, uint8_t* out, uint32_t w, uint32_t h,
+               PixelPath path) {
+  if (w > 1 && h > 1) {
+    const std::size_t row = std::size_t{w} * components;
+    const std::size_t half = std::size_t{w / 2} * components;
+    for (uint32_t y = 0; y < h / 2; ++y, in += 2 * row, out += half)
+      HalveBoxRow(in, in + row, out, w, components, path);
+  } else {
+    HalveLine(in, out, w > 1 ? w : h, components, path);
   }
-}
-
-// The next level from a level one texel wide or high: pairs of neighbours
-// along the long side.
-template <int C>
-void HalveLine(const uint8_t* __restrict in, uint8_t* __restrict out, uint32_t length) {
-  for (uint32_t i = 0; i < length / 2; ++i)
-    for (int k = 0; k < C; ++k)
-      out[i * C + k] = static_cast<uint8_t>((in[2 * i * C + k] + in[2 * i * C + C + k]) >> 1);
-}
-
-template <int C>
-void NextLevel(const uint8_t* in, uint8_t* out, uint32_t w, uint32_t h, uint16_t* sums) {
-  if (w > 1 && h > 1)
-    Halve<C>(in, out, w, h, sums);
-  else
-    HalveLine<C>(in, out, w > 1 ? w : h);
 }
 
 }  // namespace
@@ -61,31 +40,22 @@ int BuildMipmaps(int components, uint32_t width, uint32_t height, const uint8_t*
   glTexImage2D(GL_TEXTURE_2D, 0, components, static_cast<GLsizei>(width),
                static_cast<GLsizei>(height), 0, format, GL_UNSIGNED_BYTE, pixels);
   if (width == 1 && height == 1) return 0;
-  // Scratch for the smaller levels, as GLU keeps its own: level 1 at the
-  // front, each later level made into the space after the one it halves
-  // (each at most half the one before, so all fit in twice level 1). Like
-  // GLU, a failed allocation leaves level 0 alone and says so.
-  // After the levels, room for one row of sums.
+  // Scratch for the smaller levels, as GLU keeps its own: level 1 made from
+  // the image, each later level made over the one it halves once that is
+  // uploaded (the filters never write ahead of the bytes they have still to
+  // read). Like GLU, a failed allocation leaves level 0 alone and says so.
   const uint32_t w1 = width > 1 ? width / 2 : 1, h1 = height > 1 ? height / 2 : 1;
-  const std::size_t level1 = std::size_t{w1} * h1 * components;
-  const std::size_t sumsAt = (2 * level1 + 1) & ~std::size_t{1};
-  uint8_t* scratch = static_cast<uint8_t*>(
-      std::malloc(sumsAt + std::size_t{width} * components * sizeof(uint16_t)));
+  uint8_t* scratch = static_cast<uint8_t*>(std::malloc(std::size_t{w1} * h1 * components));
   if (!scratch) return GLU_OUT_OF_MEMORY;
-  uint16_t* sums = reinterpret_cast<uint16_t*>(scratch + sumsAt);
+  const PixelPath path = FastestPixelPath();
   const uint8_t* level = pixels;
-  uint8_t* out = scratch;
   uint32_t w = width, h = height;
   for (int n = 1; w > 1 || h > 1; ++n) {
     const uint32_t nw = w > 1 ? w / 2 : 1, nh = h > 1 ? h / 2 : 1;
-    if (components == 4)
-      NextLevel<4>(level, out, w, h, sums);
-    else
-      NextLevel<3>(level, out, w, h, sums);
+    NextLevel(components, level, scratch, w, h, path);
     glTexImage2D(GL_TEXTURE_2D, n, components, static_cast<GLsizei>(nw), static_cast<GLsizei>(nh),
-                 0, format, GL_UNSIGNED_BYTE, out);
-    level = out;
-    out += std::size_t{nw} * nh * components;
+                 0, format, GL_UNSIGNED_BYTE, scratch);
+    level = scratch;
     w = nw;
     h = nh;
   }

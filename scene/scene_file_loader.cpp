@@ -16,7 +16,7 @@
 int Scene::LoadSceneFile(const char* path) {
   uint8_t* data = nullptr;
   std::size_t size = 0;
-  const int status = ReadWholeFile(ResolveDataPath(path).c_str(), data, size);
+  const int status = ReadDataFile(path, data, size);
   if (status != kOk) return status;
   const int result = LoadSceneBytes(path, data, size);
   allocation::Release(data);

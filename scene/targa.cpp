@@ -4,6 +4,7 @@
 
 #include "scene/allocation.h"
 #include "scene/byte_cursor.h"
+#include "scene/pixel_rows.h"
 #include "scene/status.h"
 
 namespace {
@@ -16,21 +17,8 @@ uint16_t U16At(const uint8_t* p) {
 
 // Stored B, G, R (A); GL takes R, G, B (A). The swap is made on the way
 // from the file bytes into the image, so every pixel is written once.
-template <uint32_t kBpp>
-void CopySwapped(const uint8_t* src, uint8_t* dst, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i, src += kBpp, dst += kBpp) {
-    dst[0] = src[2];
-    dst[1] = src[1];
-    dst[2] = src[0];
-    if (kBpp == 4) dst[3] = src[3];
-  }
-}
-
 void CopySwapped(const uint8_t* src, uint8_t* dst, std::size_t count, uint32_t bpp) {
-  if (bpp == 4)
-    CopySwapped<4>(src, dst, count);
-  else
-    CopySwapped<3>(src, dst, count);
+  SwapRedBlue(src, dst, count, bpp, FastestPixelPath());
 }
 
 // Uncompressed pixels: as many as the bytes hold. A last pixel cut short

@@ -148,7 +148,7 @@ int Scene::LoadTargaTexture(const char* path, int clamp, int* slotOut) {
   if (textureCount >= kTextureSlots) return kOutOfMemory;
   uint8_t* data = nullptr;
   std::size_t size = 0;
-  const int status = ReadWholeFile(ResolveDataPath(path).c_str(), data, size);
+  const int status = ReadDataFile(path, data, size);
   if (status != kOk) return status;
   const int result = LoadTargaBytes(path, data, size, clamp, slotOut);
   allocation::Release(data);

@@ -45,6 +45,8 @@ TEST_F(DataPath, MapsBackslashesAndLetterCaseOntoExistingEntries) {
       {"/Hockey/Graphics/roof.tga", "/Hockey/Graphics/roof.tga"},  // exact spelling wins
       {"/Hockey/Graphics/Roof.tga", "/Hockey/Graphics/Roof.tga"},
       {"/Hockey/Graphics/ROOF.tga", "/Hockey/Graphics/Roof.tga"},  // lowest of the matches
+      {"/Hockey/./Graphics/../Ice.ml", "/Hockey/./Graphics/../Ice.ml"},
+      {"\\Hockey\\.\\graphics\\..\\ICE.ml", "/Hockey/./Graphics/../Ice.ml"},
       // Nothing matches from "Nope" on: the rest is kept as written.
       {"\\hockey\\Nope\\foxoval.tga", "/Hockey/Nope/foxoval.tga"},
       {"\\Hockey\\Graphics\\Missing.tga", "/Hockey/Graphics/Missing.tga"},
@@ -84,6 +86,43 @@ TEST_F(DataPath, ReadWholeFileStatuses) {
   allocation::FailAt(1, false);
   EXPECT_EQ(ReadWholeFile((root + "/Hockey/Graphics/FoxOval.tga").c_str(), data, size),
             kOutOfMemory);
+  allocation::Disarm();
+  EXPECT_EQ(data, nullptr);
+  EXPECT_EQ(allocation::LiveBlocks(), live);
+}
+
+// The listed name read as spelled, or resolved when it does not open; a
+// failed allocation is reported, not retried under the resolved name.
+TEST_F(DataPath, ReadDataFileReadsTheListedNameOrItsResolution) {
+  const struct {
+    const char* asListed;
+    int status;
+    const char* text;
+  } cases[] = {
+      {"\\Hockey\\Graphics\\FoxOval.tga", kOk, "fox"},
+      {"\\hockey\\graphics\\foxoval.TGA", kOk, "fox"},
+      {"/Hockey/Graphics/roof.tga", kOk, "lower"},
+      {"/Hockey/Graphics/ROOF.tga", kOk, "upper"},
+      {"/Hockey/Graphics/Missing.tga", kFileRejected, nullptr},
+      {"/Hockey/graphics", kFileRejected, nullptr},
+  };
+  const long live = allocation::LiveBlocks();
+  for (const auto& c : cases) {
+    uint8_t* data = nullptr;
+    size_t size = 0;
+    EXPECT_EQ(ReadDataFile((root + c.asListed).c_str(), data, size), c.status) << c.asListed;
+    if (c.text)
+      EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size), c.text) << c.asListed;
+    else
+      EXPECT_EQ(data, nullptr) << c.asListed;
+    allocation::Release(data);
+  }
+  uint8_t* data = nullptr;
+  size_t size = 0;
+  allocation::FailAt(1, false);
+  EXPECT_EQ(ReadDataFile((root + "/Hockey/Graphics/FoxOval.tga").c_str(), data, size),
+            kOutOfMemory);
+  EXPECT_EQ(allocation::CallsSinceArm(), 1);
   allocation::Disarm();
   EXPECT_EQ(data, nullptr);
   EXPECT_EQ(allocation::LiveBlocks(), live);

@@ -189,3 +189,41 @@ TEST(TargaDecoder, WideImageDecodes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Rows of 1 to 70 pixels, both depths, uncompressed and as one raw run-length
+// packet, whole and cut inside the last pixel: each pixel comes out as stored
+// bytes 2, 1, 0 (, 3); a pixel cut short keeps the bytes it has in their
+// places, the rest zero; pixels the file does not reach are zero.
+TEST(TargaDecoder, SwapsEveryRowLengthUpTo70) {
+  for (uint8_t depth : {24, 32})
+    for (uint8_t type : {2, 10})
+      for (uint16_t width = 1; width <= 70; ++width)
+        for (uint32_t cut = 0; cut < depth / 8u; ++cut) {
+          const uint32_t bpp = depth / 8u;
+          SCOPED_TRACE("depth " + std::to_string(depth) + " type " + std::to_string(type) +
+                       " width " + std::to_string(width) + " cut " + std::to_string(cut));
+          Bytes stored;
+          for (uint32_t i = 0; i < width * bpp - cut; ++i)
+            stored.push_back(static_cast<uint8_t>(i * 7 + depth));
+          Bytes body = stored;
+          if (type == 10) {  // packets of up to 128 raw pixels; 70 fit in one
+            body.insert(body.begin(), static_cast<uint8_t>(width - 1));
+          }
+          Bytes expected(std::size_t{width} * bpp, 0);
+          const uint8_t order[4] = {2, 1, 0, 3};
+          for (uint32_t p = 0; p < width; ++p)
+            for (uint32_t k = 0; k < bpp; ++k) {
+              const std::size_t from = std::size_t{p} * bpp + order[k];
+              if (from < stored.size()) expected[std::size_t{p} * bpp + k] = stored[from];
+            }
+          const Bytes file = TargaFile(Header(width, 1, depth, type), body);
+          ByteCursor cursor(file.data(), file.size());
+          TargaImage image;
+          ASSERT_EQ(DecodeTarga(cursor, image), kOk);
+          EXPECT_EQ(Bytes(image.pixels, image.pixels + expected.size()), expected);
+        }
+}
+
+}  // namespace
