@@ -28,6 +28,14 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// The name as listed, with '/' for each '\\'.
+std::string WithSlashes(const char* path) {
+  std::string out = path ? path : "";
+  for (char& c : out)
+    if (c == '\\') c = '/';
+  return out;
+}
+
 bool Exists(const std::string& path) {
   std::error_code ec;
   return fs::exists(fs::path(path), ec);
@@ -61,9 +69,7 @@ std::string MatchInDirectory(const std::string& dir, const std::string& name) {
 }  // namespace
 
 std::string ResolveDataPath(const char* path) {
-  std::string in = path ? path : "";
-  for (char& c : in)
-    if (c == '\\') c = '/';
+  const std::string in = WithSlashes(path);
   // A name that exists as spelled exists component by component too, and
   // each component would be kept as written: one look-up instead of one per
   // component.
@@ -121,10 +127,7 @@ int ReadWholeFile(const char* path, uint8_t*& data, std::size_t& size) {
 }
 
 int ReadDataFile(const char* listedName, uint8_t*& data, std::size_t& size) {
-  std::string spelled = listedName ? listedName : "";
-  for (char& c : spelled)
-    if (c == '\\') c = '/';
-  const int status = ReadWholeFile(spelled.c_str(), data, size);
+  const int status = ReadWholeFile(WithSlashes(listedName).c_str(), data, size);
   if (status != kFileRejected) return status;
   return ReadWholeFile(ResolveDataPath(listedName).c_str(), data, size);
 }

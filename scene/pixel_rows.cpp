@@ -48,6 +48,25 @@ SSSE3_FN inline __m128i Load(const uint8_t* p) {
   return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
+// The byte orders the shuffles use, one table each for the SSSE3 steps and
+// both 128-bit halves of the AVX2 steps (-1: a zero byte).
+// Neighbouring 4-byte texels' channels side by side.
+alignas(16) constexpr int8_t kPairs4[16] = {0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15};
+// The channels of the first two and of the next two 3-byte texel pairs of a
+// 24-byte run, read at 0 and at 8.
+alignas(16) constexpr int8_t kFirst3[16] = {0, 3, 1, 4, 2, 5, 6, 9, 7, 10, 8, 11, -1, -1, -1, -1};
+alignas(16) constexpr int8_t kSecond3[16] = {4,  7,  5,  8,  6,  9,  10, 13,
+                                             11, 14, 12, 15, -1, -1, -1, -1};
+// [6 bytes, 2 zero, 6 bytes, 2 zero] closed up to 12 bytes.
+alignas(16) constexpr int8_t kClose3[16] = {0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1};
+// B, G, R (A) to R, G, B (A): 4 pixels of 4 bytes, or 5 of 3 and one byte kept.
+alignas(16) constexpr int8_t kSwap4[16] = {2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15};
+alignas(16) constexpr int8_t kSwap3[16] = {2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15};
+
+SSSE3_FN inline __m128i Order(const int8_t (&bytes)[16]) {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(bytes));
+}
+
 SSSE3_FN inline void Store(uint8_t* p, __m128i v) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
 }
@@ -71,7 +90,7 @@ SSSE3_FN inline __m128i Level(const uint8_t* a, const uint8_t* b, std::size_t at
 // texels (16 bytes); then 4 make 2; a last texel is left to the portable form.
 template <bool kBox>
 SSSE3_FN void HalveRgba(const uint8_t* a, const uint8_t* b, uint8_t* out, uint32_t texels) {
-  const __m128i pairs = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+  const __m128i pairs = Order(kPairs4);
   uint32_t x = 0;
   for (; x + 4 <= texels; x += 4) {
     const std::size_t at = std::size_t{x} * 8;
@@ -102,9 +121,7 @@ SSSE3_FN void HalveRgba(const uint8_t* a, const uint8_t* b, uint8_t* out, uint32
 // left to the portable form.
 template <bool kBox>
 SSSE3_FN void HalveRgb(const uint8_t* a, const uint8_t* b, uint8_t* out, uint32_t texels) {
-  const __m128i first = _mm_setr_epi8(0, 3, 1, 4, 2, 5, 6, 9, 7, 10, 8, 11, -1, -1, -1, -1);
-  const __m128i second = _mm_setr_epi8(4, 7, 5, 8, 6, 9, 10, 13, 11, 14, 12, 15, -1, -1, -1, -1);
-  const __m128i close = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1);
+  const __m128i first = Order(kFirst3), second = Order(kSecond3), close = Order(kClose3);
   uint32_t x = 0;
   for (; x + 4 <= texels; x += 4) {
     const std::size_t at = std::size_t{x} * 6;
@@ -130,7 +147,7 @@ SSSE3_FN void HalveRgb(const uint8_t* a, const uint8_t* b, uint8_t* out, uint32_
 
 // Four bytes per pixel: one shuffle per 4 pixels.
 SSSE3_FN void SwapRgba(const uint8_t* src, uint8_t* dst, std::size_t count) {
-  const __m128i order = _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+  const __m128i order = Order(kSwap4);
   std::size_t i = 0;
   for (; i + 8 <= count; i += 8) {
     Store(dst + i * 4, _mm_shuffle_epi8(Load(src + i * 4), order));
@@ -145,7 +162,7 @@ SSSE3_FN void SwapRgba(const uint8_t* src, uint8_t* dst, std::size_t count) {
 // the next pixel, written properly by the next step or the tail, so a step
 // runs only while at least 6 pixels remain (16 bytes to read and write).
 SSSE3_FN void SwapRgb(const uint8_t* src, uint8_t* dst, std::size_t count) {
-  const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+  const __m128i order = Order(kSwap3);
   std::size_t i = 0;
   for (; i + 21 <= count; i += 20) {
     const std::size_t at = i * 3;
@@ -178,8 +195,9 @@ AVX2_FN inline __m256i Level2(__m256i a, __m256i b, __m256i pairs, bool box) {
   return _mm256_srli_epi16(_mm256_add_epi16(sums, _mm256_set1_epi16(2)), 2);
 }
 
-AVX2_FN inline __m256i Both(__m128i half) {
-  return _mm256_broadcastsi128_si256(half);
+// A byte order for both 128-bit halves.
+AVX2_FN inline __m256i Both(const int8_t (&bytes)[16]) {
+  return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(bytes)));
 }
 
 // 16 input texels (64 bytes of each row) make 8 output texels (32 bytes).
@@ -187,7 +205,7 @@ AVX2_FN inline __m256i Both(__m128i half) {
 // loads gives the 64-bit groups in the order 0, 2, 1, 3, put right by vpermq.
 template <bool kBox>
 AVX2_FN void HalveRgbaAvx2(const uint8_t* a, const uint8_t* b, uint8_t* out, uint32_t texels) {
-  const __m256i pairs = Both(_mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15));
+  const __m256i pairs = Both(kPairs4);
   uint32_t x = 0;
   for (; x + 8 <= texels; x += 8) {
     const std::size_t at = std::size_t{x} * 8;
@@ -212,10 +230,7 @@ AVX2_FN void HalveRgbaAvx2(const uint8_t* a, const uint8_t* b, uint8_t* out, uin
 // store's own spare bytes follow the rules of the SSSE3 step.
 template <bool kBox>
 AVX2_FN void HalveRgbAvx2(const uint8_t* a, const uint8_t* b, uint8_t* out, uint32_t texels) {
-  const __m256i first = Both(_mm_setr_epi8(0, 3, 1, 4, 2, 5, 6, 9, 7, 10, 8, 11, -1, -1, -1, -1));
-  const __m256i second =
-      Both(_mm_setr_epi8(4, 7, 5, 8, 6, 9, 10, 13, 11, 14, 12, 15, -1, -1, -1, -1));
-  const __m256i close = Both(_mm_setr_epi8(0, 1, 2, 3, 4, 5, 8, 9, 10, 11, 12, 13, -1, -1, -1, -1));
+  const __m256i first = Both(kFirst3), second = Both(kSecond3), close = Both(kClose3);
   uint32_t x = 0;
   for (; x + 8 <= texels; x += 8) {
     const std::size_t at = std::size_t{x} * 6;
@@ -242,7 +257,7 @@ AVX2_FN void HalveRgbAvx2(const uint8_t* a, const uint8_t* b, uint8_t* out, uint
 
 // Four bytes per pixel, 8 pixels a shuffle.
 AVX2_FN void SwapRgbaAvx2(const uint8_t* src, uint8_t* dst, std::size_t count) {
-  const __m256i order = Both(_mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15));
+  const __m256i order = Both(kSwap4);
   std::size_t i = 0;
   for (; i + 8 <= count; i += 8)
     _mm256_storeu_si256(
@@ -297,53 +312,50 @@ void SwapRedBlue(const uint8_t* src, uint8_t* dst, std::size_t count, uint32_t b
     SwapPortable<3>(src, dst, count);
 }
 
-void HalveBoxRow(const uint8_t* a, const uint8_t* b, uint8_t* out, uint32_t width, int components,
-                 PixelPath path) {
-  const uint32_t texels = width / 2;
+namespace {
+
+// width / 2 texels of the next level from rows a and b (kBox), or from the
+// line a alone, by the form `path` names.
+template <bool kBox>
+void Halve(const uint8_t* a, const uint8_t* b, uint8_t* out, uint32_t texels, int components,
+           PixelPath path) {
 #ifdef PIXEL_ROWS_X86
   if (path == PixelPath::kAvx2) {
     if (components == 4)
-      HalveRgbaAvx2<true>(a, b, out, texels);
+      HalveRgbaAvx2<kBox>(a, b, out, texels);
     else
-      HalveRgbAvx2<true>(a, b, out, texels);
+      HalveRgbAvx2<kBox>(a, b, out, texels);
     return;
   }
   if (path == PixelPath::kSsse3) {
     if (components == 4)
-      HalveRgba<true>(a, b, out, texels);
+      HalveRgba<kBox>(a, b, out, texels);
     else
-      HalveRgb<true>(a, b, out, texels);
+      HalveRgb<kBox>(a, b, out, texels);
     return;
   }
 #endif
   (void)path;
-  if (components == 4)
-    HalveBoxPortable<4>(a, b, out, texels);
-  else
-    HalveBoxPortable<3>(a, b, out, texels);
+  if (kBox) {
+    if (components == 4)
+      HalveBoxPortable<4>(a, b, out, texels);
+    else
+      HalveBoxPortable<3>(a, b, out, texels);
+  } else {
+    if (components == 4)
+      HalveLinePortable<4>(a, out, texels);
+    else
+      HalveLinePortable<3>(a, out, texels);
+  }
+}
+
+}  // namespace
+
+void HalveBoxRow(const uint8_t* a, const uint8_t* b, uint8_t* out, uint32_t width, int components,
+                 PixelPath path) {
+  Halve<true>(a, b, out, width / 2, components, path);
 }
 
 void HalveLine(const uint8_t* in, uint8_t* out, uint32_t length, int components, PixelPath path) {
-  const uint32_t texels = length / 2;
-#ifdef PIXEL_ROWS_X86
-  if (path == PixelPath::kAvx2) {
-    if (components == 4)
-      HalveRgbaAvx2<false>(in, in, out, texels);
-    else
-      HalveRgbAvx2<false>(in, in, out, texels);
-    return;
-  }
-  if (path == PixelPath::kSsse3) {
-    if (components == 4)
-      HalveRgba<false>(in, in, out, texels);
-    else
-      HalveRgb<false>(in, in, out, texels);
-    return;
-  }
-#endif
-  (void)path;
-  if (components == 4)
-    HalveLinePortable<4>(in, out, texels);
-  else
-    HalveLinePortable<3>(in, out, texels);
+  Halve<false>(in, in, out, length / 2, components, path);
 }

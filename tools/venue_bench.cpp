@@ -275,31 +275,25 @@ void WritePpm(const std::string& path, const std::vector<uint8_t>& rgba) {
   std::fclose(f);
 }
 
-// The real picture (the frame without its swap), the limit's and the
-// order-keeping limit's, from the current camera.
+// The real picture (the frame without its swap), the limit's and both
+// order-keeping limits', from the current camera.
 void DrawAll(GatheredScene& limit, std::vector<uint8_t>& real, std::vector<uint8_t>& gathered,
              std::vector<uint8_t>& ordered, std::vector<uint8_t>& immediate) {
-  g_glDevice->Clear();
-  g_scene->Update();
-  g_scene->Draw();
-  glFinish();
-  real = ReadPicture();
-  g_glDevice->Swap();
-  g_glDevice->Clear();
-  limit.Draw(CurrentEye());
-  glFinish();
-  gathered = ReadPicture();
-  g_glDevice->Swap();
-  g_glDevice->Clear();
-  limit.DrawOrdered(CurrentEye());
-  glFinish();
-  ordered = ReadPicture();
-  g_glDevice->Swap();
-  g_glDevice->Clear();
-  limit.DrawOrdered(CurrentEye(), GatheredScene::Submission::kImmediate);
-  glFinish();
-  immediate = ReadPicture();
-  g_glDevice->Swap();
+  auto picture = [](std::vector<uint8_t>& out, auto draw) {
+    g_glDevice->Clear();
+    draw();
+    glFinish();
+    out = ReadPicture();
+    g_glDevice->Swap();
+  };
+  picture(real, [] {
+    g_scene->Update();
+    g_scene->Draw();
+  });
+  picture(gathered, [&] { limit.Draw(CurrentEye()); });
+  picture(ordered, [&] { limit.DrawOrdered(CurrentEye()); });
+  picture(immediate,
+          [&] { limit.DrawOrdered(CurrentEye(), GatheredScene::Submission::kImmediate); });
 }
 
 void LimitFrame(GatheredScene& limit) {
@@ -378,6 +372,8 @@ struct LimitPhase {
 // pictures are from the real ones.
 struct OrderedLimit {
   GatheredScene::Submission how;
+  const char* key;    // its JSON object
+  const char* label;  // its rows in the table
   LimitPhase start, path;
   uint64_t startDiffering = 0, pathMaxDiffering = 0, differingSum = 0;
   double pathMeanDiffering = 0;
@@ -396,8 +392,9 @@ struct Report {
   LoadLimit load;
   FramePhase start, path;
   LimitPhase limitStart, limitPath;
-  OrderedLimit ordered{GatheredScene::Submission::kArrays, {}, {}};
-  OrderedLimit immediate{GatheredScene::Submission::kImmediate, {}, {}};
+  OrderedLimit ordered{GatheredScene::Submission::kArrays, "ordered", "order", {}, {}};
+  OrderedLimit immediate{
+      GatheredScene::Submission::kImmediate, "ordered_immediate", "immed", {}, {}};
   bool buffers = false;
   int rebuilds = 0;
   uint64_t limitStaticTriangles = 0;
@@ -568,7 +565,7 @@ void PrintJson(const Report& r) {
   };
   limitFigures(r.limitStart, r.limitPath, false);
   for (const OrderedLimit* o : {&r.ordered, &r.immediate}) {
-    j.Open(o == &r.ordered ? "ordered" : "ordered_immediate");
+    j.Open(o->key);
     limitFigures(o->start, o->path, true);
     j.Int("start_differing", o->startDiffering);
     j.Int("path_max_differing", o->pathMaxDiffering);
@@ -627,12 +624,18 @@ void PrintTable(const Report& r) {
                 static_cast<unsigned long long>(phase->counts.beginEnd),
                 static_cast<unsigned long long>(phase->counts.binds),
                 static_cast<unsigned long long>(phase->counts.drawCalls));
-  const std::pair<const char*, const LimitPhase*> limitRows[] = {
-      {"limit", &r.limitStart},   {"limit", &r.limitPath},       {"order", &r.ordered.start},
-      {"order", &r.ordered.path}, {"immed", &r.immediate.start}, {"immed", &r.immediate.path}};
-  for (const auto& [label, phase] : limitRows) {
-    const bool start =
-        phase == &r.limitStart || phase == &r.ordered.start || phase == &r.immediate.start;
+  struct LimitRow {
+    const char* label;
+    const LimitPhase* phase;
+    bool start;
+  };
+  const LimitRow limitRows[] = {{"limit", &r.limitStart, true},
+                                {"limit", &r.limitPath, false},
+                                {r.ordered.label, &r.ordered.start, true},
+                                {r.ordered.label, &r.ordered.path, false},
+                                {r.immediate.label, &r.immediate.start, true},
+                                {r.immediate.label, &r.immediate.path, false}};
+  for (const auto& [label, phase, start] : limitRows) {
     std::printf("  %-6s %-22s %7.2f %7.2f %10llu %10s %8llu %10llu\n", label,
                 start ? "start camera" : "camera path", phase->time.median, phase->time.p95,
                 static_cast<unsigned long long>(phase->triangles), "-",
@@ -823,14 +826,14 @@ int main(int argc, char** argv) {
   // Real, limit and both order-keeping limit frames in turn, each four from the
   // same camera, so that whatever else the machine is doing weighs on all
   // alike: the start camera after the warm-up, then the path.
+  OrderedLimit* const orderedLimits[2] = {&r.ordered, &r.immediate};
   for (int i = 0; i < kWarmUpFrames; ++i) {
     MeasuredFrame();
     LimitFrame(limit);
-    for (const OrderedLimit* o : {&r.ordered, &r.immediate}) OrderedFrame(limit, o->how);
+    for (const OrderedLimit* o : orderedLimits) OrderedFrame(limit, o->how);
   }
   std::vector<double> times, limitTimes;
   std::vector<double> orderedTimes[2];
-  OrderedLimit* const orderedLimits[2] = {&r.ordered, &r.immediate};
   FrameCounts calls;
   uint64_t cullChanges = 0;
   for (int i = 0; i < r.frames; ++i) {
