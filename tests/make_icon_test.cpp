@@ -6,7 +6,7 @@
 #include <string>
 
 #include "support/run_tool.h"
-#include "tools/png_image.h"
+#include "tools/common/png_image.h"
 
 namespace {
 

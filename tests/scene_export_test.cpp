@@ -11,7 +11,7 @@
 
 #include "scene/scene_writer.h"
 #include "support/run_tool.h"
-#include "tools/interchange/image_codec.h"
+#include "tools/common/image_codec.h"
 
 namespace {
 

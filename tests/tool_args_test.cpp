@@ -1,4 +1,4 @@
-#include "tools/tool_args.h"
+#include "tools/common/tool_args.h"
 
 #include <gtest/gtest.h>
 

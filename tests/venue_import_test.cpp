@@ -21,7 +21,7 @@
 #include "support/gl_test_context.h"
 #include "support/kind_helpers.h"
 #include "support/run_tool.h"
-#include "tools/interchange/image_codec.h"
+#include "tools/common/image_codec.h"
 
 namespace {
 

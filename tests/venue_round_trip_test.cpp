@@ -18,8 +18,8 @@
 #include "support/profile_param.h"
 #include "support/run_tool.h"
 #include "support/snapshot_tool.h"
-#include "tools/venue_model/venue_output.h"
-#include "tools/venue_model/venues.h"
+#include "tools/venue_builder/venue_output.h"
+#include "tools/venue_builder/venues.h"
 #include "venues/venue_profile.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tools/png_image.h"
+#include "tools/common/png_image.h"
 
 struct Snapshot {
   int exitCode = -1;

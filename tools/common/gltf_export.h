@@ -1,0 +1,43 @@
+// Writes what a scene draws as one glTF 2.0 binary file through Assimp's
+// "glb2" exporter: one node per object (its name kept) holding one mesh per
+// texture and culling mode, the textures embedded as PNG with the wrap mode
+// the loader gave them, markers as empty nodes, lights as point lights and
+// cameras as cameras.
+//
+// Conventions: the positions are the ones sent to GL (the engine's world is
+// GL's, right-handed with y up, like glTF's), so only the winding changes
+// (clockwise on screen faces the viewer here, counter-clockwise in glTF).
+// A texture's row 0 is its t = 0 edge and becomes the PNG's top row, so the
+// glTF v is the engine's t; Assimp's own coordinates hold 1 - v.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "render/vector_math.h"
+#include "tools/common/drawn_scene.h"
+#include "tools/common/scene_textures.h"
+
+struct ExportPoint {
+  std::string name;
+  Vec3 position{0, 0, 0};
+};
+
+struct ExportCamera {
+  std::string name;
+  Vec3 eye{0, 0, 0}, target{0, 0, 1}, up{0, 1, 0};
+};
+
+struct ExportScene {
+  std::string name;
+  std::vector<DrawnObject> objects;
+  std::vector<SlotTexture> textures;  // every slot the triangles name that has one
+  std::vector<ExportPoint> lights;
+  std::vector<ExportCamera> cameras;
+};
+
+class GltfExport {
+ public:
+  // False with the reason when the file cannot be made or written.
+  static bool Write(const ExportScene& scene, const std::string& path, std::string& error);
+};

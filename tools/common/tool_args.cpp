@@ -1,0 +1,236 @@
+#include "tools/common/tool_args.h"
+
+#include <getopt.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#ifndef VANTOR_VERSION
+#error "VANTOR_VERSION must be defined by the build"
+#endif
+
+namespace tool_args {
+
+namespace {
+
+// getopt_long's value for option i of the table; past every character code.
+constexpr int kFirstOptionValue = 256;
+constexpr int kHelpValue = 'h';
+constexpr int kVersionValue = kFirstOptionValue - 1;
+
+// "--name=value" -> "--name": the option as the user wrote it, for messages.
+std::string OptionWord(const char* arg) {
+  std::string word = arg ? arg : "";
+  const size_t eq = word.find('=');
+  return eq == std::string::npos ? word : word.substr(0, eq);
+}
+
+}  // namespace
+
+const char* Version() {
+  return VANTOR_VERSION;
+}
+
+Arguments::Arguments(ToolInfo info) : info_(std::move(info)) {}
+
+const Option* Arguments::Find(const std::string& name) const {
+  for (const Option& o : info_.options)
+    if (name == o.name) return &o;
+  return nullptr;
+}
+
+bool Arguments::Parse(int argc, char** argv) {
+  std::vector<option> table;
+  for (size_t i = 0; i < info_.options.size(); ++i) {
+    const Option& o = info_.options[i];
+    table.push_back({o.name, o.valueName ? required_argument : no_argument, nullptr,
+                     kFirstOptionValue + static_cast<int>(i)});
+  }
+  table.push_back({"help", no_argument, nullptr, kHelpValue});
+  table.push_back({"version", no_argument, nullptr, kVersionValue});
+  table.push_back({nullptr, 0, nullptr, 0});
+
+  opterr = 0;  // the messages are ours
+  optind = 0;  // a full restart, so a second Parse in one process works
+  for (;;) {
+    const int c = getopt_long(argc, argv, ":h", table.data(), nullptr);
+    if (c == -1) break;
+    const char* current = argv[optind - 1];
+    if (c == kHelpValue) {
+      PrintHelp(stdout);
+      exitCode_ = kExitOk;
+      return false;
+    }
+    if (c == kVersionValue) {
+      std::printf("%s (Vantor Render) %s\n", info_.name, Version());
+      exitCode_ = kExitOk;
+      return false;
+    }
+    if (c == ':') {
+      exitCode_ = UsageError("option " + OptionWord(current) + " needs a value");
+      return false;
+    }
+    if (c == '?') {
+      if (optopt >= kFirstOptionValue)  // a flag written with "=value"
+        exitCode_ = UsageError("option " + OptionWord(current) + " takes no value");
+      else if (optopt != 0)
+        exitCode_ = UsageError(std::string("unknown option -") + static_cast<char>(optopt));
+      else
+        exitCode_ = UsageError("unknown option " + OptionWord(current));
+      return false;
+    }
+    const Option& o = info_.options[static_cast<size_t>(c - kFirstOptionValue)];
+    given_.emplace_back(o.name, o.valueName && optarg ? optarg : "");
+  }
+  for (int i = optind; i < argc; ++i) positional_.push_back(argv[i]);
+
+  if (positional_.size() < info_.minPositional) {
+    exitCode_ = UsageError(positional_.empty() ? "missing " + std::string(info_.usage)
+                                               : "too few arguments");
+    return false;
+  }
+  if (info_.maxPositional != kAnyCount && positional_.size() > info_.maxPositional) {
+    exitCode_ = UsageError("unexpected argument \"" + positional_[info_.maxPositional] + "\"");
+    return false;
+  }
+  return true;
+}
+
+bool Arguments::Has(const char* name) const {
+  for (const auto& g : given_)
+    if (g.first == name) return true;
+  return false;
+}
+
+std::string Arguments::Value(const char* name, const std::string& fallback) const {
+  for (auto it = given_.rbegin(); it != given_.rend(); ++it)
+    if (it->first == name) return it->second;
+  return fallback;
+}
+
+std::vector<std::string> Arguments::Values(const char* name) const {
+  std::vector<std::string> values;
+  for (const auto& g : given_)
+    if (g.first == name) values.push_back(g.second);
+  return values;
+}
+
+bool Arguments::Int(const char* name, long min, long max, long& out) const {
+  if (!Has(name)) return true;
+  const std::string text = Value(name);
+  errno = 0;
+  char* end = nullptr;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || errno != 0 || v < min || v > max) {
+    UsageError("--" + std::string(name) + ": \"" + text + "\" is not a whole number from " +
+               std::to_string(min) + " to " + std::to_string(max));
+    return false;
+  }
+  out = v;
+  return true;
+}
+
+bool Arguments::Int(const char* name, int min, int max, int& out) const {
+  long v = out;
+  if (!Int(name, static_cast<long>(min), static_cast<long>(max), v)) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+bool Arguments::Choice(const char* name, std::initializer_list<const char*> choices,
+                       std::string& out) const {
+  if (!Has(name)) return true;
+  const std::string v = Value(name);
+  std::string list;
+  for (const char* c : choices) {
+    if (v == c) {
+      out = v;
+      return true;
+    }
+    list += list.empty() ? c : std::string(", ") + c;
+  }
+  UsageError("--" + std::string(name) + ": \"" + v + "\" is not one of " + list);
+  return false;
+}
+
+bool Arguments::NonEmpty(const char* name, std::string& out) const {
+  if (!Has(name)) return true;
+  const std::string v = Value(name);
+  if (v.empty()) {
+    UsageError("--" + std::string(name) + ": empty value");
+    return false;
+  }
+  out = v;
+  return true;
+}
+
+bool Arguments::Required(const char* name) const {
+  if (Has(name)) return true;
+  const Option* o = Find(name);
+  UsageError("--" + std::string(name) +
+             (o && o->valueName ? " " + std::string(o->valueName) : std::string()) +
+             " is required");
+  return false;
+}
+
+int Arguments::UsageError(const std::string& message) const {
+  std::fprintf(stderr, "%s: %s (try --help)\n", info_.name, message.c_str());
+  return kExitUsage;
+}
+
+int Arguments::Fail(const std::string& message) const {
+  std::fprintf(stderr, "%s: %s\n", info_.name, message.c_str());
+  return kExitFailure;
+}
+
+void Arguments::Warn(const std::string& message) const {
+  std::fprintf(stderr, "%s: %s\n", info_.name, message.c_str());
+}
+
+void Arguments::PrintHelp(std::FILE* out) const {
+  std::fprintf(out, "Usage: %s %s\n\n%s\n\nOptions:\n", info_.name, info_.usage, info_.summary);
+  auto line = [out](const std::string& left, const char* help) {
+    // Continuation lines of a help text line up under its first line.
+    constexpr int kColumn = 24;
+    std::fprintf(out, "  %-*s", kColumn - 2, left.c_str());
+    if (left.size() + 2 >= kColumn) std::fprintf(out, "\n%*s", kColumn, "");
+    for (const char* p = help; *p; ++p) {
+      std::fputc(*p, out);
+      if (*p == '\n') std::fprintf(out, "%*s", kColumn, "");
+    }
+    std::fputc('\n', out);
+  };
+  for (const Option& o : info_.options)
+    line("--" + std::string(o.name) + (o.valueName ? " " + std::string(o.valueName) : ""), o.help);
+  line("-h, --help", "show this text and exit");
+  line("--version", "print the version and exit");
+  if (info_.details) std::fprintf(out, "\n%s", info_.details);
+}
+
+std::string FileProblem(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0)
+    return errno == ENOENT || errno == ENOTDIR
+               ? "no such file"
+               : std::string("cannot be read: ") + std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return "is a folder, not a file";
+  if (!S_ISREG(st.st_mode)) return "is not a regular file";
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return std::string("cannot be read: ") + std::strerror(errno);
+  std::fclose(f);
+  return std::string();
+}
+
+std::string FolderProblem(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0)
+    return errno == ENOENT || errno == ENOTDIR
+               ? "no such folder"
+               : std::string("cannot be read: ") + std::strerror(errno);
+  if (!S_ISDIR(st.st_mode)) return "is not a folder";
+  return std::string();
+}
+
+}  // namespace tool_args

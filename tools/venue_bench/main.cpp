@@ -1,0 +1,960 @@
+// venue_bench: what a venue costs to load and to draw, each beside the limit
+// measured in the same run. The venue is started headless exactly as the
+// program starts it (window, GL device, scene, sound device, venue); frames
+// are the program's own RenderFrame followed by glFinish, so the driver's
+// work is inside the time.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/app_main.h"
+#include "app/platform.h"
+#include "app/window_proc.h"
+#include "objects/articulated_mesh.h"
+#include "objects/backdrop.h"
+#include "objects/fading_mesh.h"
+#include "objects/fading_panel.h"
+#include "objects/height_field.h"
+#include "objects/light.h"
+#include "objects/marker.h"
+#include "objects/outlined_mesh.h"
+#include "objects/point_list_set.h"
+#include "objects/polygon_mesh.h"
+#include "objects/translucent_backdrop.h"
+#include "render/camera.h"
+#include "render/gl_api.h"
+#include "render/gl_device.h"
+#include "scene/allocation.h"
+#include "scene/scene.h"
+#include "surfaces/octree_mesh.h"
+#include "surfaces/vertex_array_mesh.h"
+#include "surfaces/wave_surface.h"
+#include "tools/common/tool_args.h"
+#include "tools/venue_bench/frame_counts.h"
+#include "tools/venue_bench/gathered_scene.h"
+#include "tools/venue_bench/gl_calls.h"
+#include "tools/venue_bench/load_limit.h"
+#include "venues/venue.h"
+#include "venues/venue_profile.h"
+
+// The measured frame: exactly what the frame loop draws, then glFinish. Kept
+// out of line and outside any namespace so that callgrind can collect on it
+// by name (--toggle-collect=MeasuredFrame*).
+__attribute__((noinline)) void MeasuredFrame() {
+  RenderFrame();
+  glFinish();
+}
+
+namespace {
+
+constexpr int kWarmUpFrames = 10;
+constexpr int kLoadRuns = 9;
+constexpr int kPixelTolerance = 8;  // steps of 255 in any channel
+constexpr int kCheckpointEvery = 16;
+
+tool_args::ToolInfo Info() {
+  tool_args::ToolInfo info;
+  info.name = "venue_bench";
+  info.usage = "--data DIR --venue hockey|basketball [options]";
+  info.summary =
+      "Starts the venue in DIR (which holds Hockey/ or BasketBall/) headless, as the\n"
+      "program starts it (800 x 600, SDL's offscreen driver, llvmpipe), and measures:\n"
+      "  load   Venue::Load on a fresh scene (scene files, Targa images, mipmaps), median\n"
+      "         of 9 runs, beside the limit: reading the same files and uploading the\n"
+      "         same mipmap levels with glTexImage2D;\n"
+      "  frame  RenderFrame + glFinish from the start camera and along a fixed path of\n"
+      "         key commands, after 10 warm-up frames: median and 95th percentile, with\n"
+      "         the triangles per frame counted from the scene's data and the\n"
+      "         begin/end pairs, texture binds, draw calls and culling changes\n"
+      "         counted at the GL entry points;\n"
+      "  limit  the same triangles and textures gathered into world coordinates and\n"
+      "         drawn from vertex buffers, one draw call per texture and state, each\n"
+      "         limit frame right after the real one from the same camera (and each\n"
+      "         limit load after a real one); the ratio of the frame times, and the\n"
+      "         pixels (of 800 x 600) whose colour differs by more than 8 steps\n"
+      "         between the two pictures;\n"
+      "  ordered the order-keeping limit: the same gathered triangles in draw order,\n"
+      "         one draw call per run of faces sharing texture and state, with the\n"
+      "         real frame's sequence of texture and state changes (each ordered\n"
+      "         frame right after the limit frame), its ratio and pixels likewise;\n"
+      "  immediate the order-keeping limit sent in immediate mode (one glBegin/glEnd\n"
+      "         per run, colour, texture coordinate and vertex per corner), as the\n"
+      "         real draws send theirs: what the real frame costs beyond it is the\n"
+      "         engine's own, what the vertex-buffer one saves is immediate mode's.";
+  info.options = {
+      {"data", "DIR", "folder holding the venue's data (the working directory is set there)"},
+      {"venue", "NAME", "hockey or basketball"},
+      {"scale", "N", "the builder's seating scale of the venue, recorded in the output"},
+      {"frames", "N",
+       "frames measured from the start camera and along the path\n"
+       "(default 262: one pass of the path)"},
+      {"json", nullptr, "print the figures as one JSON object instead of the table"},
+      {"profile", nullptr,
+       "load once, draw 10 warm-up frames, then N path frames through\n"
+       "MeasuredFrame and nothing else (for callgrind)"},
+      {"images", "DIR",
+       "write the real and the limit picture of the start view and of\n"
+       "every checked view of the path as PPM into DIR, an existing folder"},
+  };
+  info.details =
+      "Exit status: 0 when measured, 1 when --data or --images is not a folder or\n"
+      "start-up failed, 2 on a usage error.\n";
+  return info;
+}
+
+struct Options {
+  std::string data;
+  std::string venue;
+  int scale = 1;
+  int frames = 0;  // 0: one pass of the path
+  bool json = false;
+  bool profile = false;
+  std::string images;
+};
+
+// The camera path: one key command before each path frame. Turns of pi/64,
+// steps of 15 view-vector lengths, rises of 3 units; it ends where it began.
+std::vector<uint32_t> CameraPath() {
+  struct Segment {
+    uint32_t key;
+    int repeat;
+  };
+  const Segment segments[] = {
+      {platform::VK_LEFT, 32}, {platform::VK_RIGHT, 64}, {platform::VK_LEFT, 32},
+      {platform::VK_UP, 1},    {platform::VK_DOWN, 1},   {platform::VK_PRIOR, 2},
+      {platform::VK_NEXT, 2},  {platform::VK_LEFT, 128},
+  };
+  std::vector<uint32_t> keys;
+  for (const Segment& s : segments) keys.insert(keys.end(), s.repeat, s.key);
+  return keys;
+}
+
+double Milliseconds(std::chrono::steady_clock::time_point a,
+                    std::chrono::steady_clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+template <class F>
+double TimeMs(F f) {
+  const auto a = std::chrono::steady_clock::now();
+  f();
+  return Milliseconds(a, std::chrono::steady_clock::now());
+}
+
+struct Summary {
+  double median = 0, p95 = 0, min = 0, max = 0;
+};
+
+Summary Summarise(std::vector<double> v) {
+  Summary s;
+  if (v.empty()) return s;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  s.median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  s.p95 = v[static_cast<std::size_t>(std::ceil(0.95 * static_cast<double>(n))) - 1];
+  s.min = v.front();
+  s.max = v.back();
+  return s;
+}
+
+const char* KindOf(const SceneObject* o) {
+  if (dynamic_cast<const FadingPanel*>(o)) return "FadingPanel";
+  if (dynamic_cast<const FadingMesh*>(o)) return "FadingMesh";
+  if (dynamic_cast<const OutlinedMesh*>(o)) return "OutlinedMesh";
+  if (dynamic_cast<const TranslucentBackdrop*>(o)) return "TranslucentBackdrop";
+  if (dynamic_cast<const Backdrop*>(o)) return "Backdrop";
+  if (dynamic_cast<const HeightField*>(o)) return "HeightField";
+  if (dynamic_cast<const WaveSurface*>(o)) return "WaveSurface";
+  if (dynamic_cast<const PolygonMesh*>(o)) return "PolygonMesh";
+  if (dynamic_cast<const ArticulatedMesh*>(o)) return "ArticulatedMesh";
+  if (dynamic_cast<const OctreeMesh*>(o)) return "OctreeMesh";
+  if (dynamic_cast<const VertexArrayMesh*>(o)) return "VertexArrayMesh";
+  if (dynamic_cast<const Marker*>(o)) return "Marker";
+  if (dynamic_cast<const PointListSet*>(o)) return "PointListSet";
+  return "other";
+}
+
+uint64_t OctreeTriangles(const OctreeNode* node) {
+  if (!node) return 0;
+  if (node->isLeaf == 1) return node->faceCount;
+  uint64_t n = 0;
+  for (const OctreeNode* child : node->children) n += OctreeTriangles(child);
+  return n;
+}
+
+// Triangles the scene holds (quads count two), drawn or not.
+uint64_t StoredTriangles(const SceneObject* o) {
+  auto polygon = [](const PolygonFace* f, uint32_t n) {
+    uint64_t t = 0;
+    for (uint32_t i = 0; i < n; ++i) t += f[i].Corners() == 4 ? 2 : 1;
+    return t;
+  };
+  if (auto* p = dynamic_cast<const PolygonMesh*>(o)) return polygon(p->polygonFaces, p->faceCount);
+  if (auto* a = dynamic_cast<const ArticulatedMesh*>(o))
+    return polygon(a->polygonFaces, a->faceCount);
+  if (dynamic_cast<const HeightField*>(o) || dynamic_cast<const WaveSurface*>(o)) return 0;
+  if (auto* m = dynamic_cast<const MeshObject*>(o)) return m->faceCount;
+  if (auto* t = dynamic_cast<const OctreeMesh*>(o)) return OctreeTriangles(t->root);
+  return 0;
+}
+
+Vec3 CurrentEye() {
+  Vec3 eye(0, 0, 0);
+  if (Scene* scene = g_scene)
+    if (const Camera* c = scene->cameras[scene->currentCamera]) c->GetEye(eye);
+  return eye;
+}
+
+// The venue's start placement (Venue::Load, step 4): target, then eye.
+void ResetCamera(const VenueProfile& profile) {
+  g_scene->SetCameraTarget(profile.startTarget);
+  g_scene->SetCameraEye(profile.startEye);
+}
+
+// A fresh scene loaded by the venue, as start-up makes it (the identity
+// model-view the scene is initialised under included). Times Venue::Load.
+double ReloadVenue() {
+  DeleteObject(g_scene);
+  g_scene = nullptr;
+  glLoadIdentity();
+  g_scene = NewObject<Scene>();
+  if (!g_scene || g_scene->Initialize() != 0) return -1;
+  Venue* venue = g_venue;
+  return TimeMs([&] {
+    venue->Load();
+    glFinish();
+  });
+}
+
+std::vector<uint8_t> ReadPicture() {
+  std::vector<uint8_t> pixels(static_cast<std::size_t>(kWindowWidth) * kWindowHeight * 4);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, kWindowWidth, kWindowHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  return pixels;
+}
+
+uint64_t DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  uint64_t n = 0;
+  for (std::size_t i = 0; i + 3 < a.size(); i += 4)
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(static_cast<int>(a[i + c]) - static_cast<int>(b[i + c])) > kPixelTolerance) {
+        ++n;
+        break;
+      }
+  return n;
+}
+
+// Pixels of the picture not left at the clear colour (opaque green).
+uint64_t DrawnPixels(const std::vector<uint8_t>& rgba) {
+  uint64_t n = 0;
+  for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
+    if (rgba[i] != 0 || rgba[i + 1] != 255 || rgba[i + 2] != 0) ++n;
+  return n;
+}
+
+void WritePpm(const std::string& path, const std::vector<uint8_t>& rgba) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return;
+  std::fprintf(f, "P6\n%d %d\n255\n", kWindowWidth, kWindowHeight);
+  for (int y = kWindowHeight - 1; y >= 0; --y)
+    for (int x = 0; x < kWindowWidth; ++x)
+      std::fwrite(&rgba[(static_cast<std::size_t>(y) * kWindowWidth + x) * 4], 1, 3, f);
+  std::fclose(f);
+}
+
+// The real picture (the frame without its swap), the limit's and both
+// order-keeping limits', from the current camera.
+void DrawAll(GatheredScene& limit, std::vector<uint8_t>& real, std::vector<uint8_t>& gathered,
+             std::vector<uint8_t>& ordered, std::vector<uint8_t>& immediate) {
+  auto picture = [](std::vector<uint8_t>& out, auto draw) {
+    g_glDevice->Clear();
+    draw();
+    glFinish();
+    out = ReadPicture();
+    g_glDevice->Swap();
+  };
+  picture(real, [] {
+    g_scene->Update();
+    g_scene->Draw();
+  });
+  picture(gathered, [&] { limit.Draw(CurrentEye()); });
+  picture(ordered, [&] { limit.DrawOrdered(CurrentEye()); });
+  picture(immediate,
+          [&] { limit.DrawOrdered(CurrentEye(), GatheredScene::Submission::kImmediate); });
+}
+
+void LimitFrame(GatheredScene& limit) {
+  g_glDevice->Clear();
+  limit.Draw(CurrentEye());
+  g_glDevice->Swap();
+  glFinish();
+}
+
+void OrderedFrame(GatheredScene& limit,
+                  GatheredScene::Submission how = GatheredScene::Submission::kArrays) {
+  g_glDevice->Clear();
+  limit.DrawOrdered(CurrentEye(), how);
+  g_glDevice->Swap();
+  glFinish();
+}
+
+// A real frame with its GL calls counted; the counts go into `counts`.
+double CountedFrame(FrameCounts& counts, uint64_t& cullChanges) {
+  gl_calls::Start();
+  const double ms = TimeMs(MeasuredFrame);
+  const GlCalls calls = gl_calls::Stop();
+  counts.beginEnd = calls.begins;
+  counts.binds = calls.binds;
+  counts.drawCalls = calls.DrawCalls();
+  cullChanges = calls.cullChanges;
+  return ms;
+}
+
+std::string CpuModel() {
+  std::ifstream in("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("model name", 0) == 0) {
+      const std::size_t colon = line.find(':');
+      if (colon != std::string::npos) return line.substr(line.find_first_not_of(' ', colon + 1));
+    }
+  return "unknown";
+}
+
+// The first three fields of /proc/loadavg: how busy the machine was.
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  std::string a, b, c;
+  in >> a >> b >> c;
+  return in ? a + " " + b + " " + c : "unknown";
+}
+
+std::string GlString(GLenum name) {
+  const GLubyte* s = glGetString(name);
+  return s ? reinterpret_cast<const char*>(s) : "";
+}
+
+std::string MesaVersion(const std::string& version) {
+  const std::size_t at = version.find("Mesa ");
+  if (at == std::string::npos) return "";
+  const std::size_t end = version.find(' ', at + 5);
+  return version.substr(at + 5, end == std::string::npos ? std::string::npos : end - at - 5);
+}
+
+// --- the report ------------------------------------------------------------------
+
+struct FramePhase {
+  Summary time;
+  FrameCounts counts;  // per frame (the mean over the phase for counts that vary)
+  uint64_t cullChanges = 0;
+  uint64_t minTriangles = 0, maxTriangles = 0;
+};
+
+struct LimitPhase {
+  Summary time;
+  uint64_t triangles = 0, drawCalls = 0, binds = 0, stateChanges = 0;
+};
+
+// The order-keeping limit as sent one way: its phases and how far its
+// pictures are from the real ones.
+struct OrderedLimit {
+  GatheredScene::Submission how;
+  const char* key;    // its JSON object
+  const char* label;  // its rows in the table
+  LimitPhase start, path;
+  uint64_t startDiffering = 0, pathMaxDiffering = 0, differingSum = 0;
+  double pathMeanDiffering = 0;
+};
+
+struct Report {
+  Options options;
+  int frames = 0, pathKeys = 0;
+  std::string cpu, renderer, glVersion, mesa, lpThreads, loadBefore, loadAfter;
+  unsigned nproc = 0;
+  uint32_t objects = 0, textures = 0;
+  uint64_t storedTriangles = 0;
+  std::map<std::string, int> kinds;
+  double startupMs = 0;
+  Summary venueLoad, limitLoad;
+  LoadLimit load;
+  FramePhase start, path;
+  LimitPhase limitStart, limitPath;
+  OrderedLimit ordered{GatheredScene::Submission::kArrays, "ordered", "order", {}, {}};
+  OrderedLimit immediate{
+      GatheredScene::Submission::kImmediate, "ordered_immediate", "immed", {}, {}};
+  bool buffers = false;
+  int rebuilds = 0;
+  uint64_t limitStaticTriangles = 0;
+  std::vector<std::string> notGathered, uncounted;
+  uint64_t startDrawn = 0, startDiffering = 0, pathMaxDiffering = 0;
+  double pathMeanDiffering = 0;
+  int checkpoints = 0;
+};
+
+double Ratio(double a, double b) {
+  return b > 0 ? a / b : 0;
+}
+
+class Json {
+ public:
+  void Open(const char* key = nullptr) {
+    Key(key);
+    out_ += '{';
+    first_ = true;
+  }
+  void Close() {
+    out_ += '}';
+    first_ = false;
+  }
+  void Num(const char* key, double v) {
+    Key(key);
+    char b[64];
+    std::snprintf(b, sizeof b, "%.6g", std::isfinite(v) ? v : 0.0);
+    out_ += b;
+  }
+  void Int(const char* key, uint64_t v) {
+    Key(key);
+    out_ += std::to_string(v);
+  }
+  void Str(const char* key, const std::string& s) {
+    Key(key);
+    out_ += '"';
+    for (char c : s) {
+      if (c == '"' || c == '\\') out_ += '\\';
+      if (static_cast<unsigned char>(c) >= 0x20) out_ += c;
+    }
+    out_ += '"';
+  }
+  void Bool(const char* key, bool v) {
+    Key(key);
+    out_ += v ? "true" : "false";
+  }
+  void List(const char* key, const std::vector<std::string>& items) {
+    Key(key);
+    out_ += '[';
+    first_ = true;
+    for (const std::string& s : items) Str(nullptr, s);
+    out_ += ']';
+    first_ = false;
+  }
+  const std::string& Text() const { return out_; }
+
+ private:
+  void Key(const char* key) {
+    if (!first_) out_ += ',';
+    first_ = false;
+    if (key) {
+      out_ += '"';
+      out_ += key;
+      out_ += "\":";
+    }
+  }
+  std::string out_;
+  bool first_ = true;
+};
+
+void SummaryJson(Json& j, const char* key, const Summary& s) {
+  j.Open(key);
+  j.Num("median", s.median);
+  j.Num("p95", s.p95);
+  j.Num("min", s.min);
+  j.Num("max", s.max);
+  j.Close();
+}
+
+void CountsJson(Json& j, const FrameCounts& c) {
+  j.Int("triangles", c.triangles);
+  j.Int("begin_end", c.beginEnd);
+  j.Int("binds", c.binds);
+  j.Int("draw_calls", c.drawCalls);
+  j.Int("objects_drawn", c.objectsDrawn);
+}
+
+void PrintJson(const Report& r) {
+  Json j;
+  j.Open();
+  j.Str("tool", "venue_bench");
+  j.Str("venue", r.options.venue);
+  j.Int("scale", static_cast<uint64_t>(r.options.scale));
+  j.Int("frames", static_cast<uint64_t>(r.frames));
+  j.Int("warm_up_frames", kWarmUpFrames);
+  j.Open("machine");
+  j.Int("nproc", r.nproc);
+  j.Str("cpu", r.cpu);
+  j.Str("gl_renderer", r.renderer);
+  j.Str("gl_version", r.glVersion);
+  j.Str("mesa", r.mesa);
+  j.Str("lp_num_threads", r.lpThreads);
+  j.Str("load_average_before", r.loadBefore);
+  j.Str("load_average_after", r.loadAfter);
+  j.Int("width", kWindowWidth);
+  j.Int("height", kWindowHeight);
+  j.Close();
+  j.Open("scene");
+  j.Int("objects", r.objects);
+  j.Int("textures", r.textures);
+  j.Int("stored_triangles", r.storedTriangles);
+  j.Open("kinds");
+  for (const auto& k : r.kinds) j.Int(k.first.c_str(), static_cast<uint64_t>(k.second));
+  j.Close();
+  j.Close();
+  j.Open("load");
+  j.Int("runs", kLoadRuns);
+  j.Num("startup_ms", r.startupMs);
+  SummaryJson(j, "venue_ms", r.venueLoad);
+  SummaryJson(j, "limit_ms", r.limitLoad);
+  j.Num("ratio", Ratio(r.venueLoad.median, r.limitLoad.median));
+  j.Int("files", r.load.fileCount);
+  j.Int("bytes_read", r.load.bytesRead);
+  j.Int("textures", r.load.textureCount);
+  j.Int("levels", r.load.levelCount);
+  j.Int("texel_bytes", r.load.texelBytes);
+  j.Close();
+  j.Open("frame");
+  for (const auto* phase : {&r.start, &r.path}) {
+    j.Open(phase == &r.start ? "start" : "path");
+    j.Num("median_ms", phase->time.median);
+    j.Num("p95_ms", phase->time.p95);
+    j.Num("min_ms", phase->time.min);
+    j.Num("max_ms", phase->time.max);
+    CountsJson(j, phase->counts);
+    j.Int("cull_changes", phase->cullChanges);
+    j.Int("triangles_min", phase->minTriangles);
+    j.Int("triangles_max", phase->maxTriangles);
+    j.Close();
+  }
+  j.Int("path_keys", static_cast<uint64_t>(r.pathKeys));
+  j.List("uncounted", r.uncounted);
+  j.Close();
+  j.Open("limit");
+  j.Str("arrays", r.buffers ? "vertex buffer objects" : "client arrays");
+  j.Int("gathered_triangles", r.limitStaticTriangles);
+  // One limit's two phases and its ratios to the real frame; the
+  // order-keeping limit names its binds texture changes and adds its state
+  // changes.
+  auto limitFigures = [&](const LimitPhase& start, const LimitPhase& path, bool ordered) {
+    for (const LimitPhase* phase : {&start, &path}) {
+      j.Open(phase == &start ? "start" : "path");
+      j.Num("median_ms", phase->time.median);
+      j.Num("p95_ms", phase->time.p95);
+      j.Num("min_ms", phase->time.min);
+      j.Num("max_ms", phase->time.max);
+      j.Int("triangles", phase->triangles);
+      j.Int("draw_calls", phase->drawCalls);
+      j.Int(ordered ? "texture_changes" : "binds", phase->binds);
+      if (ordered) j.Int("state_changes", phase->stateChanges);
+      j.Close();
+    }
+    j.Num("ratio_start", Ratio(r.start.time.median, start.time.median));
+    j.Num("ratio_path", Ratio(r.path.time.median, path.time.median));
+    j.Num("ratio_start_p95", Ratio(r.start.time.p95, start.time.p95));
+    j.Num("ratio_path_p95", Ratio(r.path.time.p95, path.time.p95));
+  };
+  limitFigures(r.limitStart, r.limitPath, false);
+  for (const OrderedLimit* o : {&r.ordered, &r.immediate}) {
+    j.Open(o->key);
+    limitFigures(o->start, o->path, true);
+    j.Int("start_differing", o->startDiffering);
+    j.Int("path_max_differing", o->pathMaxDiffering);
+    j.Num("path_mean_differing", o->pathMeanDiffering);
+    j.Close();
+  }
+  j.Int("state_rebuilds", static_cast<uint64_t>(r.rebuilds));
+  j.List("not_gathered", r.notGathered);
+  j.Close();
+  j.Open("image");
+  j.Int("tolerance_steps", kPixelTolerance);
+  j.Int("pixels", static_cast<uint64_t>(kWindowWidth) * kWindowHeight);
+  j.Int("start_drawn", r.startDrawn);
+  j.Int("start_differing", r.startDiffering);
+  j.Int("path_checkpoints", static_cast<uint64_t>(r.checkpoints));
+  j.Int("path_max_differing", r.pathMaxDiffering);
+  j.Num("path_mean_differing", r.pathMeanDiffering);
+  j.Close();
+  j.Close();
+  std::printf("%s\n", j.Text().c_str());
+}
+
+void PrintTable(const Report& r) {
+  const double pixels = static_cast<double>(kWindowWidth) * kWindowHeight;
+  std::printf("venue_bench: %s, scale %d, %d x %d, %s\n", r.options.venue.c_str(), r.options.scale,
+              kWindowWidth, kWindowHeight, r.renderer.c_str());
+  std::printf("machine: %u cpus, %s, %s; load average %s before, %s after\n", r.nproc,
+              r.cpu.c_str(), r.glVersion.c_str(), r.loadBefore.c_str(), r.loadAfter.c_str());
+  std::printf("scene: %u objects, %u textures, %llu triangles stored (", r.objects, r.textures,
+              static_cast<unsigned long long>(r.storedTriangles));
+  bool first = true;
+  for (const auto& k : r.kinds) {
+    std::printf("%s%s %d", first ? "" : ", ", k.first.c_str(), k.second);
+    first = false;
+  }
+  std::printf(")\n\n");
+  std::printf("load (median of %d)            ms      min      max\n", kLoadRuns);
+  std::printf("  Venue::Load            %8.1f %8.1f %8.1f\n", r.venueLoad.median, r.venueLoad.min,
+              r.venueLoad.max);
+  std::printf(
+      "  limit: read + upload   %8.1f %8.1f %8.1f   %u files, %.1f MB; %u textures, %u "
+      "levels, %.1f MB\n",
+      r.limitLoad.median, r.limitLoad.min, r.limitLoad.max, r.load.fileCount,
+      static_cast<double>(r.load.bytesRead) / 1e6, r.load.textureCount, r.load.levelCount,
+      static_cast<double>(r.load.texelBytes) / 1e6);
+  std::printf("  ratio                  %8.2f\n", Ratio(r.venueLoad.median, r.limitLoad.median));
+  std::printf("  (start-up with the first load: %.1f ms)\n\n", r.startupMs);
+  std::printf(
+      "frame (%d frames, after %d warm-up)  median    p95   triangles  begin/end   binds  "
+      "draw calls\n",
+      r.frames, kWarmUpFrames);
+  for (const auto* phase : {&r.start, &r.path})
+    std::printf("  real   %-22s %7.2f %7.2f %10llu %10llu %8llu %10llu\n",
+                phase == &r.start ? "start camera" : "camera path", phase->time.median,
+                phase->time.p95, static_cast<unsigned long long>(phase->counts.triangles),
+                static_cast<unsigned long long>(phase->counts.beginEnd),
+                static_cast<unsigned long long>(phase->counts.binds),
+                static_cast<unsigned long long>(phase->counts.drawCalls));
+  struct LimitRow {
+    const char* label;
+    const LimitPhase* phase;
+    bool start;
+  };
+  const LimitRow limitRows[] = {{"limit", &r.limitStart, true},
+                                {"limit", &r.limitPath, false},
+                                {r.ordered.label, &r.ordered.start, true},
+                                {r.ordered.label, &r.ordered.path, false},
+                                {r.immediate.label, &r.immediate.start, true},
+                                {r.immediate.label, &r.immediate.path, false}};
+  for (const auto& [label, phase, start] : limitRows) {
+    std::printf("  %-6s %-22s %7.2f %7.2f %10llu %10s %8llu %10llu\n", label,
+                start ? "start camera" : "camera path", phase->time.median, phase->time.p95,
+                static_cast<unsigned long long>(phase->triangles), "-",
+                static_cast<unsigned long long>(phase->binds),
+                static_cast<unsigned long long>(phase->drawCalls));
+  }
+  std::printf(
+      "  ratio real / limit: start %.2f, path %.2f  (path triangles %llu..%llu; limit "
+      "from %s)\n",
+      Ratio(r.start.time.median, r.limitStart.time.median),
+      Ratio(r.path.time.median, r.limitPath.time.median),
+      static_cast<unsigned long long>(r.path.minTriangles),
+      static_cast<unsigned long long>(r.path.maxTriangles),
+      r.buffers ? "vertex buffer objects" : "client arrays");
+  std::printf(
+      "  ratio real / order-keeping limit: start %.2f, path %.2f (p95: %.2f, %.2f); texture "
+      "changes per frame %llu, state changes %llu\n",
+      Ratio(r.start.time.median, r.ordered.start.time.median),
+      Ratio(r.path.time.median, r.ordered.path.time.median),
+      Ratio(r.start.time.p95, r.ordered.start.time.p95),
+      Ratio(r.path.time.p95, r.ordered.path.time.p95),
+      static_cast<unsigned long long>(r.ordered.start.binds),
+      static_cast<unsigned long long>(r.ordered.start.stateChanges));
+  std::printf(
+      "  ratio real / the same sent in immediate mode: start %.2f, path %.2f (p95: %.2f, "
+      "%.2f)\n",
+      Ratio(r.start.time.median, r.immediate.start.time.median),
+      Ratio(r.path.time.median, r.immediate.path.time.median),
+      Ratio(r.start.time.p95, r.immediate.start.time.p95),
+      Ratio(r.path.time.p95, r.immediate.path.time.p95));
+  std::printf("  start picture: %llu of %.0f pixels drawn over the clear colour\n",
+              static_cast<unsigned long long>(r.startDrawn), pixels);
+  std::printf(
+      "  pictures differing by more than %d steps: start %llu px (%.3f%%), path max %llu "
+      "px (%.3f%%) over %d views\n",
+      kPixelTolerance, static_cast<unsigned long long>(r.startDiffering),
+      100.0 * static_cast<double>(r.startDiffering) / pixels,
+      static_cast<unsigned long long>(r.pathMaxDiffering),
+      100.0 * static_cast<double>(r.pathMaxDiffering) / pixels, r.checkpoints);
+  std::printf(
+      "  order-keeping limit's pictures differing: start %llu px, path max %llu px; in "
+      "immediate mode: start %llu px, path max %llu px\n",
+      static_cast<unsigned long long>(r.ordered.startDiffering),
+      static_cast<unsigned long long>(r.ordered.pathMaxDiffering),
+      static_cast<unsigned long long>(r.immediate.startDiffering),
+      static_cast<unsigned long long>(r.immediate.pathMaxDiffering));
+  if (!r.notGathered.empty()) {
+    std::printf("  not gathered for the limit:");
+    for (const std::string& s : r.notGathered) std::printf(" %s", s.c_str());
+    std::printf("\n");
+  }
+  if (!r.uncounted.empty()) {
+    std::printf("  not counted:");
+    for (const std::string& s : r.uncounted) std::printf(" %s", s.c_str());
+    std::printf("\n");
+  }
+  if (r.rebuilds > 0) std::printf("  limit re-gathered %d times for state changes\n", r.rebuilds);
+}
+
+// 0 to go on, otherwise the exit status (help or version shown: 0 through `done`).
+int ParseOptions(int argc, char** argv, Options& o, bool& done) {
+  tool_args::Arguments args(Info());
+  done = !args.Parse(argc, argv);
+  if (done) return args.ExitCode();
+  constexpr int kMaxCount = 1000000;
+  if (!args.Required("data") || !args.NonEmpty("data", o.data) || !args.Required("venue") ||
+      !args.Choice("venue", {"hockey", "basketball"}, o.venue) ||
+      !args.Int("scale", 1, kMaxCount, o.scale) || !args.Int("frames", 1, kMaxCount, o.frames) ||
+      !args.NonEmpty("images", o.images))
+    return tool_args::kExitUsage;
+  o.json = args.Has("json");
+  o.profile = args.Has("profile");
+  if (const std::string problem = tool_args::FolderProblem(o.data); !problem.empty())
+    return args.Fail("--data " + o.data + ": " + problem);
+  if (!o.images.empty())
+    if (const std::string problem = tool_args::FolderProblem(o.images); !problem.empty())
+      return args.Fail("--images " + o.images + ": " + problem);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  bool done = false;
+  if (const int status = ParseOptions(argc, argv, options, done); status != 0 || done)
+    return status;
+  std::string images = options.images;
+  if (!images.empty() && images[0] != '/') {
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd)) images = std::string(cwd) + "/" + images;
+  }
+  if (chdir(options.data.c_str()) != 0) {
+    std::fprintf(stderr, "venue_bench: cannot enter %s: %s\n", options.data.c_str(),
+                 std::strerror(errno));
+    return 1;
+  }
+  const VenueProfile& profile = options.venue == "hockey" ? HockeyProfile() : BasketballProfile();
+  const std::vector<uint32_t> keys = CameraPath();
+
+  Report r;
+  r.options = options;
+  r.frames = options.frames > 0 ? options.frames : static_cast<int>(keys.size());
+  r.pathKeys = static_cast<int>(keys.size());
+  r.startupMs = TimeMs([&] {
+    // A caller that chose drivers keeps them; otherwise no display is needed.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    SetActiveProfile(profile);
+    if (const char* error = StartApp()) {
+      std::fprintf(stderr, "venue_bench: start-up failed: %s\n", error);
+      std::exit(1);
+    }
+    glFinish();
+  });
+
+  if (options.profile) {
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+      RenderFrame();
+      glFinish();
+    }
+    FrameCounts total;
+    for (int i = 0; i < r.frames; ++i) {
+      HandleKey(keys[static_cast<std::size_t>(i) % keys.size()]);
+      gl_calls::Start();
+      MeasuredFrame();
+      const GlCalls calls = gl_calls::Stop();
+      FrameCounts c = CountFrame(*g_scene, profile, CurrentEye());
+      c.beginEnd = calls.begins;
+      c.binds = calls.binds;
+      c.drawCalls = calls.DrawCalls();
+      total += c;
+    }
+    std::printf(
+        "{\"tool\":\"venue_bench\",\"profile\":true,\"venue\":\"%s\",\"scale\":%d,"
+        "\"frames\":%d,\"triangles\":%llu,\"begin_end\":%llu,\"binds\":%llu,"
+        "\"draw_calls\":%llu}\n",
+        options.venue.c_str(), options.scale, r.frames,
+        static_cast<unsigned long long>(total.triangles),
+        static_cast<unsigned long long>(total.beginEnd),
+        static_cast<unsigned long long>(total.binds),
+        static_cast<unsigned long long>(total.drawCalls));
+    EndApp();
+    return 0;
+  }
+
+  r.loadBefore = LoadAverage();
+  r.nproc = std::thread::hardware_concurrency();
+  r.cpu = CpuModel();
+  r.renderer = GlString(GL_RENDERER);
+  r.glVersion = GlString(GL_VERSION);
+  r.mesa = MesaVersion(r.glVersion);
+  if (const char* t = std::getenv("LP_NUM_THREADS")) r.lpThreads = t;
+
+  // Load: Venue::Load on a fresh scene, then the limit over the same files
+  // and texture levels.
+  // The two in turn, as the frames are.
+  std::vector<double> loads, limits;
+  loads.push_back(ReloadVenue());
+  r.load.Capture(*g_scene, profile);
+  for (int i = 0; i < kLoadRuns; ++i) {
+    limits.push_back(r.load.Run());
+    if (i > 0) loads.push_back(ReloadVenue());
+  }
+  r.venueLoad = Summarise(loads);
+  r.limitLoad = Summarise(limits);
+
+  Scene& scene = *g_scene;
+  r.objects = 0;
+  for (uint32_t i = 0; i < scene.objectCount && i < static_cast<uint32_t>(Scene::kObjectSlots); ++i)
+    if (const SceneObject* o = scene.objects[i]) {
+      ++r.objects;
+      ++r.kinds[KindOf(o)];
+      r.storedTriangles += StoredTriangles(o);
+    }
+  r.textures = scene.textureCount;
+
+  // The limit, gathered after a real frame from the start camera so that the
+  // state it starts from is the state real frames start from.
+  ResetCamera(profile);
+  MeasuredFrame();
+  auto gatheredScene = std::make_unique<GatheredScene>();  // its buffers go before the context
+  GatheredScene& limit = *gatheredScene;
+  limit.Build(scene, profile, CurrentEye());
+  r.buffers = limit.UsesBuffers();
+  r.limitStaticTriangles = limit.StaticTriangles();
+
+  // Real, limit and both order-keeping limit frames in turn, each four from the
+  // same camera, so that whatever else the machine is doing weighs on all
+  // alike: the start camera after the warm-up, then the path.
+  OrderedLimit* const orderedLimits[2] = {&r.ordered, &r.immediate};
+  for (int i = 0; i < kWarmUpFrames; ++i) {
+    MeasuredFrame();
+    LimitFrame(limit);
+    for (const OrderedLimit* o : orderedLimits) OrderedFrame(limit, o->how);
+  }
+  std::vector<double> times, limitTimes;
+  std::vector<double> orderedTimes[2];
+  FrameCounts calls;
+  uint64_t cullChanges = 0;
+  for (int i = 0; i < r.frames; ++i) {
+    times.push_back(CountedFrame(calls, cullChanges));
+    limitTimes.push_back(TimeMs([&] { LimitFrame(limit); }));
+    r.limitStart = {Summary(), limit.FrameTriangles(), limit.FrameDrawCalls(), limit.FrameBinds(),
+                    0};
+    for (int k = 0; k < 2; ++k) {
+      orderedTimes[k].push_back(TimeMs([&] { OrderedFrame(limit, orderedLimits[k]->how); }));
+      orderedLimits[k]->start = {Summary(), limit.FrameTriangles(), limit.FrameDrawCalls(),
+                                 limit.FrameBinds(), limit.FrameStateChanges()};
+    }
+  }
+  r.start.time = Summarise(times);
+  r.start.counts = CountFrame(scene, profile, CurrentEye(), &r.uncounted);
+  r.start.counts.beginEnd = calls.beginEnd;
+  r.start.counts.binds = calls.binds;
+  r.start.counts.drawCalls = calls.drawCalls;
+  r.start.cullChanges = cullChanges;
+  r.start.minTriangles = r.start.maxTriangles = r.start.counts.triangles;
+  r.limitStart.time = Summarise(limitTimes);
+  for (int k = 0; k < 2; ++k) {
+    orderedLimits[k]->start.time = Summarise(orderedTimes[k]);
+    orderedTimes[k].clear();
+  }
+
+  times.clear();
+  limitTimes.clear();
+  FrameCounts sum;
+  uint64_t cullSum = 0;
+  LimitPhase limitSum, orderedSum[2];
+  r.path.minTriangles = UINT64_MAX;
+  for (int i = 0; i < r.frames; ++i) {
+    HandleKey(keys[static_cast<std::size_t>(i) % keys.size()]);
+    times.push_back(CountedFrame(calls, cullChanges));
+    FrameCounts c = CountFrame(scene, profile, CurrentEye());
+    c.beginEnd = calls.beginEnd;
+    c.binds = calls.binds;
+    c.drawCalls = calls.drawCalls;
+    sum += c;
+    cullSum += cullChanges;
+    r.path.minTriangles = std::min(r.path.minTriangles, c.triangles);
+    r.path.maxTriangles = std::max(r.path.maxTriangles, c.triangles);
+    limitTimes.push_back(TimeMs([&] { LimitFrame(limit); }));
+    limitSum.triangles += limit.FrameTriangles();
+    limitSum.drawCalls += limit.FrameDrawCalls();
+    limitSum.binds += limit.FrameBinds();
+    for (int k = 0; k < 2; ++k) {
+      orderedTimes[k].push_back(TimeMs([&] { OrderedFrame(limit, orderedLimits[k]->how); }));
+      orderedSum[k].triangles += limit.FrameTriangles();
+      orderedSum[k].drawCalls += limit.FrameDrawCalls();
+      orderedSum[k].binds += limit.FrameBinds();
+      orderedSum[k].stateChanges += limit.FrameStateChanges();
+    }
+  }
+  const uint64_t n = static_cast<uint64_t>(r.frames);
+  r.path.time = Summarise(times);
+  r.path.counts = {sum.triangles / n, sum.beginEnd / n, sum.binds / n, sum.drawCalls / n,
+                   sum.objectsDrawn / n};
+  r.path.cullChanges = cullSum / n;
+  r.limitPath = {Summarise(limitTimes), limitSum.triangles / n, limitSum.drawCalls / n,
+                 limitSum.binds / n, 0};
+  for (int k = 0; k < 2; ++k)
+    orderedLimits[k]->path = {Summarise(orderedTimes[k]), orderedSum[k].triangles / n,
+                              orderedSum[k].drawCalls / n, orderedSum[k].binds / n,
+                              orderedSum[k].stateChanges / n};
+
+  // The pictures, from the start camera and from every 16th view of the path.
+  ResetCamera(profile);
+  MeasuredFrame();
+  std::vector<uint8_t> real, gathered, ordered, immediate;
+  DrawAll(limit, real, gathered, ordered, immediate);
+  r.startDrawn = DrawnPixels(real);
+  r.startDiffering = DifferingPixels(real, gathered);
+  r.ordered.startDiffering = DifferingPixels(real, ordered);
+  r.immediate.startDiffering = DifferingPixels(real, immediate);
+  if (!images.empty()) {
+    WritePpm(images + "/" + options.venue + "-real.ppm", real);
+    WritePpm(images + "/" + options.venue + "-limit.ppm", gathered);
+    WritePpm(images + "/" + options.venue + "-ordered.ppm", ordered);
+    WritePpm(images + "/" + options.venue + "-immediate.ppm", immediate);
+  }
+  uint64_t differingSum = 0;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    HandleKey(keys[i]);
+    if ((i + 1) % kCheckpointEvery != 0) continue;
+    MeasuredFrame();  // the octree's cull for this view
+    DrawAll(limit, real, gathered, ordered, immediate);
+    if (!images.empty()) {
+      char name[64];
+      std::snprintf(name, sizeof name, "-path%03zu", i + 1);
+      WritePpm(images + "/" + options.venue + name + "-real.ppm", real);
+      WritePpm(images + "/" + options.venue + name + "-limit.ppm", gathered);
+      WritePpm(images + "/" + options.venue + name + "-ordered.ppm", ordered);
+      WritePpm(images + "/" + options.venue + name + "-immediate.ppm", immediate);
+    }
+    const uint64_t d = DifferingPixels(real, gathered);
+    differingSum += d;
+    r.pathMaxDiffering = std::max(r.pathMaxDiffering, d);
+    const std::pair<OrderedLimit*, const std::vector<uint8_t>*> orderedPictures[] = {
+        {&r.ordered, &ordered}, {&r.immediate, &immediate}};
+    for (const auto& [o, picture] : orderedPictures) {
+      const uint64_t differing = DifferingPixels(real, *picture);
+      o->differingSum += differing;
+      o->pathMaxDiffering = std::max(o->pathMaxDiffering, differing);
+    }
+    ++r.checkpoints;
+  }
+  r.pathMeanDiffering = r.checkpoints ? static_cast<double>(differingSum) / r.checkpoints : 0.0;
+  for (OrderedLimit* o : orderedLimits)
+    o->pathMeanDiffering =
+        r.checkpoints ? static_cast<double>(o->differingSum) / r.checkpoints : 0.0;
+  r.rebuilds = limit.Rebuilds();
+  r.notGathered = limit.NotGathered();
+  gatheredScene.reset();
+  r.loadAfter = LoadAverage();
+
+  if (options.json)
+    PrintJson(r);
+  else
+    PrintTable(r);
+  EndApp();
+  return 0;
+}

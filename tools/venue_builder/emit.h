@@ -1,0 +1,36 @@
+// Turns modelled meshes into the records of the object kinds, in the writer's
+// structs. Every face is written unlit (lit flag 0): no GL light unit is ever
+// switched on, so lit faces would get the global ambient term alone.
+//
+// What each record stores, from the drawn positions of a ModelMesh:
+//   mesh-record kinds (0 to 6): z negated, texture v stored as 1 - t (their
+//     draws send 1 - v), quads split into two triangles;
+//   polygon and articulated meshes (16, 17): as drawn, quads kept;
+//   octree mesh (13): like the mesh record, but the faces carry absolute
+//     texture slots and the node cubes are in drawn coordinates, since the
+//     frustum test sees the cube as stored.
+#pragma once
+
+#include <vector>
+
+#include "scene/scene_writer.h"
+#include "tools/venue_builder/model_mesh.h"
+
+// Mesh record for the kinds that draw z negated. `frame` is the origin the
+// vertices are stored relative to (the panel's position for a fading panel,
+// the start eye for a backdrop, (0, 0, 0) for meshes in world units);
+// `position` is the object's position (for fading kinds the z its fade is
+// measured from).
+MeshData MeshRecordOf(const ModelMesh& mesh, const Vec3& position, const Vec3& frame);
+
+// The same geometry for the polygon-face kinds: vertices as drawn.
+MeshData PolygonRecordOf(const ModelMesh& mesh, std::vector<PolygonFace>& faces);
+
+// An octree over the mesh's triangles; a node holding more than
+// `leafTriangles` is split at its centre into eight. `slotBase` is added to
+// the faces' texture indices.
+OctreeMeshData OctreeOf(const ModelMesh& mesh, int slotBase, size_t leafTriangles);
+void AddOctree(SceneFileWriter& file, const OctreeMeshData& octree);
+
+// Bounding box and sphere of a record from a box in its stored frame.
+void SetBounds(MeshData& m, const Box3& box);

@@ -1,0 +1,105 @@
+#include "tools/venue_builder/venue_output.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "tools/common/targa_writer.h"
+
+namespace {
+
+[[noreturn]] void ModelError(const std::string& what) {
+  std::fprintf(stderr, "venue_builder: %s\n", what.c_str());
+  std::abort();
+}
+
+}  // namespace
+
+std::string LowerCase(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string BaseName(const std::string& listPath) {
+  const size_t cut = listPath.find_last_of("\\/");
+  return cut == std::string::npos ? listPath : listPath.substr(cut + 1);
+}
+
+std::string DiskPath(const std::string& listPath) {
+  std::string s = listPath;
+  for (char& c : s)
+    if (c == '\\') c = '/';
+  return s;
+}
+
+int SceneFileBuild::Embed(const Image& image) {
+  if (numberingFixed_) ModelError("embedded texture added after a Targa index was used");
+  TextureData t;
+  t.width = static_cast<uint32_t>(image.width());
+  t.height = static_cast<uint32_t>(image.height());
+  t.alpha = image.hasAlpha() ? 1 : 0;
+  t.environment = 1;  // modulate, the GL default the venue's other draws expect
+  t.pixels = image.Bytes();
+  writer.textures.push_back(std::move(t));
+  return static_cast<int>(writer.textures.size()) - 1;
+}
+
+int SceneFileBuild::Targa(const std::string& fileName, int occurrence) {
+  numberingFixed_ = true;
+  const std::string wanted = LowerCase(fileName);
+  int seen = 0;
+  for (size_t i = 0; i < group_.targaFiles.size(); ++i) {
+    if (LowerCase(BaseName(group_.targaFiles[i])) != wanted) continue;
+    if (seen++ == occurrence) return static_cast<int>(writer.textures.size() + i);
+  }
+  ModelError(std::string(group_.sceneFile) + " lists no image " + fileName);
+}
+
+int SceneFileBuild::TextureCount() const {
+  return static_cast<int>(writer.textures.size() + group_.targaFiles.size());
+}
+
+SceneFileBuild& VenueBuild::Next(const char* sceneFile) {
+  const size_t k = files_.size();
+  if (k >= profile_.loadList.size() || std::string(profile_.loadList[k].sceneFile) != sceneFile)
+    ModelError(std::string("scene file out of list order: ") + sceneFile);
+  if (!files_.empty()) nextBase_ += files_.back().TextureCount();
+  files_.emplace_back(profile_.loadList[k], nextBase_);
+  files_.back().writer.keptCodes = keptCodes_;
+  return files_.back();
+}
+
+bool VenueBuild::Write(const std::string& outDir, const ImageMaker& images,
+                       std::string& error) const {
+  namespace fs = std::filesystem;
+  if (files_.size() != profile_.loadList.size()) {
+    error = "not every scene file of the load list was built";
+    return false;
+  }
+  std::set<std::string> written;  // lower-case relative paths
+  auto prepare = [&](const std::string& relative) {
+    const fs::path path = fs::path(outDir) / relative;
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    return path.string();
+  };
+  for (const SceneFileBuild& file : files_) {
+    const std::string path = prepare(DiskPath(file.group().sceneFile));
+    if (!file.writer.Save(path)) {
+      error = "cannot write " + path;
+      return false;
+    }
+    for (const char* image : file.group().targaFiles) {
+      const std::string relative = DiskPath(image);
+      if (!written.insert(LowerCase(relative)).second) continue;
+      const std::string target = prepare(relative);
+      if (!SaveTarga(target, images(LowerCase(BaseName(image))))) {
+        error = "cannot write " + target;
+        return false;
+      }
+    }
+  }
+  return true;
+}

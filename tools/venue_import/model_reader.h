@@ -1,0 +1,24 @@
+// Reads a model file with Assimp (glTF 2.0, OBJ, FBX, DAE and the other
+// formats it reads) into an ImportedModel: one object per node that carries
+// meshes (all the node's meshes together, as a modelling tool shows one
+// object), node transforms baked in, points and lines left out, polygons of
+// more than four corners split into a fan.
+#pragma once
+
+#include <string>
+
+#include "tools/venue_import/imported_model.h"
+
+struct ModelReadOptions {
+  float scale = 1.0f;  // model units per scene unit
+  bool zUp = false;    // the model's up axis is +z (else +y, as glTF's)
+  std::string node;    // when not empty: only the node of this name and what hangs under it
+};
+
+class ModelReader {
+ public:
+  // False with the reason when the file is not a model Assimp reads or a
+  // texture it names cannot be read.
+  static bool Read(const std::string& path, const ModelReadOptions& options, ImportedModel& model,
+                   std::string& error);
+};

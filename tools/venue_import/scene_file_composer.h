@@ -1,0 +1,61 @@
+// An ImportedModel as one scene file, written with the project's writer:
+// every object becomes one record of the chosen kind, in the scene file's
+// conventions, and every texture its faces use gets a slot.
+//
+// Conventions (the model's front faces are counter-clockwise, the engine's
+// clockwise on screen; see GltfExport for the coordinates):
+//   polygon mesh (16): vertices and normals as in the model, quads kept,
+//     corners reversed, texture coordinate (u, 1 - v);
+//   mesh kinds (0 outlined, 1 fading): stored z and normal z negated (their
+//     draw negates them back), quads split into two triangles, corners
+//     reversed, (u, v) stored as they are (the draw sends 1 - v).
+//
+// Textures: the file's faces number them from 0: first the file's own
+// texture section (embedded), then the Targa images of its group in list
+// order. Each image is written top row first, the row the loader makes t = 0.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "scene/scene_writer.h"
+#include "tools/venue_import/imported_model.h"
+#include "venues/venue_profile.h"
+
+struct ComposeOptions {
+  uint32_t kindCode = 16;  // 16 polygon mesh, 0 outlined mesh, 1 fading mesh
+  bool lit = false;        // lit flag of every face (the first face's counts)
+  bool embed = false;      // textures without a named slot go into the file
+  // Targa file names, one per texture in order of first use, relative to the
+  // scene file's folder.
+  std::vector<std::string> textureNames;
+  // The load-list group the file is written for: a texture named like one of
+  // its images takes that image's slot, the others the group's free slots
+  // (or the file, with embed). venueRoot is the folder the list's paths are
+  // relative to.
+  const VenueGroup* group = nullptr;
+  std::string venueRoot;
+};
+
+struct TargaOutput {
+  std::string path;  // where to write it
+  RgbaImage image;
+};
+
+struct ComposedFile {
+  SceneFileWriter writer;
+  std::vector<TargaOutput> images;
+  std::vector<std::string> notes;  // which texture went where
+};
+
+class SceneFileComposer {
+ public:
+  static constexpr uint32_t kMaxObjects = 1023;  // object slots a scene can append
+
+  // False with the reason when the model cannot be written as a file that
+  // loads right (too many objects or textures, no faces, textures without a
+  // slot).
+  static bool Compose(const ImportedModel& model, const ComposeOptions& options,
+                      const std::string& sceneFileFolder, ComposedFile& out, std::string& error);
+};
