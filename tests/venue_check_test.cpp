@@ -104,6 +104,85 @@ TEST(VenueCheck, NamesEachFileThatWillNotLoadOrShowRightWithItsReason) {
       << r.out;
 }
 
+// A scene file with one polygon triangle and `ownTextures` 1 x 1 textures
+// of its own, as a modder's import might write it.
+void WriteSmallSceneFile(const std::string& path, int ownTextures) {
+  SceneFileWriter file;
+  MeshData mesh;
+  mesh.name = "replacement";
+  mesh.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  mesh.texCoords = {{0, 0}, {1, 0}, {0, 1}};
+  AddPolygonMesh(file, mesh, {MakePolygonFace(3, {0, 1, 2}, {0, 1, 2}, 0)});
+  for (int i = 0; i < ownTextures; ++i) {
+    TextureData t;
+    t.width = t.height = 1;
+    t.pixels = {1, 2, 3};
+    file.textures.push_back(t);
+  }
+  ASSERT_TRUE(file.Save(path));
+}
+
+// A file before the octree file replaced by one that takes another number
+// of slots. The octree's faces use slots as stored, so they now show other
+// images. The sample layouts (worked from the load lists and the files' own
+// textures): hockey Ice 2 + IceLines 11 slots, then Boards 4 + 16 (slots
+// 13-32), Glass 2, Bowl from 35; basketball Hou 20, Lines 1 (slot 20),
+// Stadium from 21.
+struct ShiftCase {
+  const char* venue;
+  const char* folder;
+  const char* replaced;
+  int ownTextures;
+  const char* removedImage;  // "" or an image of the replaced file's group
+  const char* expected;
+};
+const ShiftCase kShiftCases[] = {
+    // Boards with no textures of its own: its group ends at 13 + 16 - 1.
+    {"hockey", "Hockey", "Boards.ml", 0, "",
+     "Hockey\\Bowl.ml: the OctreeMesh \"Bowl\" uses slots 35-53 as stored; its file's textures "
+     "now take slots 31-50 because Hockey\\Boards.ml's group now ends at slot 28 (32 in the "
+     "sample layout), so its faces show Hockey\\Roof.ml's images and its own images 4 slots "
+     "further on than those made for"},
+    // Lines with its one image gone, which Hou's group lists too: Hou then
+    // ends at 18, Lines takes no slot.
+    {"basketball", "BasketBall", "Lines.ml", 0, "Graphics/quadlines.tga",
+     "BasketBall\\Stadium.ml: the OctreeMesh \"Stands\" uses slots 23-66 as stored; its file's "
+     "textures now take slots 19-74 because BasketBall\\Hou.ml's group now ends at slot 18 (19 "
+     "in the sample layout) and BasketBall\\Lines.ml's group now ends at slot 18 (20 in the "
+     "sample layout)"},
+    // Lines with two textures of its own: ends at 20 + 2.
+    {"basketball", "BasketBall", "Lines.ml", 2, "",
+     "now take slots 23-78 because BasketBall\\Lines.ml's group now ends at slot 22 (20 in the "
+     "sample layout), so its faces show its own images 2 slots further back than those made "
+     "for"},
+};
+
+TEST(VenueCheck, NamesTheFileWhoseGroupShiftedTheSlotsAnOctreeUsesAsStored) {
+  for (const ShiftCase& c : kShiftCases) {
+    const std::string dir = MakeTempDir("venue_check_shift");
+    fs::copy(std::string(VENUE_DATA_DIR) + "/" + c.folder, dir + "/" + c.folder,
+             fs::copy_options::recursive);
+    WriteSmallSceneFile(dir + "/" + c.folder + "/" + c.replaced, c.ownTextures);
+    if (*c.removedImage) fs::remove(dir + "/" + c.folder + "/" + c.removedImage);
+    const ToolResult r =
+        RunTool(std::string(VENUE_CHECK_PATH) + " " + Q(dir) + " --venue " + c.venue + " 2>&1");
+    fs::remove_all(dir);
+    EXPECT_EQ(r.exitCode, 1) << c.venue << " " << c.replaced << "\n" << r.out;
+    EXPECT_TRUE(Has(r.out, c.expected)) << c.venue << " " << c.replaced << "\n" << r.out;
+  }
+}
+
+// The same files taking as many slots as before shift nothing.
+TEST(VenueCheck, AReplacedFileThatKeepsItsSlotsShiftsNothing) {
+  const std::string dir = MakeTempDir("venue_check_kept");
+  fs::copy(std::string(VENUE_DATA_DIR) + "/Hockey", dir + "/Hockey", fs::copy_options::recursive);
+  WriteSmallSceneFile(dir + "/Hockey/Boards.ml", 4);
+  const ToolResult r = RunTool(std::string(VENUE_CHECK_PATH) + " " + Q(dir) + " 2>&1");
+  fs::remove_all(dir);
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_FALSE(Has(r.out, "as stored")) << r.out;
+}
+
 TEST(VenueCheck, ListPrintsTheLoadListsWithTheSlotsTheImagesTake) {
   const ToolResult r = RunTool(std::string(VENUE_CHECK_PATH) + " --list 2>&1");
   EXPECT_EQ(r.exitCode, 0) << r.out;

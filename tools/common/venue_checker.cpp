@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <set>
 #include <typeinfo>
 
 #include "objects/scene_object.h"
@@ -14,6 +16,8 @@
 #include "scene/scene.h"
 #include "scene/status.h"
 #include "scene/targa.h"
+#include "surfaces/vertex_array_mesh.h"
+#include "tools/common/drawn_scene.h"
 
 namespace {
 
@@ -140,6 +144,106 @@ std::string DamageText(const char* path, const uint8_t* data, std::size_t size, 
          where + ", runs past the end of the file (" + std::to_string(size) + " bytes)" + kept;
 }
 
+// The slots a kind that uses them as stored names (the scene it was loaded
+// into has texture base 0, so the other kinds' slots would be relative).
+bool AsStoredSlots(SceneObject& o, std::vector<int32_t>& slots) {
+  DrawnObject drawn;
+  if (!DrawnScene::CollectObject(o, Vec3(0, 0, 0), drawn) ||
+      TextureSlotRuleOf(drawn.kindCode) != TextureSlotRule::kAsStored)
+    return false;
+  std::set<int32_t> used;
+  for (const DrawnTriangle& t : drawn.triangles) used.insert(t.textureSlot);
+  if (const auto* v = dynamic_cast<const VertexArrayMesh*>(&o))
+    for (uint32_t b = 0; b < v->batchCount; ++b) {
+      used.insert(v->batches[b].textureSlot0);
+      used.insert(v->batches[b].textureSlot1);
+    }
+  for (int32_t slot : used)
+    if (slot >= 0) slots.push_back(slot);
+  return !slots.empty();
+}
+
+std::string SlotRange(int first, int last) {
+  return first == last ? "slot " + std::to_string(first)
+                       : "slots " + std::to_string(first) + "-" + std::to_string(last);
+}
+
+// Faces that use their slots as stored show the images the slots hold now.
+// They were made for one layout of the table, in which their own file's
+// textures (n of them) started at some base B with every slot they name
+// inside [B, B + n): B lies between the largest slot - n + 1 and the
+// smallest. A base outside that interval is a shift for certain; a sample
+// layout whose base lies inside it and differs from today's is one too.
+void FindShiftedSlots(VenueReport& report, const std::vector<int>* sample) {
+  const size_t files = report.files.size();
+  std::vector<int> sampleBase(files, 0);
+  const bool haveSample = sample && sample->size() == files;
+  for (size_t i = 1; haveSample && i < files; ++i)
+    sampleBase[i] = sampleBase[i - 1] + (*sample)[i - 1];
+  int total = 0;
+  for (const SceneFileReport& f : report.files) total += f.slotsTaken;
+  auto ownerOf = [&](int slot) -> int {
+    for (size_t j = 0; j < files; ++j) {
+      const SceneFileReport& g = report.files[j];
+      if (slot >= g.textureBase && slot < g.textureBase + g.slotsTaken) return static_cast<int>(j);
+    }
+    return -1;
+  };
+  for (size_t i = 0; i < files; ++i) {
+    SceneFileReport& f = report.files[i];
+    const int base = f.textureBase, n = f.slotsTaken;
+    for (const AsStoredObject& o : f.asStored) {
+      const int lo = o.slots.front(), hi = o.slots.back();
+      const bool certain = base < hi - n + 1 || base > lo;
+      const bool sampleFits = haveSample && sampleBase[i] >= hi - n + 1 && sampleBase[i] <= lo;
+      if (!certain && !(sampleFits && sampleBase[i] != base)) continue;
+      std::string text = f.listed + ": the " + o.text + " uses " + SlotRange(lo, hi) +
+                         " as stored; its file's textures now take " +
+                         (n > 0 ? SlotRange(base, base + n - 1) : std::string("no slot"));
+      std::vector<std::string> causes;
+      for (size_t j = 0; haveSample && j < i; ++j) {
+        const SceneFileReport& g = report.files[j];
+        if (g.slotsTaken == (*sample)[j]) continue;
+        causes.push_back(g.listed + "'s group now ends at slot " +
+                         std::to_string(g.textureBase + g.slotsTaken - 1) + " (" +
+                         std::to_string(sampleBase[j] + (*sample)[j] - 1) +
+                         " in the sample layout)");
+      }
+      if (causes.empty() && base > 0)
+        causes.push_back("the files before it take " + std::to_string(base) + " slots");
+      for (size_t k = 0; k < causes.size(); ++k)
+        text += (k == 0 ? " because " : k + 1 == causes.size() ? " and " : ", ") + causes[k];
+      std::vector<std::string> shows;
+      bool ownMoved = false;
+      int beyond = 0;
+      for (int32_t slot : o.slots) {
+        const int owner = ownerOf(slot);
+        if (owner < 0) {
+          ++beyond;
+        } else if (owner == static_cast<int>(i)) {
+          ownMoved = true;
+        } else {
+          const std::string name = report.files[owner].listed + "'s images";
+          if (std::find(shows.begin(), shows.end(), name) == shows.end()) shows.push_back(name);
+        }
+      }
+      if (ownMoved && haveSample && sampleBase[i] != base) {
+        const int off = base - sampleBase[i];
+        shows.push_back("its own images " + std::to_string(off < 0 ? -off : off) + " slots " +
+                        (off < 0 ? "further on" : "further back") + " than those made for");
+      }
+      text += ", so its faces show ";
+      for (size_t k = 0; k < shows.size(); ++k)
+        text += (k == 0 ? "" : k + 1 == shows.size() ? " and " : ", ") + shows[k];
+      if (beyond > 0)
+        text += std::string(shows.empty() ? "" : ", and ") + std::to_string(beyond) +
+                " of its slots lie beyond the " + std::to_string(total) +
+                " textures loaded (no texture)";
+      f.slotProblems.push_back(text);
+    }
+  }
+}
+
 // A scene file alone, in a scene of its own, as the program's loader reads it.
 void CheckSceneFile(SceneFileReport& r) {
   uint8_t* data = nullptr;
@@ -157,8 +261,14 @@ void CheckSceneFile(SceneFileReport& r) {
     r.status = scene.LoadSceneBytes(r.listed.c_str(), data, size);
     for (uint32_t i = 0; i < scene.objectCount && i < static_cast<uint32_t>(Scene::kObjectSlots);
          ++i)
-      if (const SceneObject* o = scene.objects[i])
+      if (SceneObject* o = scene.objects[i]) {
         r.objects.push_back(KindOf(*o) + " \"" + o->name + "\"");
+        AsStoredObject stored;
+        if (AsStoredSlots(*o, stored.slots)) {
+          stored.text = r.objects.back();
+          r.asStored.push_back(stored);
+        }
+      }
     r.sectionTextures = scene.textureCount;
     r.lights = scene.lightCount;
     r.cameras = scene.cameraCount;
@@ -181,14 +291,14 @@ std::string Resolved(const char* listed) {
 
 bool VenueReport::AllLoad() const {
   for (const SceneFileReport& f : files) {
-    if (f.missing || f.damaged) return false;
+    if (f.missing || f.damaged || !f.slotProblems.empty()) return false;
     for (const ImageReport& i : f.images)
       if (i.missing || i.refused) return false;
   }
   return true;
 }
 
-VenueReport VenueChecker::Check(const VenueProfile& profile) {
+VenueReport VenueChecker::Check(const VenueProfile& profile, const std::vector<int>* sampleSlots) {
   VenueReport report;
   int base = 0;
   for (const VenueGroup& group : profile.loadList) {
@@ -223,9 +333,11 @@ VenueReport VenueChecker::Check(const VenueProfile& profile) {
       if (!i.missing && !i.refused) ++slot;
       f.images.push_back(i);
     }
+    f.slotsTaken = slot;
     base += slot;
     report.files.push_back(f);
   }
+  FindShiftedSlots(report, sampleSlots);
   return report;
 }
 
@@ -259,6 +371,7 @@ std::string VenueChecker::ReportText(const VenueReport& report) {
              std::to_string(f.cameras) + " cameras; texture base " + std::to_string(f.textureBase);
     out += "\n";
     if (f.damaged) out += "    problem: " + f.problem + "\n";
+    for (const std::string& p : f.slotProblems) out += "    problem: " + p + "\n";
     for (const std::string& o : f.objects) out += "    object " + o + "\n";
     for (const ImageReport& i : f.images) {
       char line[512];
@@ -280,6 +393,7 @@ std::vector<std::string> VenueChecker::Failures(const VenueReport& report) {
   std::vector<std::string> out;
   for (const SceneFileReport& f : report.files) {
     if (f.missing || f.damaged) out.push_back(f.listed + ": " + f.problem);
+    for (const std::string& p : f.slotProblems) out.push_back(p);
     for (const ImageReport& i : f.images)
       if (i.missing || i.refused) out.push_back(i.listed + ": " + i.problems.front());
   }

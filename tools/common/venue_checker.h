@@ -24,6 +24,13 @@ struct ImageReport {
   std::vector<std::string> notes;     // harmless oddities
 };
 
+// An object whose faces use their texture slots as stored (absolute slots
+// of the whole table, see TextureSlotRuleOf), with the slots they name.
+struct AsStoredObject {
+  std::string text;            // "OctreeMesh \"Bowl\""
+  std::vector<int32_t> slots;  // sorted, each once, empty ones (< 0) left out
+};
+
 struct SceneFileReport {
   std::string listed;
   std::string resolved;
@@ -34,6 +41,11 @@ struct SceneFileReport {
   std::vector<std::string> objects;  // "Kind \"name\"" in load order
   uint32_t sectionTextures = 0, lights = 0, cameras = 0;
   int textureBase = 0;
+  int slotsTaken = 0;  // the file's own textures plus the group's images that load
+  std::vector<AsStoredObject> asStored;
+  // Faces that use slots as stored and now show other images than they were
+  // made for, one line per object.
+  std::vector<std::string> slotProblems;
   std::vector<ImageReport> images;
 };
 
@@ -44,7 +56,12 @@ struct VenueReport {
 
 class VenueChecker {
  public:
-  static VenueReport Check(const VenueProfile& profile);
+  // `sampleSlots`, when given, holds the slots each file of the load list
+  // takes in the sample layout (its own textures plus its group's images):
+  // the layout the faces that use slots as stored were made for. Without it
+  // only a face whose slot falls outside its own file's textures is reported.
+  static VenueReport Check(const VenueProfile& profile,
+                           const std::vector<int>* sampleSlots = nullptr);
   // The load list alone: files, images and their slots.
   static std::string ListText(const VenueProfile& profile);
   // The full report, one line per file and image.

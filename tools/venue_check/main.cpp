@@ -11,6 +11,7 @@
 #include "tools/common/engine_session.h"
 #include "tools/common/venue_checker.h"
 #include "tools/common/tool_args.h"
+#include "tools/venue_builder/venues.h"
 #include "venues/venue_profile.h"
 
 namespace {
@@ -38,6 +39,16 @@ tool_args::ToolInfo Info() {
   info.minPositional = 0;
   info.maxPositional = 1;
   return info;
+}
+
+// The slots each file takes in the sample venue of the profile.
+std::vector<int> SampleSlots(const VenueProfile& profile) {
+  VenueBuild build(profile);
+  if (&profile == &HockeyProfile())
+    BuildHockey(build, 1);
+  else
+    BuildBasketball(build, 1);
+  return build.SlotCounts();
 }
 
 }  // namespace
@@ -83,12 +94,14 @@ int main(int argc, char** argv) {
   if (!session.Start(empty, dir, error)) return args.Fail(error);
   bool allLoad = true;
   for (const VenueProfile* p : profiles) {
-    const VenueReport report = VenueChecker::Check(*p);
+    const std::vector<int> sample = SampleSlots(*p);
+    const VenueReport report = VenueChecker::Check(*p, &sample);
     std::printf("%s venue in %s:\n%s", p->name, dir.c_str(),
                 VenueChecker::ReportText(report).c_str());
     for (const std::string& failure : VenueChecker::Failures(report)) args.Warn(failure);
     allLoad = allLoad && report.AllLoad();
   }
-  std::printf("%s\n", allLoad ? "everything loads" : "some files will not load (see above)");
+  std::printf("%s\n", allLoad ? "everything loads"
+                              : "some files will not load or show as expected (see above)");
   return allLoad ? tool_args::kExitOk : tool_args::kExitFailure;
 }
