@@ -3,6 +3,7 @@
 // an exit status, never a crash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -181,6 +182,76 @@ TEST(VenueCheck, AReplacedFileThatKeepsItsSlotsShiftsNothing) {
   fs::remove_all(dir);
   EXPECT_EQ(r.exitCode, 0) << r.out;
   EXPECT_FALSE(Has(r.out, "as stored")) << r.out;
+}
+
+// A hockey folder holding the first group only: Ice.ml put into the images'
+// folder, a PNG under PCIce.tga's name, IceShado.tga colour-mapped.
+TEST(VenueCheck, SaysWhatEachWrongImageOrPlaceIsWithOneVerdict) {
+  const std::string dir = MakeTempDir("venue_check_messages");
+  fs::create_directories(dir + "/Hockey/Graphics");
+  WriteSmallSceneFile(dir + "/Hockey/Graphics/Ice.ml", 0);
+  // The PNG signature and the start of its IHDR chunk (width 300, height 200,
+  // big-endian): the Targa header reads a depth of 0 from them.
+  WriteBytes(dir + "/Hockey/Graphics/PCIce.tga",
+             {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0,
+              0x01, 0x2C, 0, 0, 0, 0xC8, 8, 2, 0, 0, 0});
+  TargaHeader mapped;  // 2 x 2 indices into a 2-entry palette of 24-bit colours
+  mapped.width = mapped.height = 2;
+  mapped.depth = 8;
+  mapped.imageType = 1;
+  mapped.mapType = 1;
+  mapped.mapLength = 2;
+  mapped.mapEntryBits = 24;
+  mapped.descriptor = 0x20;
+  WriteBytes(dir + "/Hockey/Graphics/IceShado.tga", TargaFile(mapped, {0, 1, 1, 0}));
+  const ToolResult r = RunTool(std::string(VENUE_CHECK_PATH) + " " + Q(dir) + " 2>&1");
+  fs::remove_all(dir);
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  for (const char* part :
+       {"Hockey\\Ice.ml -> missing (found at Hockey/Graphics/Ice.ml; the program looks for "
+        "Hockey/Ice.ml)",
+        "PCIce.tga -> Hockey/Graphics/PCIce.tga: PNG file, refused\n      problem: this is a PNG "
+        "file, not a Targa: refused",
+        "IceShado.tga: 2x2 8-bit, refused\n      problem: colour-mapped (8-bit palette indices): "
+        "refused"})
+    EXPECT_TRUE(Has(r.out, part)) << part << "\n" << r.out;
+  for (const char* wrong : {"image ID field", "read as true colour", "0-bit"})
+    EXPECT_FALSE(Has(r.out, wrong)) << wrong << "\n" << r.out;
+}
+
+// A venue of one's own made of the first hockey group alone, its first image
+// 3 x 2 pixels: it loads (exit 0), the size gets a note, and the five absent
+// groups one line.
+TEST(VenueCheck, AVenueOfSomeFilesNamesTheAbsentGroupsOnceAndPasses) {
+  const std::string dir = MakeTempDir("venue_check_own");
+  fs::create_directories(dir + "/Hockey/Graphics");
+  WriteSmallSceneFile(dir + "/Hockey/Ice.ml", 0);
+  TargaHeader small;
+  small.width = 3;
+  small.height = 2;
+  small.descriptor = 0x20;
+  WriteBytes(dir + "/Hockey/Graphics/PCIce.tga", TargaFile(small, std::vector<uint8_t>(18, 90)));
+  TargaHeader square;
+  square.width = square.height = 2;
+  square.descriptor = 0x20;
+  WriteBytes(dir + "/Hockey/Graphics/IceShado.tga",
+             TargaFile(square, std::vector<uint8_t>(12, 90)));
+  const ToolResult r = RunTool(std::string(VENUE_CHECK_PATH) + " " + Q(dir) + " 2>&1");
+  fs::remove_all(dir);
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_TRUE(Has(r.out,
+                  "5 of 6 groups absent (scene file and every image; the program skips them): "
+                  "Hockey\\IceLines.ml Hockey\\Boards.ml Hockey\\Glass.ml Hockey\\Bowl.ml "
+                  "Hockey\\Roof.ml\n"))
+      << r.out;
+  EXPECT_TRUE(Has(r.out, "PCIce.tga: 3x2 24-bit\n      note: 3 x 2 is not a power of two on each "
+                         "side: it is rescaled at load"))
+      << r.out;
+  EXPECT_TRUE(Has(r.out, "save it as 4 x 2")) << r.out;
+  EXPECT_FALSE(Has(r.out, "IceLines.ml ->")) << r.out;
+  EXPECT_LT(std::count(r.out.begin(), r.out.end(), '\n'), 12) << r.out;
+  const ToolResult help = RunTool(std::string(VENUE_CHECK_PATH) + " --help");
+  EXPECT_TRUE(Has(help.out, "Exit status: 0")) << help.out;
 }
 
 TEST(VenueCheck, ListPrintsTheLoadListsWithTheSlotsTheImagesTake) {

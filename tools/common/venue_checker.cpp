@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
 #include <set>
 #include <typeinfo>
 
@@ -28,6 +31,40 @@ bool IsFile(const std::string& path) {
 
 constexpr uint8_t kTopFirstBit = 0x20;  // image descriptor: rows stored top row first
 
+// What a file that is no Targa is, from its first bytes. Each of these
+// signatures has a second byte other than 0 or 1, which a Targa's colour-map
+// type never is.
+const char* ForeignFormat(const uint8_t* d, std::size_t n) {
+  auto starts = [&](const char* magic, std::size_t len) {
+    return n >= len && std::memcmp(d, magic, len) == 0;
+  };
+  if (starts("\x89PNG\r\n\x1a\n", 8)) return "PNG";
+  if (starts("\xff\xd8\xff", 3)) return "JPEG";
+  if (starts("GIF87a", 6) || starts("GIF89a", 6)) return "GIF";
+  if (starts("BM", 2)) return "BMP";
+  if (starts("II*\0", 4) || starts("MM\0*", 4)) return "TIFF";
+  if (n >= 12 && starts("RIFF", 4) && std::memcmp(d + 8, "WEBP", 4) == 0) return "WebP";
+  if (starts("DDS ", 4)) return "DDS";
+  if (starts("8BPS", 4)) return "Photoshop (PSD)";
+  if (starts("gimp xcf", 8)) return "GIMP (XCF)";
+  return nullptr;
+}
+
+bool PowerOfTwo(uint32_t v) {
+  return v != 0 && (v & (v - 1)) == 0;
+}
+
+// The power of two nearest to v on a doubling scale (300 -> 256, 200 -> 256).
+uint32_t NearPowerOfTwo(uint32_t v) {
+  uint32_t p = 1;
+  while (p < v && p < (1u << 15)) p <<= 1;
+  return p / 2 >= 1 && v * 4 < p * 3 ? p / 2 : p;  // v below 3/4 of p: the lower one
+}
+
+constexpr uint8_t kColourMapped = 1, kGrey = 3, kRunLengthTrueColour = 10;
+
+// One verdict per image: refused (with why) or loaded, then what will look
+// wrong, then harmless notes. Every refusal is the engine decoder's own.
 void CheckImage(const std::string& path, ImageReport& r) {
   uint8_t* data = nullptr;
   std::size_t size = 0;
@@ -36,25 +73,48 @@ void CheckImage(const std::string& path, ImageReport& r) {
     r.problems.push_back("cannot be read");
     return;
   }
+  const char* foreign = ForeignFormat(data, size);
+  uint8_t mapType = 0, imageType = 0, descriptor = 0, idLength = 0;
   if (size >= kTargaHeaderSize) {
+    idLength = data[0];
+    mapType = data[1];
+    imageType = data[2];
     r.width = static_cast<uint32_t>(data[12] | data[13] << 8);
     r.height = static_cast<uint32_t>(data[14] | data[15] << 8);
     r.depth = data[16];
-    if (data[0] != 0)
-      r.notes.push_back("image ID field of " + std::to_string(data[0]) + " bytes (skipped)");
-    if (data[1] == 1)
-      r.notes.push_back("colour map present (skipped; the pixels are read as true colour)");
-    if (data[2] == 10) r.notes.push_back("run-length encoded (decoded)");
+    descriptor = data[17];
   }
   ByteCursor cursor(data, size);
   TargaImage image;
   const int status = DecodeTarga(cursor, image);
-  const bool topFirst = size >= kTargaHeaderSize && (data[17] & kTopFirstBit) != 0;
   allocation::Release(data);
+  const std::string convert =
+      " (convert it: convert in.png -type TrueColor -orient TopLeft out.tga, or TrueColorAlpha "
+      "for an image with alpha)";
+  if (foreign) {
+    r.format = foreign;
+    r.refused = status != kOk;
+    r.problems.push_back(std::string("this is a ") + foreign + " file, not a Targa: " +
+                         (r.refused ? "refused"
+                                    : "the loader reads its bytes as a " +
+                                          std::to_string(r.width) + "x" +
+                                          std::to_string(r.height) +
+                                          " Targa and shows noise") +
+                         convert);
+    return;
+  }
   if (status != kOk) {
     r.refused = true;
     if (size < kTargaHeaderSize)
       r.problems.push_back("shorter than a Targa header (" + std::to_string(size) + " bytes)");
+    else if (r.depth != 24 && r.depth != 32 && mapType == 1)
+      r.problems.push_back("colour-mapped (" + std::to_string(r.depth) +
+                           "-bit palette indices): refused, the loader takes true colour of 24 "
+                           "or 32 bits" + convert);
+    else if (r.depth != 24 && r.depth != 32 && (imageType == kGrey || imageType == kGrey + 8))
+      r.problems.push_back("depth " + std::to_string(r.depth) +
+                           " bits: refused, the loader takes 24 or 32, and this is a grey image" +
+                           convert);
     else if (r.depth != 24 && r.depth != 32)
       r.problems.push_back(
           "depth " + std::to_string(r.depth) +
@@ -68,11 +128,28 @@ void CheckImage(const std::string& path, ImageReport& r) {
       r.problems.push_back("the ID field and colour map run past the end: refused");
     return;
   }
-  if (!topFirst && r.height > 1)
+  if (imageType == kColourMapped || imageType == kColourMapped + 8)
+    r.problems.push_back("colour-mapped: the loader skips the palette and reads the indices as "
+                         "true-colour pixels, so it shows wrong colours" + convert);
+  else if (imageType != 2 && imageType != kRunLengthTrueColour)
+    r.problems.push_back("image type " + std::to_string(imageType) +
+                         ": the loader reads the bytes as uncompressed true colour" + convert);
+  if ((descriptor & kTopFirstBit) == 0 && r.height > 1)
     r.problems.push_back(
         "rows stored bottom row first (origin bit clear, as ImageMagick writes by default): "
         "the loader takes the first stored row as the top (t = 0), so it shows upside down "
         "(write it top row first: venue_import does, or convert in.png -orient TopLeft out.tga)");
+  if (!PowerOfTwo(r.width) || !PowerOfTwo(r.height))
+    r.notes.push_back(std::to_string(r.width) + " x " + std::to_string(r.height) +
+                      " is not a power of two on each side: it is rescaled at load to one that "
+                      "is (blurred, and slower to load); save it as " +
+                      std::to_string(NearPowerOfTwo(r.width)) + " x " +
+                      std::to_string(NearPowerOfTwo(r.height)));
+  if (idLength != 0)
+    r.notes.push_back("image ID field of " + std::to_string(idLength) + " bytes (skipped)");
+  if (mapType == 1 && imageType != kColourMapped && imageType != kColourMapped + 8)
+    r.notes.push_back("colour map present (skipped: the pixels are true colour)");
+  if (imageType == kRunLengthTrueColour) r.notes.push_back("run-length encoded (decoded)");
 }
 
 uint32_t ObjectsIn(const Scene& scene) {
@@ -287,10 +364,69 @@ std::string Resolved(const char* listed) {
   return IsFile(path) ? path : std::string();
 }
 
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+std::string BaseName(const std::string& listed) {
+  const size_t cut = listed.find_last_of("\\/");
+  return cut == std::string::npos ? listed : listed.substr(cut + 1);
+}
+
+// Every regular file under the venue folder (the current one) by its name
+// in lower case, for "found at": a file put into the wrong folder.
+class FolderIndex {
+ public:
+  FolderIndex() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    constexpr int kMaxEntries = 100000;  // a venue holds a few hundred files
+    int seen = 0;
+    for (fs::recursive_directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
+      if (++seen > kMaxEntries) break;
+      std::error_code typeError;
+      if (!it->is_regular_file(typeError)) continue;
+      std::string path = it->path().lexically_normal().generic_string();
+      byName_[Lower(it->path().filename().string())].push_back(path);
+    }
+    for (auto& [name, paths] : byName_) std::sort(paths.begin(), paths.end());
+  }
+  // A file named like `listed` (letter case ignored) anywhere in the folder.
+  std::string Find(const std::string& listed) const {
+    const auto found = byName_.find(Lower(BaseName(listed)));
+    return found == byName_.end() ? std::string() : found->second.front();
+  }
+
+ private:
+  std::map<std::string, std::vector<std::string>> byName_;
+};
+
+std::string MovedHint(const std::string& foundAt, const char* listed) {
+  return "missing (found at " + foundAt + "; the program looks for " + ResolveDataPath(listed) +
+         ")";
+}
+
 }  // namespace
 
+bool SceneFileReport::Absent() const {
+  if (!missing || !foundAt.empty()) return false;
+  for (const ImageReport& i : images)
+    if (!i.missing || !i.foundAt.empty()) return false;
+  return true;
+}
+
+bool VenueReport::NothingThere() const {
+  for (const SceneFileReport& f : files)
+    if (!f.Absent()) return false;
+  return true;
+}
+
 bool VenueReport::AllLoad() const {
+  if (NothingThere()) return false;
   for (const SceneFileReport& f : files) {
+    if (f.Absent()) continue;
     if (f.missing || f.damaged || !f.slotProblems.empty()) return false;
     for (const ImageReport& i : f.images)
       if (i.missing || i.refused) return false;
@@ -300,6 +436,7 @@ bool VenueReport::AllLoad() const {
 
 VenueReport VenueChecker::Check(const VenueProfile& profile, const std::vector<int>* sampleSlots) {
   VenueReport report;
+  const FolderIndex folder;
   int base = 0;
   for (const VenueGroup& group : profile.loadList) {
     SceneFileReport f;
@@ -308,7 +445,8 @@ VenueReport VenueChecker::Check(const VenueProfile& profile, const std::vector<i
     f.textureBase = base;
     if (f.resolved.empty()) {
       f.missing = true;
-      f.problem = "missing";
+      f.foundAt = folder.Find(f.listed);
+      f.problem = f.foundAt.empty() ? "missing" : MovedHint(f.foundAt, group.sceneFile);
     } else {
       CheckSceneFile(f);
     }
@@ -321,7 +459,10 @@ VenueReport VenueChecker::Check(const VenueProfile& profile, const std::vector<i
       i.slot = base + slot;
       if (i.resolved.empty()) {
         i.missing = true;
-        i.problems.push_back("missing: every later image of the group moves down one slot");
+        i.foundAt = folder.Find(listed);
+        i.problems.push_back((i.foundAt.empty() ? std::string("missing")
+                                                : MovedHint(i.foundAt, listed)) +
+                             ": every later image of the group moves down one slot");
       } else {
         std::string asListed = listed;
         for (char& c : asListed)
@@ -362,8 +503,19 @@ std::string VenueChecker::ListText(const VenueProfile& profile) {
 
 std::string VenueChecker::ReportText(const VenueReport& report) {
   std::string out;
+  std::vector<std::string> absent;
+  for (const SceneFileReport& f : report.files)
+    if (f.Absent()) absent.push_back(f.listed);
+  if (report.NothingThere()) return "no file of the load list is there\n";
+  if (!absent.empty()) {
+    out += std::to_string(absent.size()) + " of " + std::to_string(report.files.size()) +
+           " groups absent (scene file and every image; the program skips them):";
+    for (const std::string& name : absent) out += " " + name;
+    out += "\n";
+  }
   for (const SceneFileReport& f : report.files) {
-    out += f.listed + " -> " + (f.missing ? std::string("missing") : f.resolved);
+    if (f.Absent()) continue;
+    out += f.listed + " -> " + (f.missing ? f.problem : f.resolved);
     if (!f.missing)
       out += ": " + std::string(f.damaged ? "does not load whole" : "loads") + ", " +
              std::to_string(f.objects.size()) + " objects, " + std::to_string(f.sectionTextures) +
@@ -378,7 +530,9 @@ std::string VenueChecker::ReportText(const VenueReport& report) {
       std::snprintf(line, sizeof line, "  texture +%-2d slot %-3d %s -> %s", i.relativeSlot, i.slot,
                     i.listed.c_str(), i.missing ? "missing" : i.resolved.c_str());
       out += line;
-      if (!i.missing)
+      if (!i.missing && !i.format.empty())
+        out += ": " + i.format + " file" + (i.refused ? ", refused" : "");
+      else if (!i.missing)
         out += ": " + std::to_string(i.width) + "x" + std::to_string(i.height) + " " +
                std::to_string(i.depth) + "-bit" + (i.refused ? ", refused" : "");
       out += "\n";
@@ -391,7 +545,9 @@ std::string VenueChecker::ReportText(const VenueReport& report) {
 
 std::vector<std::string> VenueChecker::Failures(const VenueReport& report) {
   std::vector<std::string> out;
+  if (report.NothingThere()) out.push_back("no file of the load list is there");
   for (const SceneFileReport& f : report.files) {
+    if (f.Absent()) continue;
     if (f.missing || f.damaged) out.push_back(f.listed + ": " + f.problem);
     for (const std::string& p : f.slotProblems) out.push_back(p);
     for (const ImageReport& i : f.images)

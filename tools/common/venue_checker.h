@@ -17,6 +17,8 @@ struct ImageReport {
   int relativeSlot = 0;  // slot within the file's numbering
   int slot = 0;          // absolute slot when every file before it loads
   bool missing = false;
+  std::string foundAt;             // when missing: a file of that name elsewhere in the venue
+  std::string format;              // "" for a Targa, else what its first bytes say ("PNG")
   bool refused = false;            // the loader will not load it
   uint32_t width = 0, height = 0;  // from the header
   uint32_t depth = 0;
@@ -35,6 +37,7 @@ struct SceneFileReport {
   std::string listed;
   std::string resolved;
   bool missing = false;
+  std::string foundAt;  // when missing: a file of that name elsewhere in the venue
   bool damaged = false;
   int status = 0;  // the loader's status
   std::string problem;
@@ -47,11 +50,17 @@ struct SceneFileReport {
   // made for, one line per object.
   std::vector<std::string> slotProblems;
   std::vector<ImageReport> images;
+  // The scene file and every image of its group missing: a venue made of
+  // some of the files only. Named once, not a failure.
+  bool Absent() const;
 };
 
 struct VenueReport {
   std::vector<SceneFileReport> files;
-  bool AllLoad() const;  // nothing missing, damaged or refused
+  // Something is there, and nothing present is missing, damaged, refused or
+  // shifted; absent groups do not count.
+  bool AllLoad() const;
+  bool NothingThere() const;  // every group absent
 };
 
 class VenueChecker {
