@@ -38,7 +38,7 @@ TEST(VenueCheck, SampleVenuesLoadWholeAndExitZero) {
   EXPECT_TRUE(Has(r.out, "everything loads"));
 }
 
-// The basketball folder with Lines.ml missing, Stadium.ml damaged (two
+// The basketball folder with Lines.ml gone, Stadium.ml damaged (two
 // markers of 4 + 140 bytes, then a polygon mesh cut short, so the damaged
 // record starts at byte 4 + 2 x 144 = 292), the first image of Hou.ml's group
 // 8-bit and the second stored bottom row first.
@@ -76,7 +76,11 @@ TEST(VenueCheck, NamesEachFileThatWillNotLoadOrShowRightWithItsReason) {
       RunTool(std::string(VENUE_CHECK_PATH) + " " + Q(dir) + " --venue basketball 2>&1");
   fs::remove_all(dir);
   EXPECT_EQ(r.exitCode, 1) << r.out;
-  EXPECT_TRUE(Has(r.out, "BasketBall\\Lines.ml -> missing")) << r.out;
+  // Nothing of Lines.ml's own is left (its one image is Hou.ml's too): a
+  // group left out, named once.
+  EXPECT_TRUE(Has(r.out, "1 of 3 groups absent (scene file and every image; the program skips "
+                         "them): BasketBall\\Lines.ml\n"))
+      << r.out;
   EXPECT_TRUE(
       Has(r.out, "BasketBall\\Stadium.ml -> BasketBall/Stadium.ml: does not load whole, 2 objects"))
       << r.out;
@@ -100,7 +104,7 @@ TEST(VenueCheck, NamesEachFileThatWillNotLoadOrShowRightWithItsReason) {
   EXPECT_TRUE(Has(r.out, "shows upside down")) << r.out;
   EXPECT_TRUE(Has(r.out, "Star.tga: 1x1 24-bit\n      note: image ID field of 3 bytes (skipped)"))
       << r.out;
-  EXPECT_TRUE(Has(r.out, "venue_check: BasketBall\\Lines.ml: missing"))
+  EXPECT_TRUE(Has(r.out, "venue_check: BasketBall\\Graphics\\Wood-Chicago.tga: depth 8 bits"))
       << "failures on standard error too\n"
       << r.out;
 }

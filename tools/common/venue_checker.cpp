@@ -411,10 +411,23 @@ std::string MovedHint(const std::string& foundAt, const char* listed) {
 }  // namespace
 
 bool SceneFileReport::Absent() const {
-  if (!missing || !foundAt.empty()) return false;
-  for (const ImageReport& i : images)
-    if (!i.missing || !i.foundAt.empty()) return false;
-  return true;
+  return absent;
+}
+
+// A group is absent when nothing of its own is there: its scene file, and
+// each image no other group lists.
+static void MarkAbsentGroups(VenueReport& report) {
+  for (SceneFileReport& f : report.files) {
+    f.absent = f.missing && f.foundAt.empty();
+    for (const ImageReport& i : f.images) {
+      if (!f.absent) break;
+      bool shared = false;
+      for (const SceneFileReport& g : report.files)
+        for (const ImageReport& j : g.images)
+          shared = shared || (&g != &f && Lower(j.listed) == Lower(i.listed));
+      if (!shared && (!i.missing || !i.foundAt.empty())) f.absent = false;
+    }
+  }
 }
 
 bool VenueReport::NothingThere() const {
@@ -478,6 +491,7 @@ VenueReport VenueChecker::Check(const VenueProfile& profile, const std::vector<i
     base += slot;
     report.files.push_back(f);
   }
+  MarkAbsentGroups(report);
   FindShiftedSlots(report, sampleSlots);
   return report;
 }

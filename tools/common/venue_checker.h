@@ -50,9 +50,11 @@ struct SceneFileReport {
   // made for, one line per object.
   std::vector<std::string> slotProblems;
   std::vector<ImageReport> images;
-  // The scene file and every image of its group missing: a venue made of
-  // some of the files only. Named once, not a failure.
+  // The scene file and every image of its group missing (an image another
+  // group lists too does not count): a venue made of some of the files only.
+  // Named once, not a failure.
   bool Absent() const;
+  bool absent = false;  // set by VenueChecker::Check
 };
 
 struct VenueReport {
