@@ -306,7 +306,8 @@ void FindShiftedSlots(VenueReport& report, const std::vector<int>* sample) {
       }
       if (ownMoved && haveSample && sampleBase[i] != base) {
         const int off = base - sampleBase[i];
-        shows.push_back("its own images " + std::to_string(off < 0 ? -off : off) + " slots " +
+        const int by = off < 0 ? -off : off;
+        shows.push_back("its own images " + std::to_string(by) + (by == 1 ? " slot " : " slots ") +
                         (off < 0 ? "further on" : "further back") + " than those made for");
       }
       text += ", so its faces show ";
