@@ -28,6 +28,25 @@ void ExpectCorner(const aiMesh& mesh, unsigned i, const Vec3& p, float u, float 
   EXPECT_NEAR(mesh.mTextureCoords[0][i].y, v, 1e-5) << mesh.mName.C_Str() << " corner " << i;
 }
 
+// scene_export on `file` saved in `dir`, its glTF binary read with
+// `importer`; null with the reason in `why` when a step fails.
+const aiScene* ExportAndRead(const SceneFileWriter& file, const std::string& dir,
+                             Assimp::Importer& importer, std::string& why) {
+  if (!file.Save(dir + "/scene.ml")) {
+    why = "cannot write the scene file";
+    return nullptr;
+  }
+  const ToolResult r = RunTool(std::string(SCENE_EXPORT_PATH) + " '" + dir + "/scene.ml' --out '" +
+                               dir + "/scene.glb' 2>&1");
+  if (r.exitCode != 0) {
+    why = r.out;
+    return nullptr;
+  }
+  const aiScene* scene = importer.ReadFile(dir + "/scene.glb", 0);
+  if (!scene) why = importer.GetErrorString();
+  return scene;
+}
+
 TEST(SceneExport, WritesWhatTheEngineDrawsInGltfsConventions) {
   const std::string dir = MakeTempDir("scene_export");
   SceneFileWriter file;
@@ -54,14 +73,10 @@ TEST(SceneExport, WritesWhatTheEngineDrawsInGltfsConventions) {
   fade.faces[0].uScale = 2;
   file.AddMesh(1, fade);
   file.AddMarker("spot", Vec3(7, 8, 9));
-  ASSERT_TRUE(file.Save(dir + "/scene.ml"));
-
-  const ToolResult r = RunTool(std::string(SCENE_EXPORT_PATH) + " '" + dir + "/scene.ml' --out '" +
-                               dir + "/scene.glb' 2>&1");
-  ASSERT_EQ(r.exitCode, 0) << r.out;
   Assimp::Importer importer;
-  const aiScene* scene = importer.ReadFile(dir + "/scene.glb", 0);
-  ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+  std::string why;
+  const aiScene* scene = ExportAndRead(file, dir, importer, why);
+  ASSERT_NE(scene, nullptr) << why;
 
   // Sent a, b, c (clockwise on screen) is written a, c, b.
   const aiNode* polyNode = Child(*scene, "poly");
@@ -159,13 +174,10 @@ TEST(SceneExport, WritesTheEngineFieldsAsExtrasAlphaModesAndCameras) {
     file.AddMesh(k == 0 ? 6 : 1, m);  // a fading panel, then two fading meshes
   }
   file.cameras = {MakeCameraRecord({4, 5, 6})};
-  ASSERT_TRUE(file.Save(dir + "/scene.ml"));
-  const ToolResult r = RunTool(std::string(SCENE_EXPORT_PATH) + " '" + dir + "/scene.ml' --out '" +
-                               dir + "/scene.glb' 2>&1");
-  ASSERT_EQ(r.exitCode, 0) << r.out;
   Assimp::Importer importer;
-  const aiScene* scene = importer.ReadFile(dir + "/scene.glb", 0);
-  ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+  std::string why;
+  const aiScene* scene = ExportAndRead(file, dir, importer, why);
+  ASSERT_NE(scene, nullptr) << why;
   std::filesystem::remove_all(dir);
 
   const aiNode* cut = Child(*scene, "cut");
