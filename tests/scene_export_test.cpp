@@ -141,7 +141,7 @@ bool MetaBool(const aiNode& node, const char* key) {
 std::string AlphaModeOf(const aiScene& scene, const aiNode& node) {
   aiString mode("OPAQUE");  // glTF's default when the file says nothing
   scene.mMaterials[scene.mMeshes[node.mMeshes[0]]->mMaterialIndex]->Get(AI_MATKEY_GLTF_ALPHAMODE,
-                                                                       mode);
+                                                                        mode);
   return mode.C_Str();
 }
 

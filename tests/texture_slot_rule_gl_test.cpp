@@ -77,9 +77,9 @@ std::vector<uint8_t> FileWith(uint32_t code) {
     }
     case 16: AddPolygonMesh(file, Triangle(), polygon); break;
     case 17:
-      AddArticulatedMesh(file, Triangle(), polygon,
-                         {MakeMeshNode(MeshNode::kPush | MeshNode::kPose | MeshNode::kPop, 0, 3,
-                                       Mat4(0, 0, 0))});
+      AddArticulatedMesh(
+          file, Triangle(), polygon,
+          {MakeMeshNode(MeshNode::kPush | MeshNode::kPose | MeshNode::kPop, 0, 3, Mat4(0, 0, 0))});
       break;
     default: file.AddMesh(code, Triangle()); break;
   }

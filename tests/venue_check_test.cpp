@@ -78,8 +78,9 @@ TEST(VenueCheck, NamesEachFileThatWillNotLoadOrShowRightWithItsReason) {
   EXPECT_EQ(r.exitCode, 1) << r.out;
   // Nothing of Lines.ml's own is left (its one image is Hou.ml's too): a
   // group left out, named once.
-  EXPECT_TRUE(Has(r.out, "1 of 3 groups absent (scene file and every image; the program skips "
-                         "them): BasketBall\\Lines.ml\n"))
+  EXPECT_TRUE(Has(r.out,
+                  "1 of 3 groups absent (scene file and every image; the program skips "
+                  "them): BasketBall\\Lines.ml\n"))
       << r.out;
   EXPECT_TRUE(
       Has(r.out, "BasketBall\\Stadium.ml -> BasketBall/Stadium.ml: does not load whole, 2 objects"))
@@ -197,8 +198,8 @@ TEST(VenueCheck, SaysWhatEachWrongImageOrPlaceIsWithOneVerdict) {
   // The PNG signature and the start of its IHDR chunk (width 300, height 200,
   // big-endian): the Targa header reads a depth of 0 from them.
   WriteBytes(dir + "/Hockey/Graphics/PCIce.tga",
-             {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0,
-              0x01, 0x2C, 0, 0, 0, 0xC8, 8, 2, 0, 0, 0});
+             {0x89, 'P', 'N', 'G',  '\r', '\n', 0x1A, '\n', 0,    0, 0, 13, 'I', 'H', 'D',
+              'R',  0,   0,   0x01, 0x2C, 0,    0,    0,    0xC8, 8, 2, 0,  0,   0});
   TargaHeader mapped;  // 2 x 2 indices into a 2-entry palette of 24-bit colours
   mapped.width = mapped.height = 2;
   mapped.depth = 8;
@@ -248,8 +249,9 @@ TEST(VenueCheck, AVenueOfSomeFilesNamesTheAbsentGroupsOnceAndPasses) {
                   "Hockey\\IceLines.ml Hockey\\Boards.ml Hockey\\Glass.ml Hockey\\Bowl.ml "
                   "Hockey\\Roof.ml\n"))
       << r.out;
-  EXPECT_TRUE(Has(r.out, "PCIce.tga: 3x2 24-bit\n      note: 3 x 2 is not a power of two on each "
-                         "side: it is rescaled at load"))
+  EXPECT_TRUE(Has(r.out,
+                  "PCIce.tga: 3x2 24-bit\n      note: 3 x 2 is not a power of two on each "
+                  "side: it is rescaled at load"))
       << r.out;
   EXPECT_TRUE(Has(r.out, "save it as 4 x 2")) << r.out;
   EXPECT_FALSE(Has(r.out, "IceLines.ml ->")) << r.out;

@@ -254,8 +254,7 @@ bool GltfExport::Write(const ExportScene& in, const std::string& path, std::stri
     const ExportCamera& c = in.cameras[i];
     const std::string placeholder = Placeholder("camera", i);
     additions.nodes[placeholder] = {c.name, "", static_cast<int>(additions.cameras.size())};
-    additions.cameras.push_back(
-        {c.fovDegrees * 3.14159265f / 180.0f, c.aspect, c.zNear, c.zFar});
+    additions.cameras.push_back({c.fovDegrees * 3.14159265f / 180.0f, c.aspect, c.zNear, c.zFar});
     auto* node = new aiNode(placeholder);
     node->mTransformation = CameraMatrix(c);
     nodes.push_back(node);

@@ -37,7 +37,7 @@ struct ExportScene {
   std::string name;
   std::vector<DrawnObject> objects;
   std::vector<std::string> objectExtras;  // per object: a JSON object for its node, or ""
-  std::vector<SlotTexture> textures;  // every slot the triangles name that has one
+  std::vector<SlotTexture> textures;      // every slot the triangles name that has one
   std::vector<ExportPoint> lights;
   std::vector<ExportCamera> cameras;
 };

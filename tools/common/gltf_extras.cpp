@@ -41,8 +41,8 @@ bool GltfExtras::Apply(const std::string& path, const GltfAdditions& add, std::s
   }
   const size_t jsonLength = U32(glb, 12);
   const auto jsonBegin = glb.begin() + kHeader + kChunkHead;
-  Json doc = Json::parse(jsonBegin, jsonBegin + static_cast<std::ptrdiff_t>(jsonLength), nullptr,
-                         false);
+  Json doc =
+      Json::parse(jsonBegin, jsonBegin + static_cast<std::ptrdiff_t>(jsonLength), nullptr, false);
   if (doc.is_discarded()) {
     error = path + ": the exporter wrote JSON that does not parse";
     return false;
@@ -89,9 +89,8 @@ bool GltfExtras::Apply(const std::string& path, const GltfAdditions& add, std::s
   while (text.size() % 4 != 0) text += ' ';
   std::vector<uint8_t> out;
   const size_t jsonChunkEnd = kHeader + kChunkHead + ((jsonLength + 3) & ~size_t{3});
-  const std::vector<uint8_t> rest(glb.begin() + static_cast<std::ptrdiff_t>(std::min(
-                                                    jsonChunkEnd, glb.size())),
-                                  glb.end());
+  const std::vector<uint8_t> rest(
+      glb.begin() + static_cast<std::ptrdiff_t>(std::min(jsonChunkEnd, glb.size())), glb.end());
   PutU32(out, kMagic);
   PutU32(out, 2);
   PutU32(out, static_cast<uint32_t>(kHeader + kChunkHead + text.size() + rest.size()));

@@ -95,11 +95,10 @@ void CheckImage(const std::string& path, ImageReport& r) {
     r.format = foreign;
     r.refused = status != kOk;
     r.problems.push_back(std::string("this is a ") + foreign + " file, not a Targa: " +
-                         (r.refused ? "refused"
-                                    : "the loader reads its bytes as a " +
-                                          std::to_string(r.width) + "x" +
-                                          std::to_string(r.height) +
-                                          " Targa and shows noise") +
+                         (r.refused
+                              ? "refused"
+                              : "the loader reads its bytes as a " + std::to_string(r.width) + "x" +
+                                    std::to_string(r.height) + " Targa and shows noise") +
                          convert);
     return;
   }
@@ -110,7 +109,8 @@ void CheckImage(const std::string& path, ImageReport& r) {
     else if (r.depth != 24 && r.depth != 32 && mapType == 1)
       r.problems.push_back("colour-mapped (" + std::to_string(r.depth) +
                            "-bit palette indices): refused, the loader takes true colour of 24 "
-                           "or 32 bits" + convert);
+                           "or 32 bits" +
+                           convert);
     else if (r.depth != 24 && r.depth != 32 && (imageType == kGrey || imageType == kGrey + 8))
       r.problems.push_back("depth " + std::to_string(r.depth) +
                            " bits: refused, the loader takes 24 or 32, and this is a grey image" +
@@ -129,8 +129,10 @@ void CheckImage(const std::string& path, ImageReport& r) {
     return;
   }
   if (imageType == kColourMapped || imageType == kColourMapped + 8)
-    r.problems.push_back("colour-mapped: the loader skips the palette and reads the indices as "
-                         "true-colour pixels, so it shows wrong colours" + convert);
+    r.problems.push_back(
+        "colour-mapped: the loader skips the palette and reads the indices as "
+        "true-colour pixels, so it shows wrong colours" +
+        convert);
   else if (imageType != 2 && imageType != kRunLengthTrueColour)
     r.problems.push_back("image type " + std::to_string(imageType) +
                          ": the loader reads the bytes as uncompressed true colour" + convert);
@@ -474,9 +476,9 @@ VenueReport VenueChecker::Check(const VenueProfile& profile, const std::vector<i
       if (i.resolved.empty()) {
         i.missing = true;
         i.foundAt = folder.Find(listed);
-        i.problems.push_back((i.foundAt.empty() ? std::string("missing")
-                                                : MovedHint(i.foundAt, listed)) +
-                             ": every later image of the group moves down one slot");
+        i.problems.push_back(
+            (i.foundAt.empty() ? std::string("missing") : MovedHint(i.foundAt, listed)) +
+            ": every later image of the group moves down one slot");
       } else {
         std::string asListed = listed;
         for (char& c : asListed)

@@ -69,7 +69,8 @@ std::string ObjectExtras(const SceneObject& object, const DrawnObject& drawn,
   if (code == 2 || code == 3) x["vantor_eye"] = Numbers({eye.x, eye.y, eye.z});
   if (const auto* points = dynamic_cast<const PointListSet*>(&object)) {
     std::string counts, all;
-    for (uint32_t l = 0; l < points->listCount && l < static_cast<uint32_t>(PointListSet::kMaxLists); ++l) {
+    for (uint32_t l = 0;
+         l < points->listCount && l < static_cast<uint32_t>(PointListSet::kMaxLists); ++l) {
       counts += (l ? " " : "") + std::to_string(points->pointCounts[l]);
       for (uint32_t k = 0; k < points->pointCounts[l]; ++k) {
         const Vec3& v = points->pointLists[l][k];

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "scene/scene.h"
 #include "render/vector_math.h"
+#include "scene/scene.h"
 #include "scene/targa.h"
 
 namespace {
