@@ -68,7 +68,7 @@ int RunExport(tool_args::Arguments& args, bool wholeVenue) {
   std::vector<std::string> notes;
   const std::string name =
       wholeVenue ? std::string(profile.name) : std::filesystem::path(input).stem().string();
-  if (!VenueExport::Write(scene, eye, fileOfSlot, name, outAbsolute, notes, error))
+  if (!VenueExport::Write(scene, eye, fileOfSlot, profile, name, outAbsolute, notes, error))
     return args.Fail(error);
   for (const std::string& note : notes) args.Warn(note);
   std::printf("%s written\n", out.c_str());

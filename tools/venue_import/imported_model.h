@@ -11,6 +11,7 @@
 
 #include "render/vector_math.h"
 #include "tools/common/image_codec.h"
+#include "tools/venue_import/node_extras.h"
 
 struct ImportedVertex {
   Vec3 position{0, 0, 0};
@@ -30,6 +31,7 @@ struct ImportedObject {
   std::string name;
   std::vector<ImportedVertex> vertices;  // in order of first use by the faces
   std::vector<ImportedFace> faces;
+  NodeExtras extras;  // what venue_export wrote into the node's extras, if anything
 };
 
 struct ImportedTexture {

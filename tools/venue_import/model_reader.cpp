@@ -141,6 +141,7 @@ class NodeWalker {
   bool Walk(const aiNode& node, const aiMatrix4x4& parent, std::string& error) {
     const aiMatrix4x4 world = parent * node.mTransformation;
     if (node.mNumMeshes > 0 && !AddObject(node, world, error)) return false;
+    if (node.mNumMeshes == 0) AddPointObject(node, world);
     for (unsigned i = 0; i < node.mNumChildren; ++i)
       if (!Walk(*node.mChildren[i], world, error)) return false;
     return true;
@@ -161,9 +162,22 @@ class NodeWalker {
     return options_.zUp ? Vec3(w.x, w.z, -w.y) : Vec3(w.x, w.y, w.z);
   }
 
+  // A marker or point list venue_export wrote as an empty node: kept, at the
+  // node's place, so that every later object keeps its object slot.
+  void AddPointObject(const aiNode& node, const aiMatrix4x4& world) {
+    ImportedObject object;
+    if (!ReadNodeExtras(node, object.extras) ||
+        (object.extras.kindCode != 11 && object.extras.kindCode != 12))
+      return;
+    object.name = node.mName.C_Str();
+    object.extras.position = Place(world, aiVector3D(0, 0, 0));
+    model_.objects.push_back(std::move(object));
+  }
+
   bool AddObject(const aiNode& node, const aiMatrix4x4& world, std::string& error) {
     ImportedObject object;
     object.name = node.mName.C_Str();
+    ReadNodeExtras(node, object.extras);
     std::unordered_map<ImportedVertex, uint32_t, VertexHash> index;
     aiMatrix3x3 normalMatrix(world);
     normalMatrix.Inverse().Transpose();

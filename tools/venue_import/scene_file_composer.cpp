@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "render/vector_math.h"
 #include "scene/scene.h"
 #include "scene/targa.h"
 
@@ -160,6 +161,48 @@ void SetBounds(MeshData& m) {
   m.sphereRadius = std::sqrt(r2);
 }
 
+// The kind an exported object is written back as: the kinds whose triangles
+// the export gives where they are drawn and that draw them as stored (the
+// octree and the articulated mesh in its pose) become polygon meshes.
+uint32_t WrittenKind(uint32_t exported) {
+  switch (exported) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 6:
+    case 11:
+    case 12: return exported;
+    default: return 16;
+  }
+}
+
+// Drawn positions back to a mesh kind's stored ones: the draw negates z, a
+// fading panel then moves by its position, a backdrop turns by its pose and
+// moves by the pose's position plus the eye's x and z.
+struct StoredFrame {
+  float r[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // column-major
+  Vec3 offset{0, 0, 0};
+  Vec3 Direction(const Vec3& d) const {  // R^T d, z negated
+    return Vec3(r[0] * d.x + r[1] * d.y + r[2] * d.z, r[4] * d.x + r[5] * d.y + r[6] * d.z,
+                -(r[8] * d.x + r[9] * d.y + r[10] * d.z));
+  }
+  Vec3 Point(const Vec3& p) const {
+    return Direction(Vec3(p.x - offset.x, p.y - offset.y, p.z - offset.z));
+  }
+};
+
+StoredFrame FrameOf(uint32_t kind, const NodeExtras& x) {
+  StoredFrame f;
+  if (!x.present) return f;
+  if (kind == 6) f.offset = x.position;
+  if (kind == 2 || kind == 3) {
+    QuatToMatrix(x.rotation, f.r);
+    f.offset = Vec3(x.eye.x + x.position.x, x.position.y, x.eye.z + x.position.z);
+  }
+  return f;
+}
+
 }  // namespace
 
 bool SceneFileComposer::Compose(const ImportedModel& model, const ComposeOptions& o,
@@ -191,8 +234,19 @@ bool SceneFileComposer::Compose(const ImportedModel& model, const ComposeOptions
   for (uint32_t t : plan.embedded)
     out.writer.textures.push_back(SectionTexture(model.textures[t].image));
 
-  const bool polygon = o.kindCode == 16;
   for (const ImportedObject& object : model.objects) {
+    const NodeExtras& x = object.extras;
+    const uint32_t kind = x.present ? WrittenKind(x.kindCode) : o.kindCode;
+    if (kind == 11) {
+      out.writer.AddMarker(object.name, x.position);
+      continue;
+    }
+    if (kind == 12) {
+      AddPointListSet(out.writer, object.name, x.position, x.pointLists);
+      continue;
+    }
+    const bool polygon = kind == 16;
+    const StoredFrame frame = FrameOf(kind, x);
     if (object.vertices.size() > 0xFFFFFFFFull || object.faces.size() > 0xFFFFFFFFull) {
       error = "object \"" + object.name + "\" has more vertices or faces than 32-bit indices reach";
       return false;
@@ -205,13 +259,13 @@ bool SceneFileComposer::Compose(const ImportedModel& model, const ComposeOptions
         m.normals.push_back(v.normal);
         m.texCoords.push_back({v.u, 1.0f - v.v});
       } else {
-        m.vertices.push_back(Vec3(v.position.x, v.position.y, -v.position.z));
-        m.normals.push_back(Vec3(v.normal.x, v.normal.y, -v.normal.z));
+        m.vertices.push_back(frame.Point(v.position));
+        m.normals.push_back(frame.Direction(v.normal));
         m.texCoords.push_back({v.u, v.v});
       }
     }
     SetBounds(m);
-    const uint32_t lit = o.lit ? 1 : 0;
+    const uint32_t lit = (x.present ? x.lit : o.lit) ? 1 : 0;
     if (polygon) {
       std::vector<PolygonFace> faces;
       for (const ImportedFace& f : object.faces) {
@@ -234,9 +288,11 @@ bool SceneFileComposer::Compose(const ImportedModel& model, const ComposeOptions
           m.faces.push_back(face);
         }
       // A fading mesh fades with the eye's distance in z from its position:
-      // the middle of the mesh as drawn.
-      if (o.kindCode == 1) m.position = Vec3(m.sphereCentre.x, m.sphereCentre.y, -m.sphereCentre.z);
-      out.writer.AddMesh(o.kindCode, m);
+      // the middle of the mesh as drawn, unless the export said where.
+      if (kind == 1) m.position = Vec3(m.sphereCentre.x, m.sphereCentre.y, -m.sphereCentre.z);
+      if (x.present && (kind == 1 || kind == 2 || kind == 3 || kind == 6)) m.position = x.position;
+      if (x.present && (kind == 2 || kind == 3)) m.rotation = x.rotation;
+      out.writer.AddMesh(kind, m);
     }
   }
   return true;
