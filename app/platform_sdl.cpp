@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/platform.h"
+#include "app/platform_sdl.h"
 #include "app/platform_x11_visual.h"
 #include "app/timer_slots.h"
 
