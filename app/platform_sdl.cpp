@@ -1,3 +1,5 @@
+#include "app/platform_sdl.h"
+
 #include <SDL.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,7 +21,6 @@
 #include <vector>
 
 #include "app/platform.h"
-#include "app/platform_sdl.h"
 #include "app/platform_x11_visual.h"
 #include "app/timer_slots.h"
 
