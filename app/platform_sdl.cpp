@@ -1,3 +1,5 @@
+#include "app/platform_sdl.h"
+
 #include <SDL.h>
 #include <fcntl.h>
 #include <sys/stat.h>
