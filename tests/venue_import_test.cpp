@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <typeinfo>
 
 #include "objects/polygon_mesh.h"
@@ -21,6 +22,7 @@
 #include "support/gl_test_context.h"
 #include "support/kind_helpers.h"
 #include "support/run_tool.h"
+#include "support/snapshot_tool.h"
 #include "tools/common/image_codec.h"
 
 namespace {
@@ -344,6 +346,237 @@ TEST_F(VenueImport, GltfFilesObjAndDaeOfTheSameTrianglesGiveTheSameFileAsTheGlb)
     for (const char* image : {"red.tga", "blue.tga"})
       EXPECT_TRUE(FileBytes(Out(file, image)) == FileBytes(Out("model.glb", image)))
           << file << " " << image;
+  }
+}
+
+// A 1 x 1 PNG of one colour.
+void WriteDot(const std::string& path, const uint8_t rgb[3]) {
+  RgbaImage image;
+  image.width = image.height = 1;
+  image.rgba = {rgb[0], rgb[1], rgb[2], 255};
+  const std::vector<uint8_t> png = ImageCodec::EncodePng(image);
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+}
+
+// One quad whose material has the colour (0.2, 0.4, 0.6) and names `map`.
+void WriteQuadObj(const std::string& folder, const std::string& name, const std::string& map) {
+  std::ofstream(folder + "/" + name + ".mtl")
+      << "newmtl paint\nKd 0.2 0.4 0.6\n" << (map.empty() ? "" : "map_Kd " + map + "\n");
+  std::ofstream(folder + "/" + name + ".obj")
+      << "mtllib " << name << ".mtl\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\n"
+      << "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nusemtl paint\nf 1/1 2/2 3/3 4/4\n";
+}
+
+// The first pixel of a Targa file the importer wrote (no ID field, B G R).
+std::vector<int> FirstPixel(const std::string& tga) {
+  const std::vector<uint8_t> b = FileBytes(tga);
+  if (b.size() < 21) return {};
+  return {b[20], b[19], b[18]};
+}
+
+// Each way a model names its image, against one folder:
+//   root/outside.png           magenta, outside the model's folder
+//   root/model/img.png         red
+//   root/model/Sub/Deep.png    green
+//   root/model/Sub/far.png     blue, found only by its name
+//   root/model/link -> root    a link that leads out
+// A reference without an image gives the material's colour and a warning
+// that names it.
+TEST(VenueImportReferences, ResolveAsTheProgramsResolveTheirFilesInsideTheModelsFolder) {
+  const std::string root = MakeTempDir("references"), folder = root + "/model";
+  std::filesystem::create_directories(folder + "/Sub");
+  const uint8_t red[3] = {255, 0, 0}, green[3] = {0, 255, 0}, blue[3] = {0, 0, 255},
+                magenta[3] = {255, 0, 255};
+  WriteDot(root + "/outside.png", magenta);
+  WriteDot(folder + "/img.png", red);
+  WriteDot(folder + "/Sub/Deep.png", green);
+  WriteDot(folder + "/Sub/far.png", blue);
+  std::filesystem::create_directory_symlink(root, folder + "/link");
+  const std::vector<int> kRed = {255, 0, 0}, kGreen = {0, 255, 0}, kBlue = {0, 0, 255},
+                         kColour = {51, 102, 153};
+  const struct {
+    const char* reference;
+    std::vector<int> pixel;
+    const char* warning;  // "" when none is expected
+  } cases[] = {
+      {".\\img.png", kRed, ""},
+      {"IMG.PNG", kRed, ""},
+      {"sub\\DEEP.PNG", kGreen, ""},
+      {"Sub\\..\\img.png", kRed, ""},
+      {"D:\\work\\textures\\img.png", kRed, "read img.png from the model's folder"},
+      {"/home/modeller/far.png", kBlue, "read Sub/far.png from the model's folder"},
+      {"..\\outside.png", kColour, "outside the model's folder, which is not read"},
+      {"link/outside.png", kColour, "no such file in the model's folder tree"},
+      {"$texture_dummy.bmp", kColour, "Assimp's placeholder"},
+      {"gone.png", kColour, "no such file in the model's folder tree"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string name = "case" + std::to_string(n++);
+    WriteQuadObj(folder, name, c.reference);
+    const ToolStreams r = RunToolStreams(Import() + " '" + folder + "/" + name +
+                                         ".obj' --texture-names t.tga --out '" + root + "/" +
+                                         name + "/scene.ml'");
+    ASSERT_EQ(r.exitCode, 0) << c.reference << ": " << r.err;
+    EXPECT_EQ(FirstPixel(root + "/" + name + "/t.tga"), c.pixel) << c.reference;
+    if (*c.warning) {
+      EXPECT_NE(r.err.find(c.warning), std::string::npos) << c.reference << ": " << r.err;
+      EXPECT_NE(r.err.find(std::string("\"") + c.reference + "\""), std::string::npos)
+          << "the warning names the reference: " << r.err;
+    } else {
+      EXPECT_EQ(r.err, "") << c.reference;
+    }
+  }
+  // --strict refuses what otherwise takes the colour, and writes nothing.
+  const ToolStreams strict = RunToolStreams(Import() + " '" + folder +
+                                            "/case9.obj' --strict --texture-names t.tga --out '" +
+                                            root + "/strict/scene.ml'");
+  EXPECT_EQ(strict.exitCode, 1);
+  EXPECT_NE(strict.err.find("\"gone.png\" of material \"paint\" has no image"), std::string::npos)
+      << strict.err;
+  EXPECT_FALSE(std::filesystem::exists(root + "/strict"));
+  std::filesystem::remove_all(root);
+}
+
+// --fit 4: the quad model A..C spans x -3..3 (6 units) and y -1..1, so the
+// scale is 4/6; --turn 90 (counter-clockwise seen from above) takes +x to
+// -z and +z to +x; --at moves the origin. Quad A's first corner
+// (-3, -1 + 0.5, -2) becomes (-2, -1/3, -4/3), turned (-4/3, -1/3, 2),
+// moved by (10, 20, 30).
+TEST_F(VenueImport, FitTurnAndAtPlaceTheModelAboutItsOrigin) {
+  const ToolResult r = RunTool(Import() + " '" + *dir_ +
+                               "/model.obj' --fit 4 --turn 90 --at 10,20,30 --embed --out '" +
+                               *dir_ + "/placed.ml' 2>&1");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  Scene scene;
+  ASSERT_EQ(scene.LoadSceneFile((*dir_ + "/placed.ml").c_str()), 0);
+  auto* mesh = dynamic_cast<PolygonMesh*>(scene.objects[0]);
+  ASSERT_NE(mesh, nullptr);
+  const uint32_t v = mesh->polygonFaces[0].vertexIndex[0];
+  EXPECT_NEAR(mesh->vertices[v].x, 10 - 4.0 / 3, 1e-4);
+  EXPECT_NEAR(mesh->vertices[v].y, 20 - 1.0 / 3, 1e-4);
+  EXPECT_NEAR(mesh->vertices[v].z, 30 + 2, 1e-4);
+  // Its normal (0, 0, 1) turned by 90 degrees: (1, 0, 0).
+  EXPECT_NEAR(mesh->normals[v].x, 1, 1e-6);
+  EXPECT_NEAR(mesh->normals[v].z, 0, 1e-6);
+  EXPECT_NEAR(mesh->boundsMax.x - mesh->boundsMin.x, 0, 1e-4) << "x turned into z";
+  EXPECT_NEAR(mesh->boundsMax.z - mesh->boundsMin.z, 4, 1e-4) << "the largest side is 4";
+  const ToolResult both =
+      RunTool(Import() + " '" + *dir_ + "/model.obj' --fit 4 --scale 2 --embed --out '" + *dir_ +
+              "/both.ml' 2>&1");
+  EXPECT_EQ(both.exitCode, 2) << both.out;
+}
+
+// Real models from other modelling tools (Debian's assimp-testmodels, read
+// where it installs them), each imported in front of the basketball start
+// camera and drawn as the program draws it: the model covers part of the
+// picture, and where it has a texture it is not one flat colour.
+TEST(VenueImportRealModels, ImportAndShowTheirTextures) {
+  const std::string models = "/usr/share/assimp/models/";
+  const struct {
+    const char* file;
+    bool textured;
+  } cases[] = {
+      {"OBJ/spider.obj", true},                                    // .\SpiderTex.jpg
+      {"MS3D/jeep1.ms3d", true},                                   // .\jeep1.jpg
+      {"3DS/test1.3ds", true},                                     // IMAGE1.JPG for IMAGE1.jpg
+      {"3DS/cube_with_diffuse_texture.3DS", true},                 // TEST.PNG for test.png
+      {"LWO/LWO2/MappingModes/earth_spherical_y.lwo", true},       // Q:/ASSIMP/.../earthSpherical.jpg
+      {"glTF2/BoxTextured-glTF-Binary/BoxTextured.glb", true},     // embedded
+      {"Collada/duck.dae", true},
+      {"MD2/faerie.md2", false},                                   // $texture_dummy.bmp
+      {"IFC/AC14-FZK-Haus.ifc", false},                            // 177 colours
+      {"glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb", false},
+  };
+  const std::string dir = MakeTempDir("real_models");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string venue = dir + "/" + std::filesystem::path(c.file).stem().string();
+    // Before the start eye (5, 9, -4), which looks along +z.
+    const ToolResult r = RunTool(Import() + " '" + models + c.file +
+                                 "' --fit 4 --turn 30 --at 5,7.5,4 --embed --out '" + venue +
+                                 "/BasketBall/Hou.ml' 2>&1");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const Snapshot shot = RunSnapshot(VENUE_SNAPSHOT_PATH, "--venue basketball --data '" + venue + "'");
+    ASSERT_EQ(shot.exitCode, 0) << shot.log;
+    const RgbImage& image = shot.image;
+    ASSERT_EQ(image.width, 800);
+    // Everything not the clear colour (0, 255, 0) is the model.
+    size_t covered = 0;
+    std::set<uint32_t> colours;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) {
+        const uint8_t* p = image.At(x, y);
+        if (p[0] == 0 && p[1] == 255 && p[2] == 0) continue;
+        ++covered;
+        colours.insert(uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]);
+      }
+    EXPECT_GT(covered, 800u * 600 / 50) << "the model covers at least 2% of the picture";
+    if (c.textured) {
+      EXPECT_GT(colours.size(), 20u) << "its texture shows";
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// Colour materials share one palette texture: the colour a face shows is
+// the palette's texel at the face's texture coordinates, and it is the
+// material's colour; with --shade, that colour times 1/3 + 2/3 c, where c is
+// the cosine between the face and the light (-0.3, 0.9, 0.3) / 0.99499,
+// rounded to sixteenths: facing +z c = 0.3015 -> 5/16, factor 0.5417;
+// facing +y c = 0.9045 -> 14/16, factor 0.9167.
+TEST_F(VenueImport, ColourMaterialsShareOnePaletteTextureOptionallyShaded) {
+  const std::string folder = *dir_ + "/palette";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(*dir_ + "/red.png", folder + "/red.png");
+  std::ofstream(folder + "/colours.mtl") << "newmtl r\nKd 1 0 0\nnewmtl g\nKd 0 1 0\n"
+                                            "newmtl image\nKd 0 0 1\nmap_Kd red.png\n";
+  // Quads 0, 1 and 3 face +z, quad 2 faces +y.
+  std::ofstream(folder + "/colours.obj")
+      << "mtllib colours.mtl\n"
+         "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 -1\nv 1 0 -1\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+         "usemtl r\nf 1/1 2/2 3/3 4/4\nusemtl g\nf 1/1 2/2 3/3 4/4\n"
+         "usemtl r\nf 1/1 2/2 6/3 5/4\nusemtl image\nf 1/1 2/2 3/3 4/4\n";
+  const struct {
+    const char* option;
+    const char* count;
+    std::vector<int> colour[3];  // quads 0 to 2
+  } cases[] = {{"", "(2 colours", {{255, 0, 0}, {0, 255, 0}, {255, 0, 0}}},
+               {"--shade", "(3 colours", {{138, 0, 0}, {0, 138, 0}, {234, 0, 0}}}};
+  for (const auto& c : cases) {
+    const ToolResult r = RunTool(Import() + " '" + folder + "/colours.obj' " + c.option +
+                                 " --texture-names pal.tga,img.tga --out '" + folder +
+                                 "/out/scene.ml' 2>&1");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find(std::string("2 images written ") + c.count + " in one palette texture)"),
+              std::string::npos)
+        << r.out;
+    Scene scene;
+    ASSERT_EQ(scene.LoadSceneFile((folder + "/out/scene.ml").c_str()), 0);
+    auto* mesh = dynamic_cast<PolygonMesh*>(scene.objects[0]);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->faceCount, 4u);
+    const std::vector<uint8_t> palette = FileBytes(folder + "/out/pal.tga");
+    ASSERT_GT(palette.size(), 18u);
+    const int width = palette[12] | palette[13] << 8, height = palette[14] | palette[15] << 8;
+    EXPECT_EQ(width & (width - 1), 0) << "a power of two";
+    EXPECT_EQ(height & (height - 1), 0) << "a power of two";
+    for (int f = 0; f < 3; ++f) {
+      const PolygonFace& face = mesh->polygonFaces[f];
+      EXPECT_EQ(face.textureSlot, 0) << "the palette, first used by quad 0";
+      for (int k = 0; k < 4; ++k) {
+        // Stored (u, t): t = 0 is the top row, the first in the file.
+        const TexCoord& t = mesh->texCoords[face.texCoordIndex[k]];
+        const int x = static_cast<int>(t.u * width), y = static_cast<int>(t.v * height);
+        ASSERT_TRUE(x >= 0 && x < width && y >= 0 && y < height) << t.u << "," << t.v;
+        const uint8_t* p = &palette[18 + (static_cast<size_t>(y) * width + x) * 3];
+        EXPECT_EQ((std::vector<int>{p[2], p[1], p[0]}), c.colour[f])
+            << c.option << " quad " << f << " corner " << k;
+      }
+    }
+    EXPECT_EQ(mesh->polygonFaces[3].textureSlot, 1) << "the image";
+    EXPECT_EQ(FileBytes(folder + "/out/img.tga").size(), 18u + 2 * 3) << "red.png, 1 x 2";
   }
 }
 

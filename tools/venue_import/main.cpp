@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 
+#include "tools/venue_import/colour_palette.h"
+#include "tools/venue_import/model_placement.h"
 #include "tools/venue_import/model_reader.h"
 #include "tools/venue_import/scene_file_composer.h"
 #include "tools/venue_import/targa_output.h"
@@ -35,12 +38,31 @@ tool_args::ToolInfo Info() {
        "fading: fading meshes, which vanish when the eye is more than 64 units\n"
        "away in z; mesh: outlined meshes, drawn with their bounding box in red\n"
        "and tinted by that red"},
-      {"lit", nullptr, "send normals to the lights (default: unlit, for models with baked light)"},
+      {"lit", nullptr,
+       "set the faces' lit flag: lit faces are drawn with GL lighting, but the\n"
+       "programs switch no light on, so they show only the ambient light and\n"
+       "look nearly black (default: unlit, the texture or colour as it is)"},
+      {"shade", nullptr,
+       "darken the colour of each face without an image by a fixed light from\n"
+       "above (baked, so that an untextured model keeps its shape; faces with\n"
+       "an image keep it as it is)"},
       {"scale", "S", "multiply positions by S (default 1), e.g. 0.01 for centimetres"},
+      {"fit", "N",
+       "scale the model (about its origin) so that the largest side of its\n"
+       "bounding box is N units long (instead of --scale)"},
+      {"turn", "DEGREES",
+       "turn the model about the up axis through its origin, counter-clockwise\n"
+       "seen from above (after --fit or --scale)"},
+      {"at", "X,Y,Z",
+       "move the model's origin to this point of the venue (last); without it\n"
+       "the origin stays at the venue's (0, 0, 0)"},
       {"node", "NAME",
        "read only the node of this name and the nodes under it (venue_export\n"
        "puts each scene file's objects under a node named after the file,\n"
        "e.g. \"Hockey\\Ice.ml\")"},
+      {"strict", nullptr,
+       "refuse the model when a texture it names has no image (default: a\n"
+       "warning, and the material's colour in its place)"},
       {"up", "AXIS", "y (default, glTF and Blender's exporters) or z: the model's up axis"},
       {"embed", nullptr,
        "put the textures into the scene file's own texture section (with\n"
@@ -57,6 +79,16 @@ tool_args::ToolInfo Info() {
        "list order"},
   };
   info.details =
+      "Materials without an image share one palette texture: one texture slot\n"
+      "for all their colours. A model of colours alone needs no --embed.\n"
+      "\n"
+      "Texture references are found as the programs find their data files:\n"
+      "backslashes or slashes, letter case ignored, relative to the model's\n"
+      "folder. An absolute path (of the machine the model was made on), or one\n"
+      "that leaves the model's folder, is looked up by its file name beside the\n"
+      "model and in the folders under it. Nothing outside the model's folder\n"
+      "tree is read. Assimp's \"$texture_dummy.bmp\" means no image.\n"
+      "\n"
       "A model with textures needs --embed, --texture-names or --venue. The file\n"
       "is refused (nothing written) when the model has no faces, more than 1023\n"
       "objects, more textures than the group has images or than the texture\n"
@@ -78,6 +110,19 @@ std::vector<std::string> SplitComma(const std::string& s) {
     if (comma == std::string::npos) return out;
     start = comma + 1;
   }
+}
+
+// `count` finite numbers separated by commas.
+bool ParseNumbers(const std::string& text, size_t count, float* out) {
+  const std::vector<std::string> parts = SplitComma(text);
+  if (parts.size() != count) return false;
+  for (size_t i = 0; i < count; ++i) {
+    char* end = nullptr;
+    errno = 0;
+    out[i] = std::strtof(parts[i].c_str(), &end);
+    if (parts[i].empty() || *end != '\0' || errno != 0 || !std::isfinite(out[i])) return false;
+  }
+  return true;
 }
 
 // The group whose scene file the output names: its last two path components
@@ -102,17 +147,30 @@ int main(int argc, char** argv) {
   ModelReadOptions read;
   read.zUp = up == "z";
   read.node = args.Value("node");
-  if (args.Has("scale")) {
-    const std::string text = args.Value("scale");
-    char* end = nullptr;
-    errno = 0;
-    read.scale = std::strtof(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || errno != 0 || !std::isfinite(read.scale) || read.scale <= 0)
-      return args.UsageError("--scale: \"" + text + "\" is not a positive number");
+  read.strict = args.Has("strict");
+  if (args.Has("scale") && args.Has("fit"))
+    return args.UsageError("--scale and --fit both give the size; give one");
+  ModelPlacement place;
+  for (auto [name, out, positive] : {std::tuple<const char*, float*, bool>{"scale", &read.scale, true},
+                                     {"fit", &place.fit, true},
+                                     {"turn", &place.turnDegrees, false}}) {
+    if (!args.Has(name)) continue;
+    const std::string text = args.Value(name);
+    if (!ParseNumbers(text, 1, out) || (positive && *out <= 0))
+      return args.UsageError("--" + std::string(name) + ": \"" + text + "\" is not a" +
+                             (positive ? " positive" : "") + " number");
+  }
+  if (args.Has("at")) {
+    float at[3];
+    if (!ParseNumbers(args.Value("at"), 3, at))
+      return args.UsageError("--at: \"" + args.Value("at") + "\" is not X,Y,Z");
+    place.at = Vec3(at[0], at[1], at[2]);
   }
   ComposeOptions compose;
   compose.kindCode = kind == "polygon" ? 16 : kind == "fading" ? 1 : 0;
   compose.lit = args.Has("lit");
+  if (compose.lit && args.Has("shade"))
+    return args.UsageError("--lit and --shade both light the faces; give one");
   compose.embed = args.Has("embed");
   if (args.Has("texture-names")) {
     compose.textureNames = SplitComma(args.Value("texture-names"));
@@ -142,6 +200,15 @@ int main(int argc, char** argv) {
   ImportedModel imported;
   std::string error;
   if (!ModelReader::Read(model, read, imported, error)) return args.Fail(model + ": " + error);
+  if (!PlaceModel(imported, place, error)) return args.Fail(model + ": " + error);
+  const PaletteResult palette = GatherColours(imported, args.Has("shade"));
+  if (palette.unshadedFaces > 0)
+    imported.notes.push_back("--shade: " + std::to_string(palette.unshadedFaces) +
+                             " faces with an image keep it unshaded");
+  if (compose.lit)
+    imported.notes.push_back(
+        "--lit: the programs switch no light on, so lit faces show only the ambient light "
+        "(nearly black); --shade bakes a fixed light into the colours instead");
   for (const std::string& note : imported.notes) args.Warn(note);
 
   std::string folder = outPath.parent_path().string();
@@ -155,8 +222,12 @@ int main(int argc, char** argv) {
   if (!outPath.parent_path().empty())
     std::filesystem::create_directories(outPath.parent_path(), ec);
   if (!composed.writer.Save(out)) return args.Fail("cannot write " + out);
-  std::printf("%s: %u objects, %zu textures in the file, %zu images written\n", out.c_str(),
+  std::printf("%s: %u objects, %zu textures in the file, %zu images written", out.c_str(),
               composed.writer.objectCount, composed.writer.textures.size(), composed.images.size());
+  if (palette.colours > 0)
+    std::printf(" (%zu %s in one palette texture)", palette.colours,
+                palette.colours == 1 ? "colour" : "colours");
+  std::printf("\n");
   for (const std::string& note : composed.notes) std::printf("  %s\n", note.c_str());
   return tool_args::kExitOk;
 }

@@ -31,6 +31,18 @@ std::string DiskPath(std::string listPath) {
   return listPath;
 }
 
+// "3 textures", with the palette named when there is one: colours count as
+// one texture, not one each.
+std::string TextureCount(const ImportedModel& model) {
+  const size_t n = model.textures.size();
+  std::string out = std::to_string(n) + (n == 1 ? " texture" : " textures");
+  for (const ImportedTexture& t : model.textures)
+    if (t.paletteColours > 0)
+      out += std::string(n == 1 ? " (the palette of " : " (one of them the palette of ") +
+             std::to_string(t.paletteColours) + (t.paletteColours == 1 ? " colour)" : " colours)");
+  return out;
+}
+
 // Where each texture's slot lies within the file's numbering.
 struct SlotPlan {
   std::vector<int32_t> slot;       // per texture
@@ -64,8 +76,8 @@ bool PlanSlots(const ImportedModel& model, const ComposeOptions& o, const std::s
       if (free == taken.end()) {
         error = "texture \"" + model.textures[t].name + "\" has no slot left: the group of " +
                 o.group->sceneFile + " lists " + std::to_string(images.size()) +
-                " images and the model uses " + std::to_string(n) +
-                " textures (give --embed to put the rest into the file)";
+                " images and the model uses " + TextureCount(model) +
+                " (give --embed to put the rest into the file)";
         return false;
       }
       *free = true;
@@ -105,7 +117,7 @@ bool PlanSlots(const ImportedModel& model, const ComposeOptions& o, const std::s
   }
   if (!o.textureNames.empty()) {
     if (o.textureNames.size() < n) {
-      error = "the model uses " + std::to_string(n) + " textures but --texture-names gives " +
+      error = "the model uses " + TextureCount(model) + " but --texture-names gives " +
               std::to_string(o.textureNames.size()) + " names";
       return false;
     }
@@ -117,9 +129,12 @@ bool PlanSlots(const ImportedModel& model, const ComposeOptions& o, const std::s
     }
     return true;
   }
-  if (!o.embed) {
-    error = "the model uses " + std::to_string(n) +
-            " textures: give --embed, --texture-names or --venue to say where they go";
+  // A model of colours alone has nothing to name: its palette goes into the
+  // file.
+  const bool coloursOnly = n == 1 && model.textures[0].paletteColours > 0;
+  if (!o.embed && !coloursOnly) {
+    error = "the model uses " + TextureCount(model) +
+            ": give --embed, --texture-names or --venue to say where they go";
     return false;
   }
   for (size_t t = 0; t < n; ++t) {
