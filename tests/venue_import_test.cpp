@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <typeinfo>
@@ -577,6 +578,176 @@ TEST_F(VenueImport, ColourMaterialsShareOnePaletteTextureOptionallyShaded) {
     }
     EXPECT_EQ(mesh->polygonFaces[3].textureSlot, 1) << "the image";
     EXPECT_EQ(FileBytes(folder + "/out/img.tga").size(), 18u + 2 * 3) << "red.png, 1 x 2";
+  }
+}
+
+// A fresh copy of the sample venues the build wrote.
+std::string CopyOfSampleVenues(const std::string& tag) {
+  const std::string dir = MakeTempDir(tag);
+  std::filesystem::copy(VENUE_DATA_DIR, dir, std::filesystem::copy_options::recursive);
+  return dir;
+}
+
+// The picture's top half: the stands and the roof, which no file replaced
+// below draws into.
+bool SameTopHalf(const RgbImage& a, const RgbImage& b, size_t& differing) {
+  differing = 0;
+  if (a.width != b.width || a.height != b.height || a.width == 0) return false;
+  for (int y = 0; y < a.height / 2; ++y)
+    for (int x = 0; x < a.width; ++x)
+      if (!std::equal(a.At(x, y), a.At(x, y) + 3, b.At(x, y))) ++differing;
+  return differing == 0;
+}
+
+// Boards.ml (4 textures of its own) comes before Bowl.ml's octree stands,
+// Lines.ml (none) before Stadium.ml's: both kinds use their slots as stored.
+// A model of 2 textures and no own section replaces each, placed out of
+// sight; the stands keep every pixel. Basketball's one Lines.ml image is
+// Hou.ml's too, so the import needs --force there.
+TEST_F(VenueImport, ReplacingAFileKeepsTheSlotsOfTheFilesAfterIt) {
+  const struct {
+    const char* venue;
+    const char* file;
+    const char* options;
+    const char* note;
+  } cases[] = {{"hockey", "Hockey/Boards.ml", "", "4 placeholder textures keep the 4 slots"},
+               {"basketball", "BasketBall/Lines.ml", "--force",
+                "quadlines.tga is listed by the group of BasketBall\\Hou.ml too"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.venue);
+    const std::string data = CopyOfSampleVenues("keep_slots");
+    const Snapshot before = RunSnapshot(VENUE_SNAPSHOT_PATH, std::string("--venue ") + c.venue +
+                                                                 " --data '" + data + "'");
+    ASSERT_EQ(before.exitCode, 0) << before.log;
+    // Named after none of the group's images: a texture a group image.
+    const ToolResult r = RunTool(Import() + " '" + *dir_ + "/model.glb' --venue " + c.venue +
+                                 " " + c.options + " --at 0,-1000,0 --out '" + data + "/" +
+                                 c.file + "' 2>&1");
+    ASSERT_EQ(r.exitCode, c.options[0] ? 1 : 0) << r.out;
+    if (c.options[0]) {
+      // Lines.ml's group has one image, shared: the second texture needs
+      // --embed, and an own texture would move Stadium.ml's slots.
+      EXPECT_NE(r.out.find("has no slot left"), std::string::npos) << r.out;
+      const ToolResult embed = RunTool(Import() + " '" + *dir_ + "/model.glb' --venue " +
+                                       c.venue + " --force --embed --at 0,-1000,0 --out '" +
+                                       data + "/" + c.file + "' 2>&1");
+      ASSERT_EQ(embed.exitCode, 1) << embed.out;
+      EXPECT_NE(embed.out.find("the file it replaces holds 0, and Stadium.ml follow"),
+                std::string::npos)
+          << embed.out;
+      // One texture fits: the model's quads all in red.
+      std::ofstream(data + "/one.obj") << "v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\n";
+      const ToolResult one = RunTool(Import() + " '" + data + "/one.obj' --venue " + c.venue +
+                                     " --force --at 0,-1000,0 --out '" + data + "/" + c.file +
+                                     "' 2>&1");
+      ASSERT_EQ(one.exitCode, 0) << one.out;
+      EXPECT_NE(one.out.find(c.note), std::string::npos) << one.out;
+    } else {
+      EXPECT_NE(r.out.find(c.note), std::string::npos) << r.out;
+    }
+    const Snapshot after = RunSnapshot(VENUE_SNAPSHOT_PATH, std::string("--venue ") + c.venue +
+                                                                " --data '" + data + "'");
+    ASSERT_EQ(after.exitCode, 0) << after.log;
+    size_t differing = 0;
+    EXPECT_TRUE(SameTopHalf(before.image, after.image, differing))
+        << differing << " pixels of the stands changed";
+    std::filesystem::remove_all(data);
+  }
+}
+
+// n quads, quad i with its own material and image tex<i>.png (1 x 1, colour
+// (10 i, 20, 30)).
+std::string WriteQuadsWithImages(const std::string& folder, int n, const char* firstName) {
+  std::filesystem::create_directories(folder);
+  std::ofstream mtl(folder + "/quads.mtl"), obj(folder + "/quads.obj");
+  obj << "mtllib quads.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
+  for (int i = 0; i < n; ++i) {
+    const std::string image = i == 0 && firstName ? firstName : "tex" + std::to_string(i) + ".png";
+    const uint8_t rgb[3] = {static_cast<uint8_t>(10 * i), 20, 30};
+    WriteDot(folder + "/" + image, rgb);
+    mtl << "newmtl m" << i << "\nKd 1 1 1\nmap_Kd " << image << "\n";
+    obj << "usemtl m" << i << "\nf 1 2 3 4\n";
+  }
+  return folder + "/quads.obj";
+}
+
+// Boards.ml's group lists NHLPABrd2.tga and FoxOval.tga (Bowl.ml's as
+// nhlpabrd2.tga and foxoval.tga), UpWall1.tga and Roof.tga three times
+// (Roof.ml's too): 10 names of its own, in list order Boards, RedBrds,
+// CCMBrd2, MasterCrd, NHLBrds2, NewQuillonpc, (NHLPABrd2, FoxOval, UpWall1,)
+// BluBrds, FoxBrds, NHLCom, CoolestBrd.
+TEST_F(VenueImport, ImagesOtherGroupsListKeepTheirBytes) {
+  const std::string data = CopyOfSampleVenues("shared");
+  const std::string graphics = data + "/Hockey/Graphics/";
+  const char* shared[] = {"NHLPABrd2.tga", "FoxOval.tga", "UpWall1.tga", "Roof.tga"};
+  std::map<std::string, std::vector<uint8_t>> bytes;
+  for (const char* name : shared) bytes[name] = FileBytes(graphics + name);
+  const std::string out = " --venue hockey --out '" + data + "/Hockey/Boards.ml' 2>&1";
+  // 7 textures: the seventh takes BluBrds, not NHLPABrd2; "Roof.png" is not
+  // written as Roof.tga but takes the first free name.
+  const ToolResult seven =
+      RunTool(Import() + " '" + WriteQuadsWithImages(data + "/seven", 7, "Roof.png") + "'" + out);
+  ASSERT_EQ(seven.exitCode, 0) << seven.out;
+  EXPECT_NE(seven.out.find("\"Roof.png\" is named like Hockey\\Graphics\\Roof.tga, which the "
+                           "group of Hockey\\Roof.ml lists too"),
+            std::string::npos)
+      << seven.out;
+  EXPECT_NE(seven.out.find("\"Roof.png\" -> Hockey\\Graphics\\Boards.tga"), std::string::npos)
+      << seven.out;
+  EXPECT_NE(seven.out.find("\"tex6.png\" -> Hockey\\Graphics\\BluBrds.tga"), std::string::npos)
+      << seven.out;
+  for (const char* name : shared) EXPECT_TRUE(FileBytes(graphics + name) == bytes[name]) << name;
+  // 11 textures: one more than the group's own names.
+  const ToolResult eleven =
+      RunTool(Import() + " '" + WriteQuadsWithImages(data + "/eleven", 11, nullptr) + "'" + out);
+  EXPECT_EQ(eleven.exitCode, 1) << eleven.out;
+  EXPECT_NE(eleven.out.find("of which NHLPABrd2.tga (Hockey\\Bowl.ml), FoxOval.tga (Hockey\\Bowl.ml), "
+                            "UpWall1.tga (Hockey\\Roof.ml) and Roof.tga (Hockey\\Roof.ml) are "
+                            "listed by other groups too"),
+            std::string::npos)
+      << eleven.out;
+  for (const char* name : shared) EXPECT_TRUE(FileBytes(graphics + name) == bytes[name]) << name;
+  // --force writes them and names the groups whose faces change.
+  const ToolResult forced = RunTool(Import() + " '" + data + "/eleven/quads.obj' --force" + out);
+  ASSERT_EQ(forced.exitCode, 0) << forced.out;
+  EXPECT_NE(forced.out.find("--force: Hockey\\Graphics\\FoxOval.tga is listed by the group of "
+                            "Hockey\\Bowl.ml too"),
+            std::string::npos)
+      << forced.out;
+  EXPECT_FALSE(FileBytes(graphics + "FoxOval.tga") == bytes["FoxOval.tga"]);
+  std::filesystem::remove_all(data);
+}
+
+// The warnings for what the venue's rules do to a model: hockey clamps its
+// images (BoxTextured's u runs to 6 in places) and draws its first 24 objects
+// without the depth test; basketball repeats its images and depth-tests
+// every object; no program switches a light on.
+TEST_F(VenueImport, WarnsWhereTheVenuesRulesSurpriseAModeller) {
+  const std::string box = "/usr/share/assimp/models/glTF2/BoxTextured-glTF-Binary/BoxTextured.glb";
+  const struct {
+    const char* options;
+    const char* file;
+    std::vector<const char*> warnings;
+  } cases[] = {
+      {"--venue hockey", "Hockey/Ice.ml",
+       {"its texture coordinates run from 0 to 6, but hockey clamps its Targa images",
+        "object slot 0 is in hockey's leading group (its first 24 objects), drawn without the "
+        "depth test"}},
+      {"--venue hockey --embed", "Hockey/Ice.ml", {"leading group"}},
+      {"--venue basketball", "BasketBall/Hou.ml", {}},
+      {"--venue basketball --lit", "BasketBall/Hou.ml", {"the programs switch no light on"}},
+  };
+  for (const auto& c : cases) {
+    const std::string data = MakeTempDir("warnings");
+    const ToolStreams r = RunToolStreams(Import() + " '" + box + "' " + c.options + " --out '" +
+                                         data + "/" + c.file + "'");
+    ASSERT_EQ(r.exitCode, 0) << c.options << ": " << r.err;
+    for (const char* w : c.warnings)
+      EXPECT_NE(r.err.find(w), std::string::npos) << c.options << ": " << r.err;
+    size_t lines = 0;
+    for (char ch : r.err) lines += ch == '\n';
+    EXPECT_EQ(lines, c.warnings.size()) << c.options << ": " << r.err;
+    std::filesystem::remove_all(data);
   }
 }
 

@@ -9,12 +9,17 @@
 #include <filesystem>
 #include <string>
 #include <tuple>
+#include <vector>
+#include <algorithm>
 
 #include "tools/venue_import/colour_palette.h"
 #include "tools/venue_import/model_placement.h"
 #include "tools/venue_import/model_reader.h"
 #include "tools/venue_import/scene_file_composer.h"
+#include "tools/venue_import/scene_file_summary.h"
 #include "tools/venue_import/targa_output.h"
+#include "render/gl_api.h"
+#include "scene/data_path.h"
 #include "tools/common/tool_args.h"
 #include "venues/venue_profile.h"
 
@@ -76,7 +81,11 @@ tool_args::ToolInfo Info() {
        "DIR/Hockey/Ice.ml); the textures become the Targa images of its group,\n"
        "written under the list's names in DIR; a texture named like one of the\n"
        "group's images takes that image's slot, the others the free slots in\n"
-       "list order"},
+       "list order. An image that another group lists too is not written;\n"
+       "a file replaced before a later file keeps its count of own textures"},
+      {"force", nullptr,
+       "with --venue: write images that other groups list too (each is named,\n"
+       "with the group whose faces change)"},
   };
   info.details =
       "Materials without an image share one palette texture: one texture slot\n"
@@ -132,6 +141,59 @@ const VenueGroup* GroupFor(const VenueProfile& profile, const std::filesystem::p
   for (const VenueGroup& group : profile.loadList)
     if (strcasecmp(group.sceneFile, tail.c_str()) == 0) return &group;
   return nullptr;
+}
+
+struct ComposeWarnings {
+  uint32_t firstObjectSlot = 0;
+  std::vector<std::string> warnings;
+};
+
+// What the files around the one written decide: the object slot its first
+// object takes (the objects of the files before it), and whether its own
+// texture count must stay (a file of the list follows it and the file it
+// replaces is there).
+ComposeWarnings PlanForVenue(const VenueProfile& profile, const VenueGroup& group,
+                             ComposeOptions& compose) {
+  ComposeWarnings out;
+  auto path = [&](const VenueGroup& g) {
+    return ResolveDataPath((compose.venueRoot + "/" + g.sceneFile).c_str());
+  };
+  size_t index = 0;
+  while (&profile.loadList[index] != &group) {
+    out.firstObjectSlot += SummariseSceneFile(path(profile.loadList[index])).objects;
+    ++index;
+  }
+  std::vector<std::string> later;
+  for (size_t k = index + 1; k < profile.loadList.size(); ++k)
+    later.push_back(std::filesystem::path(WithSlashes(profile.loadList[k].sceneFile)).filename());
+  for (size_t k = 0; k < later.size(); ++k)
+    compose.laterFiles += (k == 0 ? "" : k + 1 == later.size() ? " and " : ", ") + later[k];
+  const SceneFileSummary old = SummariseSceneFile(path(group));
+  if (later.empty() || !old.exists) return out;
+  if (!old.whole) {
+    out.warnings.push_back(std::string(group.sceneFile) +
+                           " is there but damaged: its own texture count is unknown, so the "
+                           "images of " + compose.laterFiles + " may move");
+    return out;
+  }
+  compose.keepSectionTextures = static_cast<int>(old.sectionTextures);
+  return out;
+}
+
+// The first objects of a venue are drawn before the rest, and in hockey
+// with the depth test passing always: a model there shows its far faces
+// over its near ones wherever they come later in the file.
+void WarnOfLeadingGroup(const VenueProfile& profile, uint32_t firstSlot, ImportedModel& model) {
+  const uint32_t lead = static_cast<uint32_t>(profile.leadingGroupSize);
+  if (profile.leadingDepthFunc != GL_ALWAYS || firstSlot >= lead || model.objects.empty()) return;
+  const uint32_t last = std::min<uint32_t>(firstSlot + model.objects.size(), lead) - 1;
+  model.notes.push_back((last == firstSlot ? "object slot " + std::to_string(firstSlot) + " is"
+                                           : "object slots " + std::to_string(firstSlot) + " to " +
+                                                 std::to_string(last) + " are") +
+                        " in " + profile.name +
+                        "'s leading group (its first " + std::to_string(lead) +
+                        " objects), drawn without the depth test: faces later in the file are "
+                        "painted over nearer ones; import into a later file of the list");
 }
 
 }  // namespace
@@ -192,7 +254,11 @@ int main(int argc, char** argv) {
     }
     compose.venueRoot = outPath.parent_path().parent_path().string();
     if (compose.venueRoot.empty()) compose.venueRoot = ".";
+    compose.profile = &profile;
+    compose.force = args.Has("force");
   }
+  ComposeWarnings venueNotes;
+  if (compose.group) venueNotes = PlanForVenue(*compose.profile, *compose.group, compose);
 
   const std::string model = args.Positional()[0];
   if (const std::string problem = tool_args::FileProblem(model); !problem.empty())
@@ -201,6 +267,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!ModelReader::Read(model, read, imported, error)) return args.Fail(model + ": " + error);
   if (!PlaceModel(imported, place, error)) return args.Fail(model + ": " + error);
+  if (compose.group) WarnOfLeadingGroup(*compose.profile, venueNotes.firstObjectSlot, imported);
   const PaletteResult palette = GatherColours(imported, args.Has("shade"));
   if (palette.unshadedFaces > 0)
     imported.notes.push_back("--shade: " + std::to_string(palette.unshadedFaces) +
@@ -214,8 +281,10 @@ int main(int argc, char** argv) {
   std::string folder = outPath.parent_path().string();
   if (folder.empty()) folder = ".";
   ComposedFile composed;
+  for (const std::string& warning : venueNotes.warnings) args.Warn(warning);
   if (!SceneFileComposer::Compose(imported, compose, folder, composed, error))
     return args.Fail(model + ": " + error);
+  for (const std::string& warning : composed.warnings) args.Warn(warning);
   for (const TargaOutput& image : composed.images)
     if (!WriteTargaOutput(image, error)) return args.Fail(error);
   std::error_code ec;
