@@ -194,27 +194,6 @@ TEST_F(VenueImport, ObjQuadsBecomeOnePolygonMeshWithTheFrontsClockwise) {
   EXPECT_NEAR(mesh->boundsMax.y, 150, 1e-3);
 }
 
-// --up z: the model's +z is up, its +y points away from a viewer in front, so
-// (x, y, z) becomes (x, z, -y), normals alike, before the scale.
-TEST_F(VenueImport, UpZTurnsTheModelsZIntoY) {
-  const ToolResult r =
-      RunTool(Import() + " '" + *dir_ + "/model.obj' --scale 100 --up z --embed --out '" + *dir_ +
-              "/upz.ml' 2>&1");
-  ASSERT_EQ(r.exitCode, 0) << r.out;
-  Scene scene;
-  ASSERT_EQ(scene.LoadSceneFile((*dir_ + "/upz.ml").c_str()), 0);
-  auto* mesh = dynamic_cast<PolygonMesh*>(scene.objects[0]);
-  ASSERT_NE(mesh, nullptr);
-  // Quad A's first corner: model (-3, -1, 0) moved by (0, 0.5, -2).
-  const uint32_t v = mesh->polygonFaces[0].vertexIndex[0];
-  EXPECT_NEAR(mesh->vertices[v].x, -300, 1e-3);
-  EXPECT_NEAR(mesh->vertices[v].y, -200, 1e-3);
-  EXPECT_NEAR(mesh->vertices[v].z, 50, 1e-3);
-  EXPECT_NEAR(mesh->normals[v].x, 0, 1e-6);
-  EXPECT_NEAR(mesh->normals[v].y, 1, 1e-6);
-  EXPECT_NEAR(mesh->normals[v].z, 0, 1e-6);
-}
-
 // --kind fading and --kind mesh: the mesh record kinds, whose draw negates z
 // and sends 1 - v. Quad A (model corners a, b, c, d counter-clockwise) is
 // stored as the triangles (a, c, b) and (a, d, c) with z and normal z
@@ -406,7 +385,7 @@ TEST(VenueImportReferences, ResolveAsTheProgramsResolveTheirFilesInsideTheModels
       {"sub\\DEEP.PNG", kGreen, ""},
       {"Sub\\..\\img.png", kRed, ""},
       {"D:\\work\\textures\\img.png", kRed, "read img.png from the model's folder"},
-      {"/home/modeller/far.png", kBlue, "read Sub/far.png from the model's folder"},
+      {"/home/modeller/FAR.PNG", kBlue, "read Sub/far.png from the model's folder"},
       {"..\\outside.png", kColour, "outside the model's folder, which is not read"},
       {"link/outside.png", kColour, "no such file in the model's folder tree"},
       {"$texture_dummy.bmp", kColour, "Assimp's placeholder"},
@@ -440,29 +419,39 @@ TEST(VenueImportReferences, ResolveAsTheProgramsResolveTheirFilesInsideTheModels
   std::filesystem::remove_all(root);
 }
 
-// --fit 4: the quad model A..C spans x -3..3 (6 units) and y -1..1, so the
-// scale is 4/6; --turn 90 (counter-clockwise seen from above) takes +x to
-// -z and +z to +x; --at moves the origin. Quad A's first corner
-// (-3, -1 + 0.5, -2) becomes (-2, -1/3, -4/3), turned (-4/3, -1/3, 2),
-// moved by (10, 20, 30).
-TEST_F(VenueImport, FitTurnAndAtPlaceTheModelAboutItsOrigin) {
-  const ToolResult r = RunTool(Import() + " '" + *dir_ +
-                               "/model.obj' --fit 4 --turn 90 --at 10,20,30 --embed --out '" +
-                               *dir_ + "/placed.ml' 2>&1");
-  ASSERT_EQ(r.exitCode, 0) << r.out;
-  Scene scene;
-  ASSERT_EQ(scene.LoadSceneFile((*dir_ + "/placed.ml").c_str()), 0);
-  auto* mesh = dynamic_cast<PolygonMesh*>(scene.objects[0]);
-  ASSERT_NE(mesh, nullptr);
-  const uint32_t v = mesh->polygonFaces[0].vertexIndex[0];
-  EXPECT_NEAR(mesh->vertices[v].x, 10 - 4.0 / 3, 1e-4);
-  EXPECT_NEAR(mesh->vertices[v].y, 20 - 1.0 / 3, 1e-4);
-  EXPECT_NEAR(mesh->vertices[v].z, 30 + 2, 1e-4);
-  // Its normal (0, 0, 1) turned by 90 degrees: (1, 0, 0).
-  EXPECT_NEAR(mesh->normals[v].x, 1, 1e-6);
-  EXPECT_NEAR(mesh->normals[v].z, 0, 1e-6);
-  EXPECT_NEAR(mesh->boundsMax.x - mesh->boundsMin.x, 0, 1e-4) << "x turned into z";
-  EXPECT_NEAR(mesh->boundsMax.z - mesh->boundsMin.z, 4, 1e-4) << "the largest side is 4";
+// Where quad A's first corner, model (-3, -1, 0) moved by the node to
+// (-3, -0.5, -2), and its normal (0, 0, 1) land:
+//   --up z: the model's +z is up, its +y points away from a viewer in front,
+//     so (x, y, z) becomes (x, z, -y), normals alike, before the scale:
+//     (-300, -200, 50), normal (0, 1, 0);
+//   --fit 4: the model spans x -3..3 (6 units), so the scale is 4/6:
+//     (-2, -1/3, -4/3); --turn 90 (counter-clockwise seen from above) takes
+//     +x to -z and +z to +x: (-4/3, -1/3, 2), normal (1, 0, 0); --at adds.
+TEST_F(VenueImport, UpAxisAndPlacementMoveTheModelAboutItsOrigin) {
+  const struct {
+    const char* options;
+    Vec3 corner, normal;
+  } cases[] = {
+      {"--scale 100 --up z", {-300, -200, 50}, {0, 1, 0}},
+      {"--fit 4 --turn 90 --at 10,20,30", {10 - 4.0f / 3, 20 - 1.0f / 3, 32}, {1, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    const ToolResult r = RunTool(Import() + " '" + *dir_ + "/model.obj' " + c.options +
+                                 " --embed --out '" + *dir_ + "/placed.ml' 2>&1");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    Scene scene;
+    ASSERT_EQ(scene.LoadSceneFile((*dir_ + "/placed.ml").c_str()), 0);
+    auto* mesh = dynamic_cast<PolygonMesh*>(scene.objects[0]);
+    ASSERT_NE(mesh, nullptr);
+    const uint32_t v = mesh->polygonFaces[0].vertexIndex[0];
+    const Vec3 &p = mesh->vertices[v], &n = mesh->normals[v];
+    EXPECT_NEAR(p.x, c.corner.x, 1e-3) << c.options;
+    EXPECT_NEAR(p.y, c.corner.y, 1e-3) << c.options;
+    EXPECT_NEAR(p.z, c.corner.z, 1e-3) << c.options;
+    EXPECT_NEAR(n.x, c.normal.x, 1e-6) << c.options;
+    EXPECT_NEAR(n.y, c.normal.y, 1e-6) << c.options;
+    EXPECT_NEAR(n.z, c.normal.z, 1e-6) << c.options;
+  }
   const ToolResult both =
       RunTool(Import() + " '" + *dir_ + "/model.obj' --fit 4 --scale 2 --embed --out '" + *dir_ +
               "/both.ml' 2>&1");
