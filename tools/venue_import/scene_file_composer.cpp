@@ -10,6 +10,7 @@
 #include "scene/data_path.h"
 #include "scene/scene.h"
 #include "scene/targa.h"
+#include "tools/venue_import/targa_output.h"
 
 namespace {
 
@@ -86,12 +87,30 @@ bool PlanGroupSlots(const ImportedModel& model, const ComposeOptions& o, SlotPla
     for (size_t k = 0; k < images.size(); ++k)
       if (SameName(images[k], images[j])) taken[k] = true;
   };
-  auto writable = [&](size_t j) { return !taken[j] && (sharedWith[j].empty() || o.force); };
+  // Only an image that is there is kept: writing a missing one takes
+  // nothing from the other group (the warning below still names it).
+  std::vector<bool> kept(images.size(), false);
+  for (size_t j = 0; j < images.size(); ++j) {
+    std::error_code ec;
+    kept[j] = !sharedWith[j].empty() && !o.force &&
+              std::filesystem::exists(ResolveDataPath((o.venueRoot + "/" + images[j]).c_str()), ec);
+  }
+  auto writable = [&](size_t j) { return !taken[j] && !kept[j]; };
+  std::vector<bool> unchanged(images.size(), false);  // kept, and holding the texture already
   std::vector<int32_t> position(n, -1);
   for (size_t t = 0; t < n; ++t)
     for (size_t j = 0; j < images.size(); ++j) {
       if (taken[j] || strcasecmp(Stem(images[j]).c_str(), Stem(model.textures[t].name).c_str()))
         continue;
+      // The same image already there under a shared name: taking its slot
+      // changes nothing for the other group.
+      const std::string path = ResolveDataPath((o.venueRoot + "/" + images[j]).c_str());
+      if (kept[j] && TargaFileHolds(path, model.textures[t].image)) {
+        position[t] = static_cast<int32_t>(j);
+        unchanged[j] = true;
+        take(j);
+        break;
+      }
       if (!writable(j)) {
         out.warnings.push_back("texture \"" + model.textures[t].name + "\" is named like " +
                                images[j] + ", which the group of " + sharedWith[j] +
@@ -118,7 +137,7 @@ bool PlanGroupSlots(const ImportedModel& model, const ComposeOptions& o, SlotPla
         for (size_t m = 0; m < k; ++m) first = first && !SameName(images[m], images[k]);
         if (!first) continue;
         names.push_back(images[k]);
-        if (!sharedWith[k].empty() && !o.force)
+        if (kept[k])
           shared.push_back(BaseName(images[k]) + " (" + sharedWith[k] + ")");
       }
       error = "texture \"" + model.textures[t].name + "\" has no slot left: the group of " +
@@ -186,13 +205,15 @@ bool PlanGroupSlots(const ImportedModel& model, const ComposeOptions& o, SlotPla
     const size_t j = static_cast<size_t>(position[t]);
     plan.slot[t] = static_cast<int32_t>(section + j);
     plan.targa[t] = true;
+    out.notes.push_back("texture \"" + model.textures[t].name + "\" -> " + images[j] +
+                        (unchanged[j] ? " (already there)" : ""));
+    if (unchanged[j]) continue;
     const std::string path = ResolveDataPath((o.venueRoot + "/" + images[j]).c_str());
     out.images.push_back({path, model.textures[t].image});
-    out.notes.push_back("texture \"" + model.textures[t].name + "\" -> " + images[j]);
     if (!sharedWith[j].empty())
-      out.warnings.push_back("--force: " + std::string(images[j]) + " is listed by the group of " +
-                             sharedWith[j] + " too: its faces there show \"" +
-                             model.textures[t].name + "\" now");
+      out.warnings.push_back(std::string(o.force ? "--force: " : "") + images[j] +
+                             " is listed by the group of " + sharedWith[j] +
+                             " too: its faces there show \"" + model.textures[t].name + "\" now");
   }
   return true;
 }

@@ -36,8 +36,9 @@ struct ComposeOptions {
   // relative to.
   const VenueGroup* group = nullptr;
   std::string venueRoot;
-  // The load list the group belongs to: an image name another group lists
-  // too (letter case ignored) is not written unless `force`.
+  // The load list the group belongs to: an image that is there under a
+  // name another group lists too (letter case ignored) is not written
+  // unless `force`.
   const VenueProfile* profile = nullptr;
   bool force = false;
   // >= 0: the file's own section must hold exactly this many textures (the
