@@ -341,8 +341,8 @@ void WriteDot(const std::string& path, const uint8_t rgb[3]) {
 
 // One quad whose material has the colour (0.2, 0.4, 0.6) and names `map`.
 void WriteQuadObj(const std::string& folder, const std::string& name, const std::string& map) {
-  std::ofstream(folder + "/" + name + ".mtl")
-      << "newmtl paint\nKd 0.2 0.4 0.6\n" << (map.empty() ? "" : "map_Kd " + map + "\n");
+  std::ofstream(folder + "/" + name + ".mtl") << "newmtl paint\nKd 0.2 0.4 0.6\n"
+                                              << (map.empty() ? "" : "map_Kd " + map + "\n");
   std::ofstream(folder + "/" + name + ".obj")
       << "mtllib " << name << ".mtl\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\n"
       << "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nusemtl paint\nf 1/1 2/2 3/3 4/4\n";
@@ -395,9 +395,9 @@ TEST(VenueImportReferences, ResolveAsTheProgramsResolveTheirFilesInsideTheModels
   for (const auto& c : cases) {
     const std::string name = "case" + std::to_string(n++);
     WriteQuadObj(folder, name, c.reference);
-    const ToolStreams r = RunToolStreams(Import() + " '" + folder + "/" + name +
-                                         ".obj' --texture-names t.tga --out '" + root + "/" +
-                                         name + "/scene.ml'");
+    const ToolStreams r =
+        RunToolStreams(Import() + " '" + folder + "/" + name +
+                       ".obj' --texture-names t.tga --out '" + root + "/" + name + "/scene.ml'");
     ASSERT_EQ(r.exitCode, 0) << c.reference << ": " << r.err;
     EXPECT_EQ(FirstPixel(root + "/" + name + "/t.tga"), c.pixel) << c.reference;
     if (*c.warning) {
@@ -468,15 +468,15 @@ TEST(VenueImportRealModels, ImportAndShowTheirTextures) {
     const char* file;
     bool textured;
   } cases[] = {
-      {"OBJ/spider.obj", true},                                    // .\SpiderTex.jpg
-      {"MS3D/jeep1.ms3d", true},                                   // .\jeep1.jpg
-      {"3DS/test1.3ds", true},                                     // IMAGE1.JPG for IMAGE1.jpg
-      {"3DS/cube_with_diffuse_texture.3DS", true},                 // TEST.PNG for test.png
-      {"LWO/LWO2/MappingModes/earth_spherical_y.lwo", true},       // Q:/ASSIMP/.../earthSpherical.jpg
-      {"glTF2/BoxTextured-glTF-Binary/BoxTextured.glb", true},     // embedded
+      {"OBJ/spider.obj", true},                                 // .\SpiderTex.jpg
+      {"MS3D/jeep1.ms3d", true},                                // .\jeep1.jpg
+      {"3DS/test1.3ds", true},                                  // IMAGE1.JPG for IMAGE1.jpg
+      {"3DS/cube_with_diffuse_texture.3DS", true},              // TEST.PNG for test.png
+      {"LWO/LWO2/MappingModes/earth_spherical_y.lwo", true},    // Q:/ASSIMP/.../earthSpherical.jpg
+      {"glTF2/BoxTextured-glTF-Binary/BoxTextured.glb", true},  // embedded
       {"Collada/duck.dae", true},
-      {"MD2/faerie.md2", false},                                   // $texture_dummy.bmp
-      {"IFC/AC14-FZK-Haus.ifc", false},                            // 177 colours
+      {"MD2/faerie.md2", false},         // $texture_dummy.bmp
+      {"IFC/AC14-FZK-Haus.ifc", false},  // 177 colours
       {"glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb", false},
   };
   const std::string dir = MakeTempDir("real_models");
@@ -488,7 +488,8 @@ TEST(VenueImportRealModels, ImportAndShowTheirTextures) {
                                  "' --fit 4 --turn 30 --at 5,7.5,4 --embed --out '" + venue +
                                  "/BasketBall/Hou.ml' 2>&1");
     ASSERT_EQ(r.exitCode, 0) << r.out;
-    const Snapshot shot = RunSnapshot(VENUE_SNAPSHOT_PATH, "--venue basketball --data '" + venue + "'");
+    const Snapshot shot =
+        RunSnapshot(VENUE_SNAPSHOT_PATH, "--venue basketball --data '" + venue + "'");
     ASSERT_EQ(shot.exitCode, 0) << shot.log;
     const RgbImage& image = shot.image;
     ASSERT_EQ(image.width, 800);
@@ -535,9 +536,9 @@ TEST_F(VenueImport, ColourMaterialsShareOnePaletteTextureOptionallyShaded) {
   } cases[] = {{"", "(2 colours", {{255, 0, 0}, {0, 255, 0}, {255, 0, 0}}},
                {"--shade", "(3 colours", {{138, 0, 0}, {0, 138, 0}, {234, 0, 0}}}};
   for (const auto& c : cases) {
-    const ToolResult r = RunTool(Import() + " '" + folder + "/colours.obj' " + c.option +
-                                 " --texture-names pal.tga,img.tga --out '" + folder +
-                                 "/out/scene.ml' 2>&1");
+    const ToolResult r =
+        RunTool(Import() + " '" + folder + "/colours.obj' " + c.option +
+                " --texture-names pal.tga,img.tga --out '" + folder + "/out/scene.ml' 2>&1");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     EXPECT_NE(r.out.find(std::string("2 images written ") + c.count + " in one palette texture)"),
               std::string::npos)
@@ -605,37 +606,37 @@ TEST_F(VenueImport, ReplacingAFileKeepsTheSlotsOfTheFilesAfterIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.venue);
     const std::string data = CopyOfSampleVenues("keep_slots");
-    const Snapshot before = RunSnapshot(VENUE_SNAPSHOT_PATH, std::string("--venue ") + c.venue +
-                                                                 " --data '" + data + "'");
+    const Snapshot before = RunSnapshot(
+        VENUE_SNAPSHOT_PATH, std::string("--venue ") + c.venue + " --data '" + data + "'");
     ASSERT_EQ(before.exitCode, 0) << before.log;
     // Named after none of the group's images: a texture a group image.
-    const ToolResult r = RunTool(Import() + " '" + *dir_ + "/model.glb' --venue " + c.venue +
-                                 " " + c.options + " --at 0,-1000,0 --out '" + data + "/" +
-                                 c.file + "' 2>&1");
+    const ToolResult r =
+        RunTool(Import() + " '" + *dir_ + "/model.glb' --venue " + c.venue + " " + c.options +
+                " --at 0,-1000,0 --out '" + data + "/" + c.file + "' 2>&1");
     ASSERT_EQ(r.exitCode, c.options[0] ? 1 : 0) << r.out;
     if (c.options[0]) {
       // Lines.ml's group has one image, shared: the second texture needs
       // --embed, and an own texture would move Stadium.ml's slots.
       EXPECT_NE(r.out.find("has no slot left"), std::string::npos) << r.out;
-      const ToolResult embed = RunTool(Import() + " '" + *dir_ + "/model.glb' --venue " +
-                                       c.venue + " --force --embed --at 0,-1000,0 --out '" +
-                                       data + "/" + c.file + "' 2>&1");
+      const ToolResult embed =
+          RunTool(Import() + " '" + *dir_ + "/model.glb' --venue " + c.venue +
+                  " --force --embed --at 0,-1000,0 --out '" + data + "/" + c.file + "' 2>&1");
       ASSERT_EQ(embed.exitCode, 1) << embed.out;
       EXPECT_NE(embed.out.find("the file it replaces holds 0, and Stadium.ml follow"),
                 std::string::npos)
           << embed.out;
       // One texture fits: the model's quads all in red.
       std::ofstream(data + "/one.obj") << "v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\n";
-      const ToolResult one = RunTool(Import() + " '" + data + "/one.obj' --venue " + c.venue +
-                                     " --force --at 0,-1000,0 --out '" + data + "/" + c.file +
-                                     "' 2>&1");
+      const ToolResult one =
+          RunTool(Import() + " '" + data + "/one.obj' --venue " + c.venue +
+                  " --force --at 0,-1000,0 --out '" + data + "/" + c.file + "' 2>&1");
       ASSERT_EQ(one.exitCode, 0) << one.out;
       EXPECT_NE(one.out.find(c.note), std::string::npos) << one.out;
     } else {
       EXPECT_NE(r.out.find(c.note), std::string::npos) << r.out;
     }
-    const Snapshot after = RunSnapshot(VENUE_SNAPSHOT_PATH, std::string("--venue ") + c.venue +
-                                                                " --data '" + data + "'");
+    const Snapshot after = RunSnapshot(
+        VENUE_SNAPSHOT_PATH, std::string("--venue ") + c.venue + " --data '" + data + "'");
     ASSERT_EQ(after.exitCode, 0) << after.log;
     size_t differing = 0;
     EXPECT_TRUE(SameTopHalf(before.image, after.image, differing))
@@ -690,10 +691,11 @@ TEST_F(VenueImport, ImagesOtherGroupsListKeepTheirBytes) {
   const ToolResult eleven =
       RunTool(Import() + " '" + WriteQuadsWithImages(data + "/eleven", 11, nullptr) + "'" + out);
   EXPECT_EQ(eleven.exitCode, 1) << eleven.out;
-  EXPECT_NE(eleven.out.find("of which NHLPABrd2.tga (Hockey\\Bowl.ml), FoxOval.tga (Hockey\\Bowl.ml), "
-                            "UpWall1.tga (Hockey\\Roof.ml) and Roof.tga (Hockey\\Roof.ml) are "
-                            "listed by other groups too"),
-            std::string::npos)
+  EXPECT_NE(
+      eleven.out.find("of which NHLPABrd2.tga (Hockey\\Bowl.ml), FoxOval.tga (Hockey\\Bowl.ml), "
+                      "UpWall1.tga (Hockey\\Roof.ml) and Roof.tga (Hockey\\Roof.ml) are "
+                      "listed by other groups too"),
+      std::string::npos)
       << eleven.out;
   for (const char* name : shared) EXPECT_TRUE(FileBytes(graphics + name) == bytes[name]) << name;
   // --force writes them and names the groups whose faces change.
@@ -718,7 +720,8 @@ TEST_F(VenueImport, WarnsWhereTheVenuesRulesSurpriseAModeller) {
     const char* file;
     std::vector<const char*> warnings;
   } cases[] = {
-      {"--venue hockey", "Hockey/Ice.ml",
+      {"--venue hockey",
+       "Hockey/Ice.ml",
        {"its texture coordinates run from 0 to 6, but hockey clamps its Targa images",
         "object slot 0 is in hockey's leading group (its first 24 objects), drawn without the "
         "depth test"}},

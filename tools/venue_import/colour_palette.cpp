@@ -84,7 +84,8 @@ PaletteResult GatherColours(ImportedModel& model, bool shade) {
   // no rescale that would blur one cell into the next.
   const uint32_t columns =
       PowerOfTwoAtLeast(static_cast<uint32_t>(std::ceil(std::sqrt(double(cells.size())))));
-  const uint32_t rows = PowerOfTwoAtLeast(static_cast<uint32_t>((cells.size() + columns - 1) / columns));
+  const uint32_t rows =
+      PowerOfTwoAtLeast(static_cast<uint32_t>((cells.size() + columns - 1) / columns));
   ImportedTexture palette;
   palette.name = "colours";
   palette.paletteColours = cells.size();

@@ -2,6 +2,7 @@
 // file the programs load, with its textures as Targa images or inside it.
 #include <strings.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -10,17 +11,16 @@
 #include <string>
 #include <tuple>
 #include <vector>
-#include <algorithm>
 
+#include "render/gl_api.h"
+#include "scene/data_path.h"
+#include "tools/common/tool_args.h"
 #include "tools/venue_import/colour_palette.h"
 #include "tools/venue_import/model_placement.h"
 #include "tools/venue_import/model_reader.h"
 #include "tools/venue_import/scene_file_composer.h"
 #include "tools/venue_import/scene_file_summary.h"
 #include "tools/venue_import/targa_output.h"
-#include "render/gl_api.h"
-#include "scene/data_path.h"
-#include "tools/common/tool_args.h"
 #include "venues/venue_profile.h"
 
 namespace {
@@ -173,7 +173,8 @@ ComposeWarnings PlanForVenue(const VenueProfile& profile, const VenueGroup& grou
   if (!old.whole) {
     out.warnings.push_back(std::string(group.sceneFile) +
                            " is there but damaged: its own texture count is unknown, so the "
-                           "images of " + compose.laterFiles + " may move");
+                           "images of " +
+                           compose.laterFiles + " may move");
     return out;
   }
   compose.keepSectionTextures = static_cast<int>(old.sectionTextures);
@@ -187,13 +188,13 @@ void WarnOfLeadingGroup(const VenueProfile& profile, uint32_t firstSlot, Importe
   const uint32_t lead = static_cast<uint32_t>(profile.leadingGroupSize);
   if (profile.leadingDepthFunc != GL_ALWAYS || firstSlot >= lead || model.objects.empty()) return;
   const uint32_t last = std::min<uint32_t>(firstSlot + model.objects.size(), lead) - 1;
-  model.notes.push_back((last == firstSlot ? "object slot " + std::to_string(firstSlot) + " is"
-                                           : "object slots " + std::to_string(firstSlot) + " to " +
-                                                 std::to_string(last) + " are") +
-                        " in " + profile.name +
-                        "'s leading group (its first " + std::to_string(lead) +
-                        " objects), drawn without the depth test: faces later in the file are "
-                        "painted over nearer ones; import into a later file of the list");
+  model.notes.push_back(
+      (last == firstSlot
+           ? "object slot " + std::to_string(firstSlot) + " is"
+           : "object slots " + std::to_string(firstSlot) + " to " + std::to_string(last) + " are") +
+      " in " + profile.name + "'s leading group (its first " + std::to_string(lead) +
+      " objects), drawn without the depth test: faces later in the file are "
+      "painted over nearer ones; import into a later file of the list");
 }
 
 }  // namespace
@@ -213,9 +214,10 @@ int main(int argc, char** argv) {
   if (args.Has("scale") && args.Has("fit"))
     return args.UsageError("--scale and --fit both give the size; give one");
   ModelPlacement place;
-  for (auto [name, out, positive] : {std::tuple<const char*, float*, bool>{"scale", &read.scale, true},
-                                     {"fit", &place.fit, true},
-                                     {"turn", &place.turnDegrees, false}}) {
+  for (auto [name, out, positive] :
+       {std::tuple<const char*, float*, bool>{"scale", &read.scale, true},
+        {"fit", &place.fit, true},
+        {"turn", &place.turnDegrees, false}}) {
     if (!args.Has(name)) continue;
     const std::string text = args.Value(name);
     if (!ParseNumbers(text, 1, out) || (positive && *out <= 0))

@@ -93,9 +93,8 @@ class TextureTable {
   // An image file the material names. A reference that leads to no image is
   // an error when strict, else a note, and `texture` is marked to take the
   // material's colour.
-  bool LoadFile(const std::string& reference, const std::string& material,
-                ImportedTexture& texture, std::string& key, std::string& name,
-                std::string& error) {
+  bool LoadFile(const std::string& reference, const std::string& material, ImportedTexture& texture,
+                std::string& key, std::string& name, std::string& error) {
     const TextureFile file = FindTextureFile(folder_, reference);
     std::string problem = file.note;
     if (file.found == TextureFile::Found::kFile) {

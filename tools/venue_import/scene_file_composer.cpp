@@ -137,8 +137,7 @@ bool PlanGroupSlots(const ImportedModel& model, const ComposeOptions& o, SlotPla
         for (size_t m = 0; m < k; ++m) first = first && !SameName(images[m], images[k]);
         if (!first) continue;
         names.push_back(images[k]);
-        if (kept[k])
-          shared.push_back(BaseName(images[k]) + " (" + sharedWith[k] + ")");
+        if (kept[k]) shared.push_back(BaseName(images[k]) + " (" + sharedWith[k] + ")");
       }
       error = "texture \"" + model.textures[t].name + "\" has no slot left: the group of " +
               o.group->sceneFile + " lists " + std::to_string(images.size()) + " images under " +
@@ -162,10 +161,9 @@ bool PlanGroupSlots(const ImportedModel& model, const ComposeOptions& o, SlotPla
   if (o.keepSectionTextures >= 0) {
     const size_t keep = static_cast<size_t>(o.keepSectionTextures);
     if (section > keep) {
-      error = "the model needs " + std::to_string(section) + " textures in " +
-              o.group->sceneFile + "'s own section (those not named like the group's images), " +
-              "but the file it replaces holds " + std::to_string(keep) + ", and " +
-              o.laterFiles +
+      error = "the model needs " + std::to_string(section) + " textures in " + o.group->sceneFile +
+              "'s own section (those not named like the group's images), " +
+              "but the file it replaces holds " + std::to_string(keep) + ", and " + o.laterFiles +
               " follow it: their faces that use texture slots as stored (octree and "
               "vertex-array meshes) would show other images. Give the model at most " +
               std::to_string(keep) + " such textures (name the others like the group's images)";
@@ -196,7 +194,8 @@ bool PlanGroupSlots(const ImportedModel& model, const ComposeOptions& o, SlotPla
     grey.width = grey.height = 2;
     grey.rgba.assign(16, 128);
     out.images.push_back({path, grey});
-    out.notes.push_back(std::string(images[j]) + ": not used by the model and missing, written grey");
+    out.notes.push_back(std::string(images[j]) +
+                        ": not used by the model and missing, written grey");
   }
   for (size_t k = 0; k < plan.embedded.size(); ++k)
     plan.slot[plan.embedded[k]] = static_cast<int32_t>(k);
@@ -342,8 +341,8 @@ bool SceneFileComposer::Compose(const ImportedModel& model, const ComposeOptions
   WarnOfClamping(model, o, plan, out);
   const size_t slots = plan.embedded.size() + plan.padding + out.images.size();
   if (slots > static_cast<size_t>(Scene::kTextureSlots)) {
-    error = "the model needs " + std::to_string(slots) +
-            " textures; the texture table holds " + std::to_string(Scene::kTextureSlots);
+    error = "the model needs " + std::to_string(slots) + " textures; the texture table holds " +
+            std::to_string(Scene::kTextureSlots);
     return false;
   }
   for (uint32_t t : plan.embedded)
@@ -351,7 +350,8 @@ bool SceneFileComposer::Compose(const ImportedModel& model, const ComposeOptions
   RgbaImage placeholder;
   placeholder.width = placeholder.height = 2;
   placeholder.rgba.assign(16, 128);
-  for (size_t k = 0; k < plan.padding; ++k) out.writer.textures.push_back(SectionTexture(placeholder));
+  for (size_t k = 0; k < plan.padding; ++k)
+    out.writer.textures.push_back(SectionTexture(placeholder));
 
   const bool polygon = o.kindCode == 16;
   for (const ImportedObject& object : model.objects) {

@@ -12,7 +12,8 @@
 //
 // Textures: the file's faces number them from 0: first the file's own
 // texture section (embedded, then placeholders that keep a replaced file's
-// count), then the Targa images of its group in list order. Each image is written top row first, the row the loader makes t = 0.
+// count), then the Targa images of its group in list order. Each image is written top row first,
+// the row the loader makes t = 0.
 #pragma once
 
 #include <cstdint>

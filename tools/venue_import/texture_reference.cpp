@@ -127,16 +127,15 @@ TextureFile FindTextureFile(const std::string& modelFolder, const std::string& r
     if (std::string found = FindByName(root, name, walkCut); !found.empty()) {
       out.found = TextureFile::Found::kFile;
       out.path = found;
-      out.note = "read " + fs::path(found).lexically_relative(root).string() +
-                 " from the model's folder";
+      out.note =
+          "read " + fs::path(found).lexically_relative(root).string() + " from the model's folder";
       return out;
     }
   }
-  out.note = absolute ? "an absolute path, and there is no " + name + " in the model's folder tree"
-             : outside
-                 ? "it lies outside the model's folder, which is not read, and there is no " +
-                       name + " in the model's folder tree (copy the image beside the model)"
-                 : "no such file in the model's folder tree";
+  out.note = absolute  ? "an absolute path, and there is no " + name + " in the model's folder tree"
+             : outside ? "it lies outside the model's folder, which is not read, and there is no " +
+                             name + " in the model's folder tree (copy the image beside the model)"
+                       : "no such file in the model's folder tree";
   if (walkCut)
     out.note += " (searched " + std::to_string(kMaxDepth) + " levels or " +
                 std::to_string(kMaxFolders) + " folders deep)";
