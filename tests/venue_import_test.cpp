@@ -7,6 +7,7 @@
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <assimp/Exporter.hpp>
 #include <cmath>
 #include <filesystem>
@@ -729,6 +730,27 @@ TEST_F(VenueImport, WarnsWhereTheVenuesRulesSurpriseAModeller) {
       {"--venue basketball", "BasketBall/Hou.ml", {}},
       {"--venue basketball --lit", "BasketBall/Hou.ml", {"the programs switch no light on"}},
   };
+  // In the sample venue Ice.ml's 2 objects and IceLines.ml's 22 fill the
+  // leading group; Boards.ml's first object takes slot 24 (replaced first,
+  // while IceLines.ml is still the sample's).
+  const std::string sample = CopyOfSampleVenues("warnings_sample");
+  const struct {
+    const char* file;
+    std::vector<const char*> warnings;
+  } replaced[] = {
+      {"Hockey/Boards.ml", {"run from 0 to 6"}},
+      {"Hockey/IceLines.ml", {"run from 0 to 6", "object slot 2 is in hockey's leading group"}},
+  };
+  for (const auto& c : replaced) {
+    const ToolStreams r = RunToolStreams(Import() + " '" + box + "' --venue hockey --out '" +
+                                         sample + "/" + c.file + "'");
+    ASSERT_EQ(r.exitCode, 0) << c.file << ": " << r.err;
+    for (const char* w : c.warnings)
+      EXPECT_NE(r.err.find(w), std::string::npos) << c.file << ": " << r.err;
+    EXPECT_EQ(static_cast<size_t>(std::count(r.err.begin(), r.err.end(), '\n')), c.warnings.size())
+        << c.file << ": " << r.err;
+  }
+  std::filesystem::remove_all(sample);
   for (const auto& c : cases) {
     const std::string data = MakeTempDir("warnings");
     const ToolStreams r = RunToolStreams(Import() + " '" + box + "' " + c.options + " --out '" +
