@@ -37,6 +37,10 @@ struct ImportedObject {
 struct ImportedTexture {
   std::string name;  // the image's file name (no folder) or, lacking one, its material's name
   RgbaImage image;   // row 0 = the image's top row
+  // A material without an image: `image` is 2 x 2 pixels of its colour.
+  bool colour = false;
+  // The palette of such colours (GatherColours): how many it holds.
+  size_t paletteColours = 0;
 };
 
 struct ImportedModel {

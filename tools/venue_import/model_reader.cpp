@@ -11,14 +11,16 @@
 #include <map>
 #include <unordered_map>
 
+#include "tools/venue_import/texture_reference.h"
+
 namespace {
 
 // Materials turn into textures; an untextured material gets a small image of
 // its diffuse colour, so every face has a texture slot that shows it.
 class TextureTable {
  public:
-  TextureTable(const aiScene& scene, std::string folder, ImportedModel& model)
-      : scene_(scene), folder_(std::move(folder)), model_(model) {}
+  TextureTable(const aiScene& scene, std::string folder, bool strict, ImportedModel& model)
+      : scene_(scene), folder_(std::move(folder)), strict_(strict), model_(model) {}
 
   // Index of the material's texture in model.textures, made on first use.
   bool ForMaterial(unsigned material, uint32_t& index, std::string& error) {
@@ -49,6 +51,7 @@ class TextureTable {
     if (m) m->Get(AI_MATKEY_NAME, materialName);
     std::string name = materialName.C_Str();
     aiString path;
+    bool image = false;
     if (m && m->GetTexture(aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS && path.length > 0) {
       if (const aiTexture* embedded = scene_.GetEmbeddedTexture(path.C_Str())) {
         key = "embedded " + std::string(path.C_Str());
@@ -57,20 +60,20 @@ class TextureTable {
           error = "texture of material \"" + std::string(materialName.C_Str()) + "\": " + error;
           return false;
         }
+        image = true;
+      } else if (!LoadFile(path.C_Str(), materialName.C_Str(), texture, key, name, error)) {
+        return false;
       } else {
-        const std::filesystem::path file = std::filesystem::path(folder_) / path.C_Str();
-        key = "file " + file.lexically_normal().string();
-        name = Base(path.C_Str());
-        if (!ImageCodec::DecodeFile(file.string(), texture.image, error)) {
-          error = "texture of material \"" + std::string(materialName.C_Str()) + "\": " + error;
-          return false;
-        }
+        image = !texture.colour;
       }
-    } else {
+    }
+    if (!image) {
       aiColor4D colour(1, 1, 1, 1);
       if (m) m->Get(AI_MATKEY_COLOR_DIFFUSE, colour);
       key = "colour " + std::to_string(material);
+      texture.colour = true;
       texture.image.width = texture.image.height = 2;
+      texture.image.alpha = false;
       texture.image.rgba.clear();
       for (int i = 0; i < 4; ++i)
         for (float c : {colour.r, colour.g, colour.b, 1.0f})
@@ -84,6 +87,36 @@ class TextureTable {
         name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
       name.resize(name.size() - suffix.size());
     texture.name = name;
+    return true;
+  }
+
+  // An image file the material names. A reference that leads to no image is
+  // an error when strict, else a note, and `texture` is marked to take the
+  // material's colour.
+  bool LoadFile(const std::string& reference, const std::string& material, ImportedTexture& texture,
+                std::string& key, std::string& name, std::string& error) {
+    const TextureFile file = FindTextureFile(folder_, reference);
+    std::string problem = file.note;
+    if (file.found == TextureFile::Found::kFile) {
+      std::string decodeError;
+      if (ImageCodec::DecodeFile(file.path, texture.image, decodeError)) {
+        key = "file " + file.path;
+        name = Base(reference);
+        if (!file.note.empty())
+          model_.notes.push_back("texture \"" + reference + "\" of material \"" + material +
+                                 "\": " + file.note);
+        return true;
+      }
+      problem = file.path + ": " + decodeError;
+    }
+    const std::string what = "texture \"" + reference + "\" of material \"" + material + "\"";
+    if (strict_) {
+      error = what + " has no image: " + problem;
+      return false;
+    }
+    model_.notes.push_back(what + " has no image: " + problem +
+                           "; the material's colour is used instead (--strict refuses)");
+    texture.colour = true;
     return true;
   }
 
@@ -113,6 +146,7 @@ class TextureTable {
 
   const aiScene& scene_;
   std::string folder_;
+  bool strict_;
   ImportedModel& model_;
   std::map<unsigned, uint32_t> byMaterial_;
   std::map<std::string, uint32_t> byKey_;
@@ -279,16 +313,18 @@ bool ModelReader::Read(const std::string& path, const ModelReadOptions& options,
                        ImportedModel& model, std::string& error) {
   Assimp::Importer importer;
   // No triangulation: quads stay quads. The structure check turns a damaged
-  // file into an error instead of a scene with bad indices.
-  const aiScene* scene =
-      importer.ReadFile(path, aiProcess_ValidateDataStructure | aiProcess_GenNormals);
+  // file into an error instead of a scene with bad indices. Spherical,
+  // cylindrical and planar mappings (LightWave, 3DS) become texture
+  // coordinates, which is all the programs draw with.
+  const aiScene* scene = importer.ReadFile(
+      path, aiProcess_ValidateDataStructure | aiProcess_GenNormals | aiProcess_GenUVCoords);
   if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
     error = std::string("not a model Assimp can read: ") + importer.GetErrorString();
     return false;
   }
   model = ImportedModel();
   const std::string folder = std::filesystem::path(path).parent_path().string();
-  TextureTable textures(*scene, folder, model);
+  TextureTable textures(*scene, folder, options.strict, model);
   NodeWalker walker(*scene, options, textures, model);
   if (options.node.empty()) return walker.Walk(*scene->mRootNode, aiMatrix4x4(), error);
   const aiNode* start = scene->mRootNode->FindNode(options.node.c_str());

@@ -13,12 +13,16 @@ struct ModelReadOptions {
   float scale = 1.0f;  // model units per scene unit
   bool zUp = false;    // the model's up axis is +z (else +y, as glTF's)
   std::string node;    // when not empty: only the node of this name and what hangs under it
+  // A texture reference without an image refuses the model (else: a note,
+  // and the material's colour).
+  bool strict = false;
 };
 
 class ModelReader {
  public:
-  // False with the reason when the file is not a model Assimp reads or a
-  // texture it names cannot be read.
+  // False with the reason when the file is not a model Assimp reads, an
+  // embedded texture cannot be decoded, or (strict) a texture reference
+  // has no image.
   static bool Read(const std::string& path, const ModelReadOptions& options, ImportedModel& model,
                    std::string& error);
 };

@@ -7,5 +7,9 @@
 
 #include "tools/venue_import/scene_file_composer.h"
 
+// True when the file at `path` holds exactly the bytes WriteTargaOutput
+// would write for `image`.
+bool TargaFileHolds(const std::string& path, const RgbaImage& image);
+
 // Creates the folders on the way. False with the reason on a write error.
 bool WriteTargaOutput(const TargaOutput& image, std::string& error);
