@@ -480,10 +480,14 @@ TEST_P(GltfExportVenue, WrapModesBackdropAndStartCameraAsTheProgramShowsThem) {
   EXPECT_FALSE(glb.MaterialOf(s.material).doubleSided);
   EXPECT_EQ(glb.MaterialOf(s.material).wrapS, 10497);
 
-  // The start camera looks along +z with +y up: local -z = (0, 0, 1), local
+  // The files bring no camera: the program holds one, the start camera. It
+  // looks along +z with +y up: local -z = (0, 0, 1), local
   // +y = (0, 1, 0), local +x = right = (-1, 0, 0); the eye in the last column.
   ExpectCameraMatrix(glb.World(glb.Node("camera 0")), Vec3(-1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, -1),
                      c.eye);
+  int cameras = 0;
+  for (const json& n : glb.doc["nodes"]) cameras += n.value("name", "").rfind("camera ", 0) == 0;
+  EXPECT_EQ(cameras, 1);
   std::filesystem::remove_all(dir);
 }
 
