@@ -1,12 +1,11 @@
 // venue_check: walks a program's load list in a venue folder as the program
 // does and says what will not load or not show as expected.
-#include <strings.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "scene/data_path.h"
 #include "scene/scene.h"
 #include "tools/common/engine_session.h"
 #include "tools/common/venue_checker.h"
@@ -85,12 +84,12 @@ int main(int argc, char** argv) {
   if (venue.empty()) {
     std::vector<const VenueProfile*> present;
     for (const VenueProfile* p : profiles) {
-      const std::string folder = p == &HockeyProfile() ? "Hockey" : "BasketBall";
+      // The folder the program's listed names resolve into: one of any
+      // spellings that differ in letter case only.
+      const std::string folder = p == &HockeyProfile() ? "/Hockey" : "/BasketBall";
       std::error_code ec;
-      for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
-        if (entry.is_directory() &&
-            strcasecmp(entry.path().filename().c_str(), folder.c_str()) == 0)
-          present.push_back(p);
+      if (std::filesystem::is_directory(ResolveDataPath((dir + folder).c_str()), ec))
+        present.push_back(p);
     }
     if (present.empty())
       return args.Fail(
