@@ -145,6 +145,13 @@ EM_JS(int, vantor_page_wants_timer, (), {
   return document.visibilityState == 'hidden' ? 1 : 0;
 });
 
+// When the first frame was drawn, in milliseconds since the page began to
+// load (document.body.dataset.firstFrameMs): what the benchmark reads.
+EM_JS(void, vantor_page_mark_first_frame, (), {
+  if (!document.body.dataset.firstFrameMs)
+    document.body.dataset.firstFrameMs = String(Math.round(performance.now()));
+});
+
 EM_JS(int, vantor_page_frames_asked, (), {
   return new URLSearchParams(window.location.search).get('frames') ? 1 : 0;
 });
@@ -566,7 +573,13 @@ void RunBrowserFrames(void (*frame)()) {
   g_frame = frame;
   // Not simulating an endless loop: the call returns and the program's
   // start-up code returns with it; the runtime stays for the frames.
-  emscripten_set_main_loop(frame, 0, 0);
+  emscripten_set_main_loop(
+      [] {
+        if (!g_frame) return;
+        g_frame();
+        vantor_page_mark_first_frame();
+      },
+      0, 0);
   ChooseFrameSource();
   if (!vantor_page_frames_asked())
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &OnVisibility);
