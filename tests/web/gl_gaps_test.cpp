@@ -75,6 +75,17 @@ void Quad(float x0, float y0, float x1, float y1) {
   glEnd();
 }
 
+// The whole viewport, every corner with texture coordinate (u, v) on unit 0.
+void TexturedQuad(float u, float v) {
+  glBegin(GL_QUADS);
+  const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  for (const auto& c : corners) {
+    glTexCoord2f(u, v);
+    glVertex3f(c[0], c[1], 0);
+  }
+  glEnd();
+}
+
 GLuint Texture(int width, const unsigned char* rgb) {
   GLuint name = 0;
   glGenTextures(1, &name);
@@ -253,13 +264,7 @@ void TextureNameZeroDrawsUntextured() {
   glEnable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, 0);
   glColor4f(0, 1, 0, 1);
-  glBegin(GL_QUADS);
-  const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-  for (const auto& c : corners) {
-    glTexCoord2f(0.5f, 0.5f);
-    glVertex3f(c[0], c[1], 0);
-  }
-  glEnd();
+  TexturedQuad(0.5f, 0.5f);
   glDisable(GL_TEXTURE_2D);
   const Rgb p = Pixel(400, 300);
   Check("texture name 0 draws untextured", Near(p, 0, 255, 0), Text(p));
@@ -277,13 +282,7 @@ void ReplaceOnRgbKeepsTheFragmentsAlpha() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glColor4f(1, 1, 1, 0.5f);
-  glBegin(GL_QUADS);
-  const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-  for (const auto& c : corners) {
-    glTexCoord2f(0.5f, 0.5f);
-    glVertex3f(c[0], c[1], 0);
-  }
-  glEnd();
+  TexturedQuad(0.5f, 0.5f);
   glDisable(GL_BLEND);
   glDisable(GL_TEXTURE_2D);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
