@@ -162,6 +162,7 @@ EM_JS(int, vantor_page_frames_asked, (), {
 extern "C" void* emscripten_GetProcAddress(const char* name);
 extern "C" int vantor_gl_create_context(int width, int height);
 extern "C" void vantor_gl_release_context();
+extern "C" void vantor_gl_present();
 
 namespace platform {
 
@@ -369,8 +370,11 @@ bool ReleaseGLContext(Window* window) {
   return true;
 }
 
-// The browser shows the drawing buffer when the frame's callback returns.
-void SwapBuffers(Window*) {}
+// The frame goes onto the canvas, which the browser shows when the frame's
+// callback returns.
+void SwapBuffers(Window* window) {
+  if (IsLive(window) && window->gl) vantor_gl_present();
+}
 
 // The emulation's own table, and ours for the entry point it lacks (it would
 // strip the suffix and find no glMultiTexCoord2f).

@@ -6,8 +6,9 @@
 // glTexEnvf for the texture environment mode, glDrawArrays from a first
 // vertex past 0 on separate client arrays, GL_QUAD_STRIP and
 // glPolygonMode(GL_LINE), the current colour after glEnd, REPLACE on an RGB
-// texture, and texture name 0 drawing untextured. The unit and texture
-// state the last two need is kept here as the calls set it.
+// texture, texture name 0 drawing untextured, and a 16-bit depth buffer.
+// The unit and texture state the last two need is kept here as the calls
+// set it.
 //
 // The emulation's own functions are wrapped where it installs its own hooks
 // (GLEmulation's start-up, which runs before the module's imports are bound):
@@ -126,6 +127,91 @@ mergeInto(LibraryManager.library, {
         VantorGL.drawArraysFrom(drawArrays, mode, first, count);
         VantorGL.undoUnits(undo);
       };
+    },
+
+    // The framebuffer the frames are drawn into: an RGBA texture the size of
+    // the canvas and a 16-bit depth buffer; and what copies it to the canvas.
+    makeFrameTarget: function(width, height) {
+      var gl = GLctx;
+      var target = {width: width, height: height};
+      target.color = gl.createTexture();
+      gl.bindTexture(gl.TEXTURE_2D, target.color);
+      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, width, height, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.NEAREST);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+      gl.bindTexture(gl.TEXTURE_2D, null);
+      target.depth = gl.createRenderbuffer();
+      gl.bindRenderbuffer(gl.RENDERBUFFER, target.depth);
+      gl.renderbufferStorage(gl.RENDERBUFFER, gl.DEPTH_COMPONENT16, width, height);
+      gl.bindRenderbuffer(gl.RENDERBUFFER, null);
+      target.framebuffer = gl.createFramebuffer();
+      gl.bindFramebuffer(gl.FRAMEBUFFER, target.framebuffer);
+      gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, target.color, 0);
+      gl.framebufferRenderbuffer(gl.FRAMEBUFFER, gl.DEPTH_ATTACHMENT, gl.RENDERBUFFER, target.depth);
+      if (gl.checkFramebufferStatus(gl.FRAMEBUFFER) != gl.FRAMEBUFFER_COMPLETE) {
+        gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+        return false;
+      }
+      var shader = function(type, source) {
+        var s = gl.createShader(type);
+        gl.shaderSource(s, source);
+        gl.compileShader(s);
+        return s;
+      };
+      var program = gl.createProgram();
+      gl.attachShader(program, shader(gl.VERTEX_SHADER,
+          'attribute vec2 corner; void main() { gl_Position = vec4(corner, 0.0, 1.0); }'));
+      gl.attachShader(program, shader(gl.FRAGMENT_SHADER,
+          'precision highp float; uniform sampler2D frame; uniform vec2 size;' +
+          'void main() { gl_FragColor = texture2D(frame, gl_FragCoord.xy / size); }'));
+      gl.bindAttribLocation(program, 0, 'corner');
+      gl.linkProgram(program);
+      if (!gl.getProgramParameter(program, gl.LINK_STATUS)) return false;
+      target.program = program;
+      target.size = gl.getUniformLocation(program, 'size');
+      target.frame = gl.getUniformLocation(program, 'frame');
+      target.corners = gl.createBuffer();
+      gl.bindBuffer(gl.ARRAY_BUFFER, target.corners);
+      // One triangle over the whole canvas.
+      gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 3, -1, -1, 3]), gl.STATIC_DRAW);
+      gl.bindBuffer(gl.ARRAY_BUFFER, null);
+      VantorGL.target = target;
+      return true;
+    },
+
+    present: function() {
+      var t = VantorGL.target;
+      if (!t) return;
+      var gl = GLctx;
+      // The emulation's renderer lets go of its program and arrays first.
+      if (GLImmediate.lastRenderer) GLImmediate.lastRenderer.cleanup();
+      var caps = [gl.DEPTH_TEST, gl.CULL_FACE, gl.BLEND, gl.SCISSOR_TEST];
+      var on = caps.map(function(cap) { return gl.isEnabled(cap); });
+      var viewport = gl.getParameter(gl.VIEWPORT);
+      var active = gl.getParameter(gl.ACTIVE_TEXTURE);
+      gl.activeTexture(gl.TEXTURE0);
+      var bound = gl.getParameter(gl.TEXTURE_BINDING_2D);
+      caps.forEach(function(cap) { gl.disable(cap); });
+      gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+      gl.viewport(0, 0, t.width, t.height);
+      gl.useProgram(t.program);
+      gl.uniform2f(t.size, t.width, t.height);
+      gl.uniform1i(t.frame, 0);
+      gl.bindTexture(gl.TEXTURE_2D, t.color);
+      gl.bindBuffer(gl.ARRAY_BUFFER, t.corners);
+      gl.enableVertexAttribArray(0);
+      gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
+      gl.drawArrays(gl.TRIANGLES, 0, 3);
+      gl.disableVertexAttribArray(0);
+      gl.bindBuffer(gl.ARRAY_BUFFER, null);
+      gl.useProgram(null);
+      gl.bindTexture(gl.TEXTURE_2D, bound);
+      gl.activeTexture(active);
+      gl.viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+      caps.forEach(function(cap, i) { if (on[i]) gl.enable(cap); });
+      gl.bindFramebuffer(gl.FRAMEBUFFER, t.framebuffer);
     },
 
     // The texture environment a unit has by default, for what glTexEnvi did
@@ -311,23 +397,35 @@ mergeInto(LibraryManager.library, {
 
   // The canvas's WebGL context, with the emulation's immediate mode set up on
   // it as its own SDL path does: opaque (blended pixels would otherwise let
-  // the page show through), with a depth buffer, no stencil, no antialiasing.
+  // the page show through), no stencil, no antialiasing. The frame is drawn
+  // into a framebuffer of our own with a 16-bit depth buffer, as the desktop
+  // asks for (WebGL's canvas has 24 bits, and near-coincident faces would
+  // settle differently), and copied onto the canvas at the swap.
   vantor_gl_create_context__deps: ['$VantorGL'],
   vantor_gl_create_context: function(width, height) {
     var canvas = Module['canvas'];
     if (!canvas) return 0;
     var ctx = Browser.createContext(canvas, true, true, {
       alpha: false,
-      depth: true,
+      depth: false,
       stencil: false,
       antialias: false,
       premultipliedAlpha: false,
       preserveDrawingBuffer: false,
     });
-    return ctx ? 1 : 0;
+    if (!ctx) return 0;
+    return VantorGL.makeFrameTarget(width, height) ? 1 : 0;
+  },
+
+  // The swap: the frame's pixels onto the canvas, exactly (one texel per
+  // pixel), with the GL state the copy touches put back.
+  vantor_gl_present__deps: ['$VantorGL'],
+  vantor_gl_present: function() {
+    VantorGL.present();
   },
 
   vantor_gl_release_context: function() {
+    VantorGL.target = null;
     if (GL.currentContext) {
       var handle = GL.currentContext.handle;
       GL.makeContextCurrent(0);

@@ -329,6 +329,13 @@ void Build2DMipmapsScalesToPowersOfTwo() {
   Check("gluBuild2DMipmaps scales 3 x 1 to 4 x 1", same, got);
 }
 
+// The frame's depth buffer has the 16 bits the desktop asks for.
+void DepthBufferHas16Bits() {
+  GLint bits = 0;
+  glGetIntegerv(GL_DEPTH_BITS, &bits);
+  Check("the depth buffer has 16 bits", bits == 16, std::to_string(bits));
+}
+
 }  // namespace
 
 int main() {
@@ -337,6 +344,7 @@ int main() {
       !arb::LookUpEntryPoints(&platform::GetProcAddress)) {
     Check("a WebGL context with the emulation and the ARB entry points", false);
   } else {
+    DepthBufferHas16Bits();
     LookAtMultipliesOntoTheCurrentMatrix();
     MultiTexCoordFeedsTheSecondUnit();
     PopAttribRestoresBlendingAndColour();
