@@ -164,6 +164,9 @@ TEST_F(WebPages, KeysMoveTheCameraAsOnTheDesktop) {
       {"page=hockey.html&keys=Left*16", "hockey_left45"},
       {"page=hockey.html&keys=Up*4,PageUp*8", "hockey_scoreboard"},
       {"page=basketball.html&keys=Down*2,PageUp*3", "basketball_back_up"},
+      // The keypad's 4 turns left with NumLock off; with it on it is a digit.
+      {"page=hockey.html&keys=Keypad4NoNumLock*16", "hockey_left45"},
+      {"page=hockey.html&keys=Keypad4*16", "hockey_start"},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.query);
