@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <regex>
 #include <string>
 
@@ -79,16 +80,22 @@ ToolStreams RunChromium(const std::string& page, const std::string& what) {
       " --enable-unsafe-swiftshader --window-size=800,600 --virtual-time-budget=5000"
       " --user-data-dir='" +
       profile + "' " + what + " '" + g_server.Address() + page + "'";
-  return RunToolStreams(command);
+  ToolStreams run = RunToolStreams(command);
+  std::error_code ec;
+  std::filesystem::remove_all(profile, ec);  // a profile is some megabytes
+  return run;
 }
 
 RgbImage Screenshot(const std::string& page, const std::string& name) {
-  const std::string file = MakeTempDir("shot") + "/" + name + ".png";
+  const std::string dir = MakeTempDir("shot");
+  const std::string file = dir + "/" + name + ".png";
   const ToolStreams run = RunChromium(page, "--screenshot='" + file + "'");
   RgbImage image;
   std::string error;
   if (run.exitCode != 0 || !ReadPng(file, image, &error))
     ADD_FAILURE() << "no screenshot of " << page << ": " << error << "\n" << run.err;
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
   return image;
 }
 
