@@ -22,6 +22,7 @@
 
 #include "app/platform.h"
 #include "app/platform_x11_visual.h"
+#include "app/setting_value.h"
 #include "app/timer_slots.h"
 
 namespace platform {
@@ -502,19 +503,6 @@ void JoinThread(Thread* t) {
 
 namespace {
 
-// Strict: 1 to 10 decimal digits, nothing else, at most 0xFFFFFFFF.
-bool ParseUnsigned32(const std::string& text, uint32_t* value) {
-  if (text.empty() || text.size() > 10) return false;
-  uint64_t v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + static_cast<uint64_t>(c - '0');
-  }
-  if (v > 0xFFFFFFFFull) return false;
-  *value = static_cast<uint32_t>(v);
-  return true;
-}
-
 enum class FileText { kAbsent, kRead, kUnreadable };
 
 // The whole file. Absent only when nothing is at the path; something there
@@ -618,7 +606,7 @@ SettingRead ReadSetting(const char* key, const char* name, uint32_t* value) {
   std::string valueText;
   for (const std::string& line : SplitLines(text)) {
     if (!IsValueLine(line, name, &valueText)) continue;
-    return ParseUnsigned32(valueText, value) ? SettingRead::kOk : SettingRead::kWrongType;
+    return ParseSettingValue(valueText, value) ? SettingRead::kOk : SettingRead::kWrongType;
   }
   return SettingRead::kNoValue;
 }
