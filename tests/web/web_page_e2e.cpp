@@ -16,7 +16,7 @@
 
 #include "support/golden_image.h"
 #include "support/run_tool.h"
-#include "tools/png_image.h"
+#include "tools/common/png_image.h"
 
 namespace {
 
