@@ -118,13 +118,6 @@ std::string Field(const std::string& report, const std::string& name) {
   return m[1].str() == "null" ? "null" : m[2].str();
 }
 
-RgbImage ReadGolden(const std::string& path) {
-  RgbImage image;
-  std::string error;
-  EXPECT_TRUE(ReadPng(path, image, &error)) << error;
-  return image;
-}
-
 // Exactly the stored picture: Chromium on SwiftShader draws the same bytes
 // every run.
 ::testing::AssertionResult SameAsStored(const RgbImage& actual, const std::string& name) {
