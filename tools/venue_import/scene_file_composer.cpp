@@ -42,8 +42,9 @@ std::string TextureCount(const ImportedModel& model) {
   return out;
 }
 
-// The 2 x 2 grey image written for a group image that is missing, so that
-// the group's later images keep their slots.
+// The 2 x 2 grey image that stands in for a texture the file must count
+// but has no picture for: a group image that is missing, a slot of the
+// file's own section kept for the files after it.
 RgbaImage GreyStandIn() {
   RgbaImage grey;
   grey.width = grey.height = 2;
@@ -401,11 +402,8 @@ bool SceneFileComposer::Compose(const ImportedModel& model, const ComposeOptions
   }
   for (uint32_t t : plan.embedded)
     out.writer.textures.push_back(SectionTexture(model.textures[t].image));
-  RgbaImage placeholder;
-  placeholder.width = placeholder.height = 2;
-  placeholder.rgba.assign(16, 128);
   for (size_t k = 0; k < plan.padding; ++k)
-    out.writer.textures.push_back(SectionTexture(placeholder));
+    out.writer.textures.push_back(SectionTexture(GreyStandIn()));
 
   for (const ImportedObject& object : model.objects) {
     const NodeExtras& x = object.extras;
