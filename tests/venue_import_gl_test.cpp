@@ -744,6 +744,22 @@ TEST_F(VenueImport, AGreyStandInGivesWayToTheImageOfItsName) {
   std::filesystem::remove_all(data);
 }
 
+// Roof.ml's group lists Speaker1.tga twice among its 13 images: 12 files.
+// A texture of that name takes it; no grey stand-in is written for the
+// second listing.
+TEST_F(VenueImport, ANameListedTwiceIsOneImageWrittenOnce) {
+  const std::string data = MakeTempDir("listed_twice");
+  const ToolResult r =
+      RunTool(Import() + " '" + WriteQuadsWithImages(data + "/roof", 1, "Speaker1.png") +
+              "' --venue hockey --out '" + data + "/Hockey/Roof.ml' 2>&1");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("\"Speaker1.png\" -> Hockey\\Graphics\\Speaker1.tga"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("Speaker1.tga: not used"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("12 images written"), std::string::npos) << r.out;
+  std::filesystem::remove_all(data);
+}
+
 // The warnings for what the venue's rules do to a model: hockey clamps its
 // images (BoxTextured's u runs to 6 in places) and draws its first 24 objects
 // without the depth test; basketball repeats its images and depth-tests

@@ -199,8 +199,10 @@ bool PlanGroupSlots(const ImportedModel& model, const ComposeOptions& o, SlotPla
   for (size_t j = 0; j < images.size(); ++j) {
     const std::string path = ResolveDataPath((o.venueRoot + "/" + images[j]).c_str());
     std::error_code ec;
-    const bool used =
-        std::find(position.begin(), position.end(), static_cast<int32_t>(j)) != position.end();
+    // A name listed twice is used when the texture took either listing.
+    const bool used = std::any_of(position.begin(), position.end(), [&](int32_t k) {
+      return k >= 0 && SameName(images[static_cast<size_t>(k)], images[j]);
+    });
     if (used || std::filesystem::exists(path, ec)) continue;
     if (std::any_of(out.images.begin(), out.images.end(),
                     [&](const TargaOutput& t) { return t.path == path; }))
