@@ -710,6 +710,56 @@ TEST_F(VenueImport, ImagesOtherGroupsListKeepTheirBytes) {
   std::filesystem::remove_all(data);
 }
 
+// A venue built file by file in load order: Boards.ml's import has no
+// texture for Roof.tga (Roof.ml's group lists it too) and writes the 2 x 2
+// grey stand-in so that no slot moves; Roof.ml's import then brings the
+// picture of that name. The stand-in was nobody's picture, so the texture
+// takes Roof.tga, not a free slot.
+TEST_F(VenueImport, AGreyStandInGivesWayToTheImageOfItsName) {
+  const std::string data = MakeTempDir("stand_in");
+  const std::string roof = data + "/Hockey/Graphics/Roof.tga";
+  const auto import = [&](const std::string& model, const char* file) {
+    return RunTool(Import() + " '" + model + "' --venue hockey --out '" + data + "/Hockey/" + file +
+                   "' 2>&1");
+  };
+  const ToolResult boards = import(WriteQuadsWithImages(data + "/boards", 1, nullptr), "Boards.ml");
+  ASSERT_EQ(boards.exitCode, 0) << boards.out;
+  // Uncompressed true colour, 2 x 2, 24 bits, top row first; grey 128.
+  std::vector<uint8_t> grey = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0x20};
+  grey.insert(grey.end(), 12, 128);
+  ASSERT_TRUE(FileBytes(roof) == grey) << boards.out;
+
+  const ToolResult r = import(WriteQuadsWithImages(data + "/roof", 1, "Roof.png"), "Roof.ml");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("\"Roof.png\" -> Hockey\\Graphics\\Roof.tga"), std::string::npos) << r.out;
+  EXPECT_NE(
+      r.out.find("Hockey\\Graphics\\Roof.tga is listed by the group of Hockey\\Boards.ml "
+                 "too: its faces there show \"Roof.png\" now (in place of the grey stand-in)"),
+      std::string::npos)
+      << r.out;
+  // Roof.png is the 1 x 1 colour (0, 20, 30): blue, green, red.
+  std::vector<uint8_t> picture = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0x20};
+  picture.insert(picture.end(), {30, 20, 0});
+  EXPECT_TRUE(FileBytes(roof) == picture);
+  std::filesystem::remove_all(data);
+}
+
+// Roof.ml's group lists Speaker1.tga twice among its 13 images: 12 files.
+// A texture of that name takes it; no grey stand-in is written for the
+// second listing.
+TEST_F(VenueImport, ANameListedTwiceIsOneImageWrittenOnce) {
+  const std::string data = MakeTempDir("listed_twice");
+  const ToolResult r =
+      RunTool(Import() + " '" + WriteQuadsWithImages(data + "/roof", 1, "Speaker1.png") +
+              "' --venue hockey --out '" + data + "/Hockey/Roof.ml' 2>&1");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("\"Speaker1.png\" -> Hockey\\Graphics\\Speaker1.tga"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("Speaker1.tga: not used"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("12 images written"), std::string::npos) << r.out;
+  std::filesystem::remove_all(data);
+}
+
 // The warnings for what the venue's rules do to a model: hockey clamps its
 // images (BoxTextured's u runs to 6 in places) and draws its first 24 objects
 // without the depth test; basketball repeats its images and depth-tests

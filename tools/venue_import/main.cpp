@@ -81,8 +81,9 @@ tool_args::ToolInfo Info() {
        "DIR/Hockey/Ice.ml); the textures become the Targa images of its group,\n"
        "written under the list's names in DIR; a texture named like one of the\n"
        "group's images takes that image's slot, the others the free slots in\n"
-       "list order. An image that another group lists too is not written;\n"
-       "a file replaced before a later file keeps its count of own textures"},
+       "list order. An image that another group lists too is not written\n"
+       "(the grey stand-in an import wrote for it while missing is); a file\n"
+       "replaced before a later file keeps its count of own textures"},
       {"force", nullptr,
        "with --venue: write images that other groups list too (each is named,\n"
        "with the group whose faces change)"},

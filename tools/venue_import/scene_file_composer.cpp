@@ -42,6 +42,16 @@ std::string TextureCount(const ImportedModel& model) {
   return out;
 }
 
+// The 2 x 2 grey image that stands in for a texture the file must count
+// but has no picture for: a group image that is missing, a slot of the
+// file's own section kept for the files after it.
+RgbaImage GreyStandIn() {
+  RgbaImage grey;
+  grey.width = grey.height = 2;
+  grey.rgba.assign(16, 128);
+  return grey;
+}
+
 // Where each texture's slot lies within the file's numbering.
 struct SlotPlan {
   std::vector<int32_t> slot;       // per texture
@@ -89,12 +99,16 @@ bool PlanGroupSlots(const ImportedModel& model, const ComposeOptions& o, SlotPla
       if (SameName(images[k], images[j])) taken[k] = true;
   };
   // Only an image that is there is kept: writing a missing one takes
-  // nothing from the other group (the warning below still names it).
-  std::vector<bool> kept(images.size(), false);
+  // nothing from the other group (the warning below still names it). The
+  // grey stand-in an import writes for a missing image counts as missing:
+  // it only holds the slot until an import brings the picture of its name.
+  std::vector<bool> kept(images.size(), false), standIn(images.size(), false);
   for (size_t j = 0; j < images.size(); ++j) {
+    if (sharedWith[j].empty()) continue;
+    const std::string path = ResolveDataPath((o.venueRoot + "/" + images[j]).c_str());
     std::error_code ec;
-    kept[j] = !sharedWith[j].empty() && !o.force &&
-              std::filesystem::exists(ResolveDataPath((o.venueRoot + "/" + images[j]).c_str()), ec);
+    standIn[j] = TargaFileHolds(path, GreyStandIn());
+    kept[j] = !o.force && !standIn[j] && std::filesystem::exists(path, ec);
   }
   auto writable = [&](size_t j) { return !taken[j] && !kept[j]; };
   std::vector<bool> unchanged(images.size(), false);  // kept, and holding the texture already
@@ -185,16 +199,15 @@ bool PlanGroupSlots(const ImportedModel& model, const ComposeOptions& o, SlotPla
   for (size_t j = 0; j < images.size(); ++j) {
     const std::string path = ResolveDataPath((o.venueRoot + "/" + images[j]).c_str());
     std::error_code ec;
-    const bool used =
-        std::find(position.begin(), position.end(), static_cast<int32_t>(j)) != position.end();
+    // A name listed twice is used when the texture took either listing.
+    const bool used = std::any_of(position.begin(), position.end(), [&](int32_t k) {
+      return k >= 0 && SameName(images[static_cast<size_t>(k)], images[j]);
+    });
     if (used || std::filesystem::exists(path, ec)) continue;
     if (std::any_of(out.images.begin(), out.images.end(),
                     [&](const TargaOutput& t) { return t.path == path; }))
       continue;
-    RgbaImage grey;
-    grey.width = grey.height = 2;
-    grey.rgba.assign(16, 128);
-    out.images.push_back({path, grey});
+    out.images.push_back({path, GreyStandIn()});
     out.notes.push_back(std::string(images[j]) +
                         ": not used by the model and missing, written grey");
   }
@@ -213,7 +226,8 @@ bool PlanGroupSlots(const ImportedModel& model, const ComposeOptions& o, SlotPla
     if (!sharedWith[j].empty())
       out.warnings.push_back(std::string(o.force ? "--force: " : "") + images[j] +
                              " is listed by the group of " + sharedWith[j] +
-                             " too: its faces there show \"" + model.textures[t].name + "\" now");
+                             " too: its faces there show \"" + model.textures[t].name + "\" now" +
+                             (standIn[j] ? " (in place of the grey stand-in)" : ""));
   }
   return true;
 }
@@ -390,11 +404,8 @@ bool SceneFileComposer::Compose(const ImportedModel& model, const ComposeOptions
   }
   for (uint32_t t : plan.embedded)
     out.writer.textures.push_back(SectionTexture(model.textures[t].image));
-  RgbaImage placeholder;
-  placeholder.width = placeholder.height = 2;
-  placeholder.rgba.assign(16, 128);
   for (size_t k = 0; k < plan.padding; ++k)
-    out.writer.textures.push_back(SectionTexture(placeholder));
+    out.writer.textures.push_back(SectionTexture(GreyStandIn()));
 
   for (const ImportedObject& object : model.objects) {
     const NodeExtras& x = object.extras;
