@@ -129,14 +129,11 @@ void MeshObject::DrawBoundsOutline() const {
 
 void EmitFaceCorners(const Face& f, const Vec3* vertices, const Vec3* normals,
                      const TexCoord* texCoords) {
-  const uint32_t vi[3] = {f.a, f.b, f.c}, ti[3] = {f.ta, f.tb, f.tc};
   for (int k = 0; k < 3; ++k) {
-    const Vec3& n = normals[vi[k]];
-    const TexCoord& t = texCoords[ti[k]];
-    const Vec3& p = vertices[vi[k]];
-    glNormal3f(n.x, n.y, -n.z);
-    glTexCoord2f(f.uScale * t.u, f.vScale * (1 - t.v));
-    glVertex3f(p.x, p.y, -p.z);
+    const FaceCorner c = FaceCornerOf(f, k, vertices, normals, texCoords);
+    glNormal3f(c.normal.x, c.normal.y, c.normal.z);
+    glTexCoord2f(c.s, c.t);
+    glVertex3f(c.position.x, c.position.y, c.position.z);
   }
 }
 

@@ -21,15 +21,12 @@ namespace {
 // A corner of a mesh-record face as EmitFaceCorners sends it.
 DrawnCorner MeshCorner(const Face& f, int k, const Vec3* vertices, const Vec3* normals,
                        const TexCoord* texCoords) {
-  const uint32_t vi = k == 0 ? f.a : k == 1 ? f.b : f.c;
-  const uint32_t ti = k == 0 ? f.ta : k == 1 ? f.tb : f.tc;
+  const FaceCorner sent = FaceCornerOf(f, k, vertices, normals, texCoords);
   DrawnCorner c;
-  const Vec3& p = vertices[vi];
-  const Vec3& n = normals[vi];
-  c.position = Vec3(p.x, p.y, -p.z);
-  c.normal = Vec3(n.x, n.y, -n.z);
-  c.s = f.uScale * texCoords[ti].u;
-  c.t = f.vScale * (1.0f - texCoords[ti].v);
+  c.position = sent.position;
+  c.normal = sent.normal;
+  c.s = sent.s;
+  c.t = sent.t;
   return c;
 }
 

@@ -211,14 +211,12 @@ void GatheredScene::MeshFaces(const MeshObject& m, bool withBounds) {
     if (!m.FaceInRange(f)) continue;
     if (f.twoSided == 1) cullOff = true;
     state_.bound = scene_->GetTexture(f.textureSlot);
-    const uint32_t vi[3] = {f.a, f.b, f.c}, ti[3] = {f.ta, f.tb, f.tc};
     Vec3 p[3];
     float uv[3][2];
     for (int k = 0; k < 3; ++k) {
-      const Vec3& v = m.vertices[vi[k]];
-      p[k] = Vec3(v.x, v.y, -v.z);
-      uv[k][0] = f.uScale * m.texCoords[ti[k]].u;
-      uv[k][1] = f.vScale * (1 - m.texCoords[ti[k]].v);
+      const FaceCorner c = FaceCornerOf(f, k, m.vertices, nullptr, m.texCoords);
+      p[k] = c.position;
+      uv[k][0] = c.s, uv[k][1] = c.t;
     }
     EmitTriangle(p, uv, cullOff);
   }
@@ -232,19 +230,17 @@ void GatheredScene::PlacedFaces(const MeshObject& m, const float* r, const Vec3&
     const Face& f = m.faces[i];
     if (!m.FaceInRange(f)) continue;
     state_.bound = scene_->GetTexture(f.textureSlot);
-    const uint32_t vi[3] = {f.a, f.b, f.c}, ti[3] = {f.ta, f.tb, f.tc};
     Vec3 p[3];
     float uv[3][2];
     for (int k = 0; k < 3; ++k) {
-      const Vec3& s = m.vertices[vi[k]];
-      const Vec3 v(s.x, s.y, -s.z);
+      const FaceCorner c = FaceCornerOf(f, k, m.vertices, nullptr, m.texCoords);
+      const Vec3& v = c.position;
       const Vec3 t =
           r ? Vec3(r[0] * v.x + r[4] * v.y + r[8] * v.z, r[1] * v.x + r[5] * v.y + r[9] * v.z,
                    r[2] * v.x + r[6] * v.y + r[10] * v.z)
             : v;
       p[k] = Vec3(t.x + offset.x, t.y + offset.y, t.z + offset.z);
-      uv[k][0] = f.uScale * m.texCoords[ti[k]].u;
-      uv[k][1] = f.vScale * (1 - m.texCoords[ti[k]].v);
+      uv[k][0] = c.s, uv[k][1] = c.t;
     }
     EmitTriangle(p, uv, false);
   }
@@ -337,14 +333,12 @@ void GatheredScene::GatherObject(const SceneObject* object, const Vec3& eye) {
         const Face& f = node->faces[i];
         if (!o->FaceInRange(f)) continue;
         state_.bound = scene_->GetTexture(f.textureSlot);
-        const uint32_t vi[3] = {f.a, f.b, f.c}, ti[3] = {f.ta, f.tb, f.tc};
         Vec3 p[3];
         float uv[3][2];
         for (int k = 0; k < 3; ++k) {
-          const Vec3& v = o->vertices[vi[k]];
-          p[k] = Vec3(v.x, v.y, -v.z);
-          uv[k][0] = f.uScale * o->texCoords[ti[k]].u;
-          uv[k][1] = (1 - o->texCoords[ti[k]].v) * f.vScale;
+          const FaceCorner c = FaceCornerOf(f, k, o->vertices, nullptr, o->texCoords);
+          p[k] = c.position;
+          uv[k][0] = c.s, uv[k][1] = c.t;
         }
         EmitTriangle(p, uv, f.twoSided == 1);
       }
