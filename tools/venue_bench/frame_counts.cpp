@@ -4,6 +4,7 @@
 
 #include "objects/articulated_mesh.h"
 #include "objects/camera_backdrop.h"
+#include "objects/fade.h"
 #include "objects/fading_mesh.h"
 #include "objects/fading_panel.h"
 #include "objects/height_field.h"
@@ -81,7 +82,8 @@ uint64_t TrianglesOf(uint32_t mode, int32_t count) {
 }
 
 bool WithinFade(const SceneObject& o, const Vec3& eye) {
-  return std::fabs(eye.z - o.position.z) <= 64.0f;
+  float alpha;
+  return FadeAlpha(eye.z, o.position.z, alpha);
 }
 
 FrameCounts CountObject(const SceneObject* object, const Scene& scene, const VenueProfile& profile,

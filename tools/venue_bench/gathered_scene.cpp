@@ -8,6 +8,7 @@
 
 #include "objects/articulated_mesh.h"
 #include "objects/backdrop.h"
+#include "objects/fade.h"
 #include "objects/fading_mesh.h"
 #include "objects/fading_panel.h"
 #include "objects/height_field.h"
@@ -27,20 +28,10 @@ float Clamp01(float v) {
   return v < 0 ? 0 : (v > 1 ? 1 : v);
 }
 
-bool WithinFade(const SceneObject& o, const Vec3& eye) {
-  return std::fabs(eye.z - o.position.z) <= 64.0f;
-}
-
 // The kinds whose drawn geometry follows the eye.
 bool FollowsEye(const SceneObject* o) {
   return dynamic_cast<const CameraBackdrop*>(o) || dynamic_cast<const FadingMesh*>(o) ||
          dynamic_cast<const FadingPanel*>(o);
-}
-
-// The fade of the fading kinds: (64 - trunc(d)) / 16, left for GL to clamp.
-float FadeAlpha(const SceneObject& o, const Vec3& eye) {
-  const int k = static_cast<int>(eye.z - o.position.z);
-  return static_cast<float>(64 - k) * 0.0625f;
 }
 
 void SetColour(float out[4], float r, float g, float b, float a) {
@@ -248,17 +239,19 @@ void GatheredScene::PlacedFaces(const MeshObject& m, const float* r, const Vec3&
 
 void GatheredScene::GatherObject(const SceneObject* object, const Vec3& eye) {
   if (auto* m = dynamic_cast<const FadingPanel*>(object)) {
-    if (!WithinFade(*m, eye)) return;
+    float alpha;
+    if (!FadeAlpha(eye.z, m->position.z, alpha)) return;
     state_.lighting = false;
     blend_ = true;
-    SetColour(state_.colour, 1, 1, 1, FadeAlpha(*m, eye));
+    SetColour(state_.colour, 1, 1, 1, alpha);
     PlacedFaces(*m, nullptr, m->position);
     blend_ = false;
     state_.lighting = true;  // the panel enables lighting whatever it was
   } else if (auto* m = dynamic_cast<const FadingMesh*>(object)) {
-    if (!WithinFade(*m, eye)) return;
+    float alpha;
+    if (!FadeAlpha(eye.z, m->position.z, alpha)) return;
     blend_ = true;
-    SetColour(state_.colour, 1, 1, 1, FadeAlpha(*m, eye));
+    SetColour(state_.colour, 1, 1, 1, alpha);
     MeshFaces(*m, m->showBounds == 1);
     blend_ = false;  // the colour stays, the blend state is popped
   } else if (auto* m = dynamic_cast<const OutlinedMesh*>(object)) {
