@@ -14,7 +14,6 @@
 #include "objects/height_field.h"
 #include "objects/outlined_mesh.h"
 #include "objects/polygon_mesh.h"
-#include "objects/translucent_backdrop.h"
 #include "render/gl_api.h"
 #include "scene/scene.h"
 #include "surfaces/octree_mesh.h"
@@ -266,7 +265,7 @@ void GatheredScene::GatherObject(const SceneObject* object, const Vec3& eye) {
     DrawState saved = state_;
     state_.lighting = false;
     blend_ = true;
-    SetColour(state_.colour, 1, 1, 1, dynamic_cast<const TranslucentBackdrop*>(m) ? 0.8f : 1.0f);
+    SetColour(state_.colour, 1, 1, 1, m->opacity());
     PlacedFaces(*m, r, Vec3(eye.x + p.x, p.y, eye.z + p.z));
     blend_ = false;
     std::memcpy(state_.colour, saved.colour, sizeof state_.colour);  // the attribute pop
