@@ -733,7 +733,7 @@ int main(int argc, char** argv) {
                  std::strerror(errno));
     return 1;
   }
-  const VenueProfile& profile = options.venue == "hockey" ? HockeyProfile() : BasketballProfile();
+  const VenueProfile& profile = *ProfileNamed(options.venue);
   const std::vector<uint32_t> keys = CameraPath();
 
   Report r;

@@ -227,9 +227,8 @@ RgbImage ReadBackBuffer(int width, int height) {
 }
 
 int Run(const Options& o) {
-  const VenueProfile& profile = o.venue == "hockey"       ? HockeyProfile()
-                                : o.venue == "basketball" ? BasketballProfile()
-                                                          : DemoProfile();
+  const VenueProfile* named = ProfileNamed(o.venue);
+  const VenueProfile& profile = named ? *named : DemoProfile();
   if (chdir(o.dataDir.c_str()) != 0) {
     std::fprintf(stderr, "venue_snapshot: cannot enter %s: %s\n", o.dataDir.c_str(),
                  std::strerror(errno));
