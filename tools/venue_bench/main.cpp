@@ -41,6 +41,7 @@
 #include "surfaces/octree_mesh.h"
 #include "surfaces/vertex_array_mesh.h"
 #include "surfaces/wave_surface.h"
+#include "tools/common/engine_session.h"
 #include "tools/common/tool_args.h"
 #include "tools/venue_bench/frame_counts.h"
 #include "tools/venue_bench/gathered_scene.h"
@@ -728,11 +729,6 @@ int main(int argc, char** argv) {
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd)) images = std::string(cwd) + "/" + images;
   }
-  if (chdir(options.data.c_str()) != 0) {
-    std::fprintf(stderr, "venue_bench: cannot enter %s: %s\n", options.data.c_str(),
-                 std::strerror(errno));
-    return 1;
-  }
   const VenueProfile& profile = *ProfileNamed(options.venue);
   const std::vector<uint32_t> keys = CameraPath();
 
@@ -740,17 +736,19 @@ int main(int argc, char** argv) {
   r.options = options;
   r.frames = options.frames > 0 ? options.frames : static_cast<int>(keys.size());
   r.pathKeys = static_cast<int>(keys.size());
+  // A caller that chose drivers keeps them; otherwise no display is needed.
+  EngineSession::UseOffscreenDrivers(true);
+  EngineSession session;
+  std::string error;
+  bool started = false;
   r.startupMs = TimeMs([&] {
-    // A caller that chose drivers keeps them; otherwise no display is needed.
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    SetActiveProfile(profile);
-    if (const char* error = StartApp()) {
-      std::fprintf(stderr, "venue_bench: start-up failed: %s\n", error);
-      std::exit(1);
-    }
-    glFinish();
+    started = session.Start(profile, options.data, error);
+    if (started) glFinish();
   });
+  if (!started) {
+    std::fprintf(stderr, "venue_bench: %s\n", error.c_str());
+    return 1;
+  }
 
   if (options.profile) {
     for (int i = 0; i < kWarmUpFrames; ++i) {
@@ -778,7 +776,6 @@ int main(int argc, char** argv) {
         static_cast<unsigned long long>(total.beginEnd),
         static_cast<unsigned long long>(total.binds),
         static_cast<unsigned long long>(total.drawCalls));
-    EndApp();
     return 0;
   }
 
@@ -955,6 +952,5 @@ int main(int argc, char** argv) {
     PrintJson(r);
   else
     PrintTable(r);
-  EndApp();
   return 0;
 }
