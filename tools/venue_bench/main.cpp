@@ -43,6 +43,7 @@
 #include "surfaces/wave_surface.h"
 #include "tools/common/engine_session.h"
 #include "tools/common/tool_args.h"
+#include "tools/venue_bench/camera_path.h"
 #include "tools/venue_bench/frame_counts.h"
 #include "tools/venue_bench/gathered_scene.h"
 #include "tools/venue_bench/gl_calls.h"
@@ -124,23 +125,6 @@ struct Options {
   bool profile = false;
   std::string images;
 };
-
-// The camera path: one key command before each path frame. Turns of pi/64,
-// steps of 15 view-vector lengths, rises of 3 units; it ends where it began.
-std::vector<uint32_t> CameraPath() {
-  struct Segment {
-    uint32_t key;
-    int repeat;
-  };
-  const Segment segments[] = {
-      {platform::VK_LEFT, 32}, {platform::VK_RIGHT, 64}, {platform::VK_LEFT, 32},
-      {platform::VK_UP, 1},    {platform::VK_DOWN, 1},   {platform::VK_PRIOR, 2},
-      {platform::VK_NEXT, 2},  {platform::VK_LEFT, 128},
-  };
-  std::vector<uint32_t> keys;
-  for (const Segment& s : segments) keys.insert(keys.end(), s.repeat, s.key);
-  return keys;
-}
 
 double Milliseconds(std::chrono::steady_clock::time_point a,
                     std::chrono::steady_clock::time_point b) {
