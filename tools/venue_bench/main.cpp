@@ -22,25 +22,12 @@
 #include "app/app_main.h"
 #include "app/platform.h"
 #include "app/window_proc.h"
-#include "objects/articulated_mesh.h"
-#include "objects/backdrop.h"
-#include "objects/fading_mesh.h"
-#include "objects/fading_panel.h"
-#include "objects/height_field.h"
-#include "objects/light.h"
-#include "objects/marker.h"
-#include "objects/outlined_mesh.h"
-#include "objects/point_list_set.h"
-#include "objects/polygon_mesh.h"
-#include "objects/translucent_backdrop.h"
 #include "render/camera.h"
 #include "render/gl_api.h"
 #include "render/gl_device.h"
 #include "scene/allocation.h"
 #include "scene/scene.h"
-#include "surfaces/octree_mesh.h"
-#include "surfaces/vertex_array_mesh.h"
-#include "surfaces/wave_surface.h"
+#include "tools/common/drawn_scene.h"
 #include "tools/common/engine_session.h"
 #include "tools/common/tool_args.h"
 #include "tools/venue_bench/camera_path.h"
@@ -152,47 +139,6 @@ Summary Summarise(std::vector<double> v) {
   s.min = v.front();
   s.max = v.back();
   return s;
-}
-
-const char* KindOf(const SceneObject* o) {
-  if (dynamic_cast<const FadingPanel*>(o)) return "FadingPanel";
-  if (dynamic_cast<const FadingMesh*>(o)) return "FadingMesh";
-  if (dynamic_cast<const OutlinedMesh*>(o)) return "OutlinedMesh";
-  if (dynamic_cast<const TranslucentBackdrop*>(o)) return "TranslucentBackdrop";
-  if (dynamic_cast<const Backdrop*>(o)) return "Backdrop";
-  if (dynamic_cast<const HeightField*>(o)) return "HeightField";
-  if (dynamic_cast<const WaveSurface*>(o)) return "WaveSurface";
-  if (dynamic_cast<const PolygonMesh*>(o)) return "PolygonMesh";
-  if (dynamic_cast<const ArticulatedMesh*>(o)) return "ArticulatedMesh";
-  if (dynamic_cast<const OctreeMesh*>(o)) return "OctreeMesh";
-  if (dynamic_cast<const VertexArrayMesh*>(o)) return "VertexArrayMesh";
-  if (dynamic_cast<const Marker*>(o)) return "Marker";
-  if (dynamic_cast<const PointListSet*>(o)) return "PointListSet";
-  return "other";
-}
-
-uint64_t OctreeTriangles(const OctreeNode* node) {
-  if (!node) return 0;
-  if (node->isLeaf == 1) return node->faceCount;
-  uint64_t n = 0;
-  for (const OctreeNode* child : node->children) n += OctreeTriangles(child);
-  return n;
-}
-
-// Triangles the scene holds (quads count two), drawn or not.
-uint64_t StoredTriangles(const SceneObject* o) {
-  auto polygon = [](const PolygonFace* f, uint32_t n) {
-    uint64_t t = 0;
-    for (uint32_t i = 0; i < n; ++i) t += f[i].Corners() == 4 ? 2 : 1;
-    return t;
-  };
-  if (auto* p = dynamic_cast<const PolygonMesh*>(o)) return polygon(p->polygonFaces, p->faceCount);
-  if (auto* a = dynamic_cast<const ArticulatedMesh*>(o))
-    return polygon(a->polygonFaces, a->faceCount);
-  if (dynamic_cast<const HeightField*>(o) || dynamic_cast<const WaveSurface*>(o)) return 0;
-  if (auto* m = dynamic_cast<const MeshObject*>(o)) return m->faceCount;
-  if (auto* t = dynamic_cast<const OctreeMesh*>(o)) return OctreeTriangles(t->root);
-  return 0;
 }
 
 Vec3 CurrentEye() {
@@ -786,11 +732,14 @@ int main(int argc, char** argv) {
 
   Scene& scene = *g_scene;
   r.objects = 0;
+  // Every object with every triangle it holds, drawn from here or not.
   for (uint32_t i = 0; i < scene.objectCount && i < static_cast<uint32_t>(Scene::kObjectSlots); ++i)
-    if (const SceneObject* o = scene.objects[i]) {
+    if (SceneObject* o = scene.objects[i]) {
       ++r.objects;
-      ++r.kinds[KindOf(o)];
-      r.storedTriangles += StoredTriangles(o);
+      DrawnObject held;
+      if (!DrawnScene::CollectObject(*o, CurrentEye(), held)) held.kindName = "other";
+      ++r.kinds[held.kindName];
+      r.storedTriangles += held.triangles.size();
     }
   r.textures = scene.textureCount;
 
