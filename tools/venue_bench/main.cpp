@@ -72,8 +72,9 @@ tool_args::ToolInfo Info() {
       "         drawn from vertex buffers, one draw call per texture and state, each\n"
       "         limit frame right after the real one from the same camera (and each\n"
       "         limit load after a real one); the ratio of the frame times, and the\n"
-      "         pixels (of 800 x 600) whose colour differs by more than 8 steps\n"
-      "         between the two pictures;\n"
+      "         pixels (of 800 x 600) whose colour differs at all between the two\n"
+      "         pictures (0: byte-identical), beside those that differ by more than\n"
+      "         8 steps;\n"
       "  ordered the order-keeping limit: the same gathered triangles in draw order,\n"
       "         one draw call per run of faces sharing texture and state, with the\n"
       "         real frame's sequence of texture and state changes (each ordered\n"
@@ -177,16 +178,43 @@ std::vector<uint8_t> ReadPicture() {
   return pixels;
 }
 
-uint64_t DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-  uint64_t n = 0;
-  for (std::size_t i = 0; i + 3 < a.size(); i += 4)
-    for (int c = 0; c < 3; ++c)
-      if (std::abs(static_cast<int>(a[i + c]) - static_cast<int>(b[i + c])) > kPixelTolerance) {
-        ++n;
-        break;
+// How far a limit's pictures are from the real ones, over the start view and
+// the checked views of the path: pixels whose red, green or blue differs at
+// all (0: byte-identical pictures), pixels that differ by more than
+// kPixelTolerance steps in one of them, and the largest difference.
+struct PictureDifference {
+  struct Count {
+    uint64_t start = 0, pathMax = 0, pathSum = 0;
+    double pathMean = 0;
+  };
+  Count exact, beyondTolerance;
+  int maxSteps = 0;
+
+  void Compare(const std::vector<uint8_t>& real, const std::vector<uint8_t>& limit, bool start) {
+    uint64_t differing = 0, beyond = 0;
+    for (std::size_t i = 0; i + 3 < real.size(); i += 4) {
+      int steps = 0;
+      for (int c = 0; c < 3; ++c)
+        steps = std::max(steps, std::abs(static_cast<int>(real[i + c]) -
+                                         static_cast<int>(limit[i + c])));
+      differing += steps > 0 ? 1 : 0;
+      beyond += steps > kPixelTolerance ? 1 : 0;
+      maxSteps = std::max(maxSteps, steps);
+    }
+    for (auto [count, n] : {std::pair<Count*, uint64_t>{&exact, differing}, {&beyondTolerance, beyond}}) {
+      if (start) {
+        count->start = n;
+      } else {
+        count->pathMax = std::max(count->pathMax, n);
+        count->pathSum += n;
       }
-  return n;
-}
+    }
+  }
+  void Finish(int checkpoints) {
+    for (Count* c : {&exact, &beyondTolerance})
+      c->pathMean = checkpoints ? static_cast<double>(c->pathSum) / checkpoints : 0.0;
+  }
+};
 
 // Pixels of the picture not left at the clear colour (opaque green).
 uint64_t DrawnPixels(const std::vector<uint8_t>& rgba) {
@@ -306,8 +334,7 @@ struct OrderedLimit {
   const char* key;    // its JSON object
   const char* label;  // its rows in the table
   LimitPhase start, path;
-  uint64_t startDiffering = 0, pathMaxDiffering = 0, differingSum = 0;
-  double pathMeanDiffering = 0;
+  PictureDifference pictures;
 };
 
 struct Report {
@@ -323,15 +350,15 @@ struct Report {
   LoadLimit load;
   FramePhase start, path;
   LimitPhase limitStart, limitPath;
-  OrderedLimit ordered{GatheredScene::Submission::kArrays, "ordered", "order", {}, {}};
+  OrderedLimit ordered{GatheredScene::Submission::kArrays, "ordered", "order", {}, {}, {}};
   OrderedLimit immediate{
-      GatheredScene::Submission::kImmediate, "ordered_immediate", "immed", {}, {}};
+      GatheredScene::Submission::kImmediate, "ordered_immediate", "immed", {}, {}, {}};
   bool buffers = false;
   int rebuilds = 0;
   uint64_t limitStaticTriangles = 0;
   std::vector<std::string> notGathered, uncounted;
-  uint64_t startDrawn = 0, startDiffering = 0, pathMaxDiffering = 0;
-  double pathMeanDiffering = 0;
+  uint64_t startDrawn = 0;
+  PictureDifference pictures;  // of the per-texture limit
   int checkpoints = 0;
 };
 
@@ -412,6 +439,18 @@ void CountsJson(Json& j, const FrameCounts& c) {
   j.Int("binds", c.binds);
   j.Int("draw_calls", c.drawCalls);
   j.Int("objects_drawn", c.objectsDrawn);
+}
+
+// "differing": pixels that differ at all; "beyond_tolerance": by more than
+// the tolerance; "max_steps": the largest difference in one channel.
+void Differences(Json& j, const PictureDifference& d) {
+  j.Int("start_differing", d.exact.start);
+  j.Int("path_max_differing", d.exact.pathMax);
+  j.Num("path_mean_differing", d.exact.pathMean);
+  j.Int("start_beyond_tolerance", d.beyondTolerance.start);
+  j.Int("path_max_beyond_tolerance", d.beyondTolerance.pathMax);
+  j.Num("path_mean_beyond_tolerance", d.beyondTolerance.pathMean);
+  j.Int("max_steps", static_cast<uint64_t>(d.maxSteps));
 }
 
 void PrintJson(const Report& r) {
@@ -498,9 +537,7 @@ void PrintJson(const Report& r) {
   for (const OrderedLimit* o : {&r.ordered, &r.immediate}) {
     j.Open(o->key);
     limitFigures(o->start, o->path, true);
-    j.Int("start_differing", o->startDiffering);
-    j.Int("path_max_differing", o->pathMaxDiffering);
-    j.Num("path_mean_differing", o->pathMeanDiffering);
+    Differences(j, o->pictures);
     j.Close();
   }
   j.Int("state_rebuilds", static_cast<uint64_t>(r.rebuilds));
@@ -510,10 +547,8 @@ void PrintJson(const Report& r) {
   j.Int("tolerance_steps", kPixelTolerance);
   j.Int("pixels", static_cast<uint64_t>(kWindowWidth) * kWindowHeight);
   j.Int("start_drawn", r.startDrawn);
-  j.Int("start_differing", r.startDiffering);
+  Differences(j, r.pictures);
   j.Int("path_checkpoints", static_cast<uint64_t>(r.checkpoints));
-  j.Int("path_max_differing", r.pathMaxDiffering);
-  j.Num("path_mean_differing", r.pathMeanDiffering);
   j.Close();
   j.Close();
   std::printf("%s\n", j.Text().c_str());
@@ -600,19 +635,23 @@ void PrintTable(const Report& r) {
   std::printf("  start picture: %llu of %.0f pixels drawn over the clear colour\n",
               static_cast<unsigned long long>(r.startDrawn), pixels);
   std::printf(
-      "  pictures differing by more than %d steps: start %llu px (%.3f%%), path max %llu "
-      "px (%.3f%%) over %d views\n",
-      kPixelTolerance, static_cast<unsigned long long>(r.startDiffering),
-      100.0 * static_cast<double>(r.startDiffering) / pixels,
-      static_cast<unsigned long long>(r.pathMaxDiffering),
-      100.0 * static_cast<double>(r.pathMaxDiffering) / pixels, r.checkpoints);
-  std::printf(
-      "  order-keeping limit's pictures differing: start %llu px, path max %llu px; in "
-      "immediate mode: start %llu px, path max %llu px\n",
-      static_cast<unsigned long long>(r.ordered.startDiffering),
-      static_cast<unsigned long long>(r.ordered.pathMaxDiffering),
-      static_cast<unsigned long long>(r.immediate.startDiffering),
-      static_cast<unsigned long long>(r.immediate.pathMaxDiffering));
+      "  pictures differing at all (beyond %d steps): start %llu (%llu) px, path max %llu (%llu) "
+      "px over %d views, by up to %d steps\n",
+      kPixelTolerance, static_cast<unsigned long long>(r.pictures.exact.start),
+      static_cast<unsigned long long>(r.pictures.beyondTolerance.start),
+      static_cast<unsigned long long>(r.pictures.exact.pathMax),
+      static_cast<unsigned long long>(r.pictures.beyondTolerance.pathMax), r.checkpoints,
+      r.pictures.maxSteps);
+  for (const OrderedLimit* o : {&r.ordered, &r.immediate})
+    std::printf(
+        "  %s limit's pictures differing at all (beyond %d steps): start %llu (%llu) px, path "
+        "max %llu (%llu) px, by up to %d steps\n",
+        o->how == GatheredScene::Submission::kArrays ? "order-keeping" : "immediate-mode",
+        kPixelTolerance, static_cast<unsigned long long>(o->pictures.exact.start),
+        static_cast<unsigned long long>(o->pictures.beyondTolerance.start),
+        static_cast<unsigned long long>(o->pictures.exact.pathMax),
+        static_cast<unsigned long long>(o->pictures.beyondTolerance.pathMax),
+        o->pictures.maxSteps);
   if (!r.notGathered.empty()) {
     std::printf("  not gathered for the limit:");
     for (const std::string& s : r.notGathered) std::printf(" %s", s.c_str());
@@ -837,16 +876,15 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> real, gathered, ordered, immediate;
   DrawAll(limit, real, gathered, ordered, immediate);
   r.startDrawn = DrawnPixels(real);
-  r.startDiffering = DifferingPixels(real, gathered);
-  r.ordered.startDiffering = DifferingPixels(real, ordered);
-  r.immediate.startDiffering = DifferingPixels(real, immediate);
+  r.pictures.Compare(real, gathered, true);
+  r.ordered.pictures.Compare(real, ordered, true);
+  r.immediate.pictures.Compare(real, immediate, true);
   if (!images.empty()) {
     WritePpm(images + "/" + options.venue + "-real.ppm", real);
     WritePpm(images + "/" + options.venue + "-limit.ppm", gathered);
     WritePpm(images + "/" + options.venue + "-ordered.ppm", ordered);
     WritePpm(images + "/" + options.venue + "-immediate.ppm", immediate);
   }
-  uint64_t differingSum = 0;
   for (std::size_t i = 0; i < keys.size(); ++i) {
     HandleKey(keys[i]);
     if ((i + 1) % kCheckpointEvery != 0) continue;
@@ -860,22 +898,13 @@ int main(int argc, char** argv) {
       WritePpm(images + "/" + options.venue + name + "-ordered.ppm", ordered);
       WritePpm(images + "/" + options.venue + name + "-immediate.ppm", immediate);
     }
-    const uint64_t d = DifferingPixels(real, gathered);
-    differingSum += d;
-    r.pathMaxDiffering = std::max(r.pathMaxDiffering, d);
-    const std::pair<OrderedLimit*, const std::vector<uint8_t>*> orderedPictures[] = {
-        {&r.ordered, &ordered}, {&r.immediate, &immediate}};
-    for (const auto& [o, picture] : orderedPictures) {
-      const uint64_t differing = DifferingPixels(real, *picture);
-      o->differingSum += differing;
-      o->pathMaxDiffering = std::max(o->pathMaxDiffering, differing);
-    }
+    r.pictures.Compare(real, gathered, false);
+    r.ordered.pictures.Compare(real, ordered, false);
+    r.immediate.pictures.Compare(real, immediate, false);
     ++r.checkpoints;
   }
-  r.pathMeanDiffering = r.checkpoints ? static_cast<double>(differingSum) / r.checkpoints : 0.0;
-  for (OrderedLimit* o : orderedLimits)
-    o->pathMeanDiffering =
-        r.checkpoints ? static_cast<double>(o->differingSum) / r.checkpoints : 0.0;
+  r.pictures.Finish(r.checkpoints);
+  for (OrderedLimit* o : orderedLimits) o->pictures.Finish(r.checkpoints);
   r.rebuilds = limit.Rebuilds();
   r.notGathered = limit.NotGathered();
   gatheredScene.reset();
