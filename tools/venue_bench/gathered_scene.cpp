@@ -446,12 +446,14 @@ void GatheredScene::Draw(const Vec3& eye) {
     uint64_t vertices = 0;
     auto add = [&](uint64_t first, uint64_t count) {
       if (count == 0) return;
-      if (!firsts_.empty() &&
-          static_cast<uint64_t>(firsts_.back()) + static_cast<uint64_t>(counts_.back()) == first)
-        counts_.back() += static_cast<GLsizei>(count);
-      else
-        firsts_.push_back(static_cast<GLint>(first)), counts_.push_back(static_cast<GLsizei>(count));
       vertices += count;
+      if (!firsts_.empty() &&
+          static_cast<uint64_t>(firsts_.back()) + static_cast<uint64_t>(counts_.back()) == first) {
+        counts_.back() += static_cast<GLsizei>(count);
+        return;
+      }
+      firsts_.push_back(static_cast<GLint>(first));
+      counts_.push_back(static_cast<GLsizei>(count));
     };
     if (key.dynamic)
       add(dynamicRanges[k].first, dynamicRanges[k].second);
