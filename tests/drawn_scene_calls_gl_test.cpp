@@ -182,8 +182,7 @@ void ExpectSame(const std::vector<DrawnObject>& frame, const Recorder& recorded,
             << tri << " corner " << c << ": texture coordinate sent " << q.s << ", " << q.t
             << ", gathered " << d.s << ", " << d.t;
         if (q.normalSent) {
-          EXPECT_TRUE(near(q.nx, d.normal.x) && near(q.ny, d.normal.y) &&
-                      near(q.nz, d.normal.z))
+          EXPECT_TRUE(near(q.nx, d.normal.x) && near(q.ny, d.normal.y) && near(q.nz, d.normal.z))
               << tri << " corner " << c << ": normal";
         }
       }

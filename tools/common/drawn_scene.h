@@ -28,7 +28,7 @@ struct DrawnCorner {
 struct DrawnTriangle {
   DrawnCorner corner[3];  // in the order sent: clockwise on screen faces the viewer
   int32_t textureSlot = -1;
-  bool twoSided = false;      // drawn with culling off
+  bool twoSided = false;       // drawn with culling off
   bool bindsEmptySlot = true;  // false: a slot without a texture keeps the one bound before
   const void* leaf = nullptr;  // the octree leaf it belongs to (null for other kinds)
 };
@@ -61,16 +61,16 @@ struct DrawnObject {
   std::vector<Vec3> outline;    // line pairs of the bounds outline, sent before the faces
   DrawnSwitch lightingAtFaces = DrawnSwitch::kKept;
   DrawnSwitch lightingAfter = DrawnSwitch::kKept;
-  bool cullsFrontAfter = false;  // front faces are culled for everything after it
-  int32_t bindsSlotAfter = -1;   // >= 0: that slot's texture stays bound after it
+  bool cullsFrontAfter = false;       // front faces are culled for everything after it
+  int32_t bindsSlotAfter = -1;        // >= 0: that slot's texture stays bound after it
   const char* notGathered = nullptr;  // a kind whose own drawing is not gathered here
   uint64_t ungatheredTriangles = 0;   // triangles it draws that are not gathered
 };
 
 // Which of the triangles a gather reports.
 struct DrawRule {
-  bool fade = false;           // fading kinds beyond their range give nothing, as in a frame
-  bool visibleLeaves = false;  // only the octree leaves the last cull left visible
+  bool fade = false;                  // fading kinds beyond their range give nothing, as in a frame
+  bool visibleLeaves = false;         // only the octree leaves the last cull left visible
   bool polygonBindsEmptySlot = true;  // the profile's rule for polygon faces on an empty slot
 };
 

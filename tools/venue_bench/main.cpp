@@ -195,13 +195,14 @@ struct PictureDifference {
     for (std::size_t i = 0; i + 3 < real.size(); i += 4) {
       int steps = 0;
       for (int c = 0; c < 3; ++c)
-        steps = std::max(steps, std::abs(static_cast<int>(real[i + c]) -
-                                         static_cast<int>(limit[i + c])));
+        steps = std::max(steps,
+                         std::abs(static_cast<int>(real[i + c]) - static_cast<int>(limit[i + c])));
       differing += steps > 0 ? 1 : 0;
       beyond += steps > kPixelTolerance ? 1 : 0;
       maxSteps = std::max(maxSteps, steps);
     }
-    for (auto [count, n] : {std::pair<Count*, uint64_t>{&exact, differing}, {&beyondTolerance, beyond}}) {
+    for (auto [count, n] :
+         {std::pair<Count*, uint64_t>{&exact, differing}, {&beyondTolerance, beyond}}) {
       if (start) {
         count->start = n;
       } else {
@@ -650,8 +651,7 @@ void PrintTable(const Report& r) {
         kPixelTolerance, static_cast<unsigned long long>(o->pictures.exact.start),
         static_cast<unsigned long long>(o->pictures.beyondTolerance.start),
         static_cast<unsigned long long>(o->pictures.exact.pathMax),
-        static_cast<unsigned long long>(o->pictures.beyondTolerance.pathMax),
-        o->pictures.maxSteps);
+        static_cast<unsigned long long>(o->pictures.beyondTolerance.pathMax), o->pictures.maxSteps);
   if (!r.notGathered.empty()) {
     std::printf("  not gathered for the limit:");
     for (const std::string& s : r.notGathered) std::printf(" %s", s.c_str());
