@@ -94,6 +94,11 @@ inline bool FaceIndicesInRange(const Face& f, uint32_t vertexCount, uint32_t tex
          f.tb < texCoordCount && f.tc < texCoordCount;
 }
 
+// The twelve edges of the box [lo, hi] as the line ends the red bounds
+// outline sends, in its order: each edge once, from its lower corner.
+constexpr int kBoundsOutlineEnds = 24;
+void BoundsOutlineLines(const Vec3& lo, const Vec3& hi, Vec3 out[kBoundsOutlineEnds]);
+
 // A corner of a mesh-record face as the mesh kinds send it to GL.
 struct FaceCorner {
   Vec3 position;  // the stored vertex with z negated

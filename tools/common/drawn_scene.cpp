@@ -142,19 +142,10 @@ void RotateThenTranslate(DrawnObject& out, const float r[16], const Vec3& offset
     }
 }
 
-// MeshObject::DrawBoundsOutline's twelve edges, each from its lower corner.
+// MeshObject::DrawBoundsOutline's line ends.
 std::vector<Vec3> BoundsOutline(const MeshObject& m) {
-  const Vec3 lo = m.boundsMin, hi = m.boundsMax;
-  auto corner = [&](int i) {
-    return Vec3(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
-  };
-  std::vector<Vec3> lines;
-  for (int i = 0; i < 8; ++i)
-    for (int bit = 1; bit < 8; bit <<= 1)
-      if (!(i & bit)) {
-        lines.push_back(corner(i));
-        lines.push_back(corner(i | bit));
-      }
+  std::vector<Vec3> lines(kBoundsOutlineEnds);
+  BoundsOutlineLines(m.boundsMin, m.boundsMax, lines.data());
   return lines;
 }
 
