@@ -152,9 +152,19 @@ void ExpectSame(const std::vector<DrawnObject>& frame, const Recorder& recorded,
   const std::vector<Sent> sent = Primitives(recorded);
   std::size_t k = 0;
   const float red[4] = {1, 0, 0, 1};
+  int lighting = -1;  // as the draws so far leave it: -1 not known yet, else 0 or 1
   auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-3 * (1 + std::fabs(b)); };
+  auto follow = [&](DrawnSwitch s) {
+    if (s != DrawnSwitch::kKept) lighting = s == DrawnSwitch::kOn ? 1 : 0;
+  };
   for (const DrawnObject& o : frame) {
-    if (o.notGathered) continue;
+    if (!o.drawn) continue;
+    if (o.notGathered) {
+      follow(o.lightingAfter);
+      continue;
+    }
+    if (!o.outline.empty()) lighting = 0;
+    follow(o.lightingAtFaces);
     const std::string at = where + ", slot " + std::to_string(o.slot) + " (" + o.kindName + ")";
     for (std::size_t i = 0; i < o.outline.size(); i += 2, ++k) {
       ASSERT_LT(k, sent.size()) << at << ": outline line " << i / 2 << " never sent";
@@ -192,13 +202,14 @@ void ExpectSame(const std::vector<DrawnObject>& frame, const Recorder& recorded,
       }
       EXPECT_EQ(run.cull, !t.twoSided) << tri << ": culling";
       EXPECT_EQ(run.blend, o.blended && o.outline.empty()) << tri << ": blending";
-      if (o.lightingAtFaces != DrawnSwitch::kKept) {
-        EXPECT_EQ(run.lighting, o.lightingAtFaces == DrawnSwitch::kOn) << tri << ": lighting";
+      if (lighting != -1) {
+        EXPECT_EQ(run.lighting, lighting == 1) << tri << ": lighting";
       }
       const float* colour = !o.outline.empty() ? red : o.setsColour ? o.colour : nullptr;
       for (int c = 0; colour && c < 4; ++c)
         EXPECT_FLOAT_EQ(Clamped(run.colour[c]), Clamped(colour[c])) << tri << ": colour " << c;
     }
+    follow(o.lightingAfter);
   }
   EXPECT_EQ(k, sent.size()) << where << ": the engine sent more than was gathered";
 }
@@ -238,7 +249,19 @@ std::vector<uint32_t> KindsWithTriangles(const std::vector<DrawnObject>& frame) 
 class GatheredKinds : public GLTest {};
 
 TEST_F(GatheredKinds, EveryKindIsGatheredAsTheEngineDrawsIt) {
-  const std::vector<uint8_t> bytes = every_kind::File().Bytes();
+  // After the fading panel, a fading mesh that keeps the lighting it finds
+  // (face 0 lit) and has a face after its two-sided one: the lighting the
+  // panel leaves and the culling a two-sided face leaves show on its faces.
+  SceneFileWriter file;
+  for (const every_kind::Kind& kind : every_kind::Kinds()) {
+    every_kind::AddKind(file, kind.code);
+    if (kind.code != 6) continue;
+    MeshData after = every_kind::Quad("after_panel");
+    after.faces.push_back(after.faces[0]);
+    file.AddMesh(1, after);
+  }
+  every_kind::AddSections(file);
+  const std::vector<uint8_t> bytes = file.Bytes();
   ASSERT_EQ(g_scene->LoadSceneBytes("every_kind.ml", bytes.data(), bytes.size()), 0);
   ASSERT_EQ(g_scene->Initialize(), 0);
   // As the GL device leaves them: culling on, a perspective the frustum
@@ -255,7 +278,7 @@ TEST_F(GatheredKinds, EveryKindIsGatheredAsTheEngineDrawsIt) {
     // Near, every kind with faces draws some; far, the fading kinds are out
     // of range and the octree behind the eye is culled.
     EXPECT_EQ(KindsWithTriangles(CheckFrame(*profile, std::string(profile->name) + ", near")),
-              (std::vector<uint32_t>{0, 1, 2, 3, 6, 13, 16, 17}));
+              (std::vector<uint32_t>{0, 1, 2, 3, 6, 1, 13, 16, 17}));
     g_scene->SetCameraTarget(Vec3(0, 0, -200));
     g_scene->SetCameraEye(Vec3(0, 2, -100));  // beyond the fade, facing away
     EXPECT_EQ(KindsWithTriangles(CheckFrame(*profile, std::string(profile->name) + ", far")),
