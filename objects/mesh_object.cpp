@@ -134,12 +134,16 @@ void BoundsOutlineLines(const Vec3& lo, const Vec3& hi, Vec3 out[kBoundsOutlineE
 
 void EmitFaceCorners(const Face& f, const Vec3* vertices, const Vec3* normals,
                      const TexCoord* texCoords) {
-  for (int k = 0; k < 3; ++k) {
-    const FaceCorner c = FaceCornerOf(f, k, vertices, normals, texCoords);
+  // Corner by corner rather than in a loop: each call's corner number is a
+  // constant, so choosing the corner's indices costs nothing.
+  auto send = [](const FaceCorner& c) {
     glNormal3f(c.normal.x, c.normal.y, c.normal.z);
     glTexCoord2f(c.s, c.t);
     glVertex3f(c.position.x, c.position.y, c.position.z);
-  }
+  };
+  send(FaceCornerOf(f, 0, vertices, normals, texCoords));
+  send(FaceCornerOf(f, 1, vertices, normals, texCoords));
+  send(FaceCornerOf(f, 2, vertices, normals, texCoords));
 }
 
 int MeshObject::Draw(const Camera&) {

@@ -12,11 +12,14 @@ void DrawTexturedFaces(const MeshObject& mesh) {
     if (!mesh.FaceInRange(f)) continue;
     if (g_scene) run.Bind(g_scene->GetTexture(f.textureSlot));
     run.Begin(GL_TRIANGLES);
-    for (int k = 0; k < 3; ++k) {
-      const FaceCorner c = FaceCornerOf(f, k, mesh.vertices, nullptr, mesh.texCoords);
+    // Corner by corner, as EmitFaceCorners sends them; the normal is not sent.
+    auto send = [](const FaceCorner& c) {
       glTexCoord2f(c.s, c.t);
       glVertex3f(c.position.x, c.position.y, c.position.z);
-    }
+    };
+    send(FaceCornerOf(f, 0, mesh.vertices, mesh.normals, mesh.texCoords));
+    send(FaceCornerOf(f, 1, mesh.vertices, mesh.normals, mesh.texCoords));
+    send(FaceCornerOf(f, 2, mesh.vertices, mesh.normals, mesh.texCoords));
   }
   run.End();
 }
