@@ -168,6 +168,13 @@ def immediate(r):
     return r["limit"]["ordered_immediate"]
 
 
+def pixels(d):
+    """Pixels differing at all from the real picture, start and path max,
+    each with the pixels beyond the tolerance in brackets."""
+    return "%d (%d), %d (%d)" % (d["start_differing"], d["start_beyond_tolerance"],
+                                 d["path_max_differing"], d["path_max_beyond_tolerance"])
+
+
 def summary(argv):
     d = argv[0]
     runs = {}
@@ -228,8 +235,7 @@ def summary(argv):
                 r["limit"]["start"]["draw_calls"])),
             ("ratio real / limit: start, path", lambda r: "%.2f, %.2f" % (
                 r["limit"]["ratio_start"], r["limit"]["ratio_path"])),
-            ("pixels differing: start, path max", lambda r: "%d, %d" % (
-                r["image"]["start_differing"], r["image"]["path_max_differing"])),
+            ("pixels differing (beyond 8 steps)", lambda r: pixels(r["image"])),
             ("path: begin/end, binds, cull changes", lambda r: "%d, %d, %d" % (
                 r["frame"]["path"]["begin_end"], r["frame"]["path"]["binds"],
                 r["frame"]["path"].get("cull_changes", 0))),
@@ -245,8 +251,7 @@ def summary(argv):
                 ordered(r)["ratio_start"], ordered(r)["ratio_path"])),
             ("real / ordered p95: start, path", lambda r: "%.2f, %.2f" % (
                 ordered(r)["ratio_start_p95"], ordered(r)["ratio_path_p95"])),
-            ("ordered pixels: start, path max", lambda r: "%d, %d" % (
-                ordered(r)["start_differing"], ordered(r)["path_max_differing"])),
+            ("ordered pixels (beyond 8 steps)", lambda r: pixels(ordered(r))),
             ("immediate start: median / p95 ms", lambda r: "%.2f / %.2f" % (
                 immediate(r)["start"]["median_ms"], immediate(r)["start"]["p95_ms"])),
             ("immediate path: median / p95 ms", lambda r: "%.2f / %.2f" % (
@@ -255,8 +260,7 @@ def summary(argv):
                 immediate(r)["ratio_start"], immediate(r)["ratio_path"])),
             ("real / immediate p95: start, path", lambda r: "%.2f, %.2f" % (
                 immediate(r)["ratio_start_p95"], immediate(r)["ratio_path_p95"])),
-            ("immediate pixels: start, path max", lambda r: "%d, %d" % (
-                immediate(r)["start_differing"], immediate(r)["path_max_differing"])),
+            ("immediate pixels (beyond 8 steps)", lambda r: pixels(immediate(r))),
         ]
         rows = [row for row in rows if "ordered" not in row[0] or all(has_ordered(r) for r in rs)]
         rows = [row for row in rows

@@ -14,6 +14,9 @@ class CameraBackdrop : public MeshObject {
   int Update() override { return 0; }
   int Draw(const Camera& camera) override;
 
+  // The alpha of the colour its faces are drawn with.
+  float opacity() const { return opacity_; }
+
  private:
   float opacity_;
 };

@@ -1,7 +1,6 @@
 #include "objects/fading_panel.h"
 
-#include <cmath>
-
+#include "objects/fade.h"
 #include "objects/textured_faces.h"
 #include "render/camera.h"
 #include "render/gl_api.h"
@@ -14,15 +13,14 @@
 int FadingPanel::Draw(const Camera& camera) {
   Vec3 eye;
   camera.GetEye(eye);
-  const float d = eye.z - position.z;
-  if (!(std::fabs(d) <= 64.0f)) return 0;
+  float alpha;
+  if (!FadeAlpha(eye.z, position.z, alpha)) return 0;
   glPushMatrix();
   glDisable(GL_LIGHTING);
   glTranslatef(position.x, position.y, position.z);
   glPushAttrib(GL_COLOR_BUFFER_BIT);
   glEnable(GL_BLEND);
-  const int k = static_cast<int>(d);
-  glColor4f(1, 1, 1, static_cast<float>(64 - k) * 0.0625f);
+  glColor4f(1, 1, 1, alpha);
   DrawTexturedFaces(*this);
   glPopAttrib();
   glEnable(GL_LIGHTING);

@@ -110,34 +110,40 @@ void MeshObject::DrawBoundsOutline() const {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glColor4f(1, 0, 0, 1);
-  const Vec3 lo = boundsMin, hi = boundsMax;
-  auto corner = [&](int i) {
-    return Vec3(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
-  };
+  Vec3 lines[kBoundsOutlineEnds];
+  BoundsOutlineLines(boundsMin, boundsMax, lines);
   glBegin(GL_LINES);
-  for (int i = 0; i < 8; ++i)
-    for (int bit = 1; bit < 8; bit <<= 1)
-      if (!(i & bit)) {  // each edge once, from its lower corner
-        const Vec3 p = corner(i), q = corner(i | bit);
-        glVertex3f(p.x, p.y, p.z);
-        glVertex3f(q.x, q.y, q.z);
-      }
+  for (const Vec3& p : lines) glVertex3f(p.x, p.y, p.z);
   glEnd();
   glEnable(GL_TEXTURE_2D);
   glEnable(GL_DEPTH_TEST);
 }
 
+void BoundsOutlineLines(const Vec3& lo, const Vec3& hi, Vec3 out[kBoundsOutlineEnds]) {
+  auto corner = [&](int i) {
+    return Vec3(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
+  };
+  int n = 0;
+  for (int i = 0; i < 8; ++i)
+    for (int bit = 1; bit < 8; bit <<= 1)
+      if (!(i & bit)) {  // each edge once, from its lower corner
+        out[n++] = corner(i);
+        out[n++] = corner(i | bit);
+      }
+}
+
 void EmitFaceCorners(const Face& f, const Vec3* vertices, const Vec3* normals,
                      const TexCoord* texCoords) {
-  const uint32_t vi[3] = {f.a, f.b, f.c}, ti[3] = {f.ta, f.tb, f.tc};
-  for (int k = 0; k < 3; ++k) {
-    const Vec3& n = normals[vi[k]];
-    const TexCoord& t = texCoords[ti[k]];
-    const Vec3& p = vertices[vi[k]];
-    glNormal3f(n.x, n.y, -n.z);
-    glTexCoord2f(f.uScale * t.u, f.vScale * (1 - t.v));
-    glVertex3f(p.x, p.y, -p.z);
-  }
+  // Corner by corner rather than in a loop: each call's corner number is a
+  // constant, so choosing the corner's indices costs nothing.
+  auto send = [](const FaceCorner& c) {
+    glNormal3f(c.normal.x, c.normal.y, c.normal.z);
+    glTexCoord2f(c.s, c.t);
+    glVertex3f(c.position.x, c.position.y, c.position.z);
+  };
+  send(FaceCornerOf(f, 0, vertices, normals, texCoords));
+  send(FaceCornerOf(f, 1, vertices, normals, texCoords));
+  send(FaceCornerOf(f, 2, vertices, normals, texCoords));
 }
 
 int MeshObject::Draw(const Camera&) {

@@ -94,9 +94,35 @@ inline bool FaceIndicesInRange(const Face& f, uint32_t vertexCount, uint32_t tex
          f.tb < texCoordCount && f.tc < texCoordCount;
 }
 
-// Issues the three corners of a face, each as normal, texture coordinate and
-// vertex, with z (and normal z) negated and v flipped before scaling. The
-// face's indices must already be known to lie inside the arrays.
+// The twelve edges of the box [lo, hi] as the line ends the red bounds
+// outline sends, in its order: each edge once, from its lower corner.
+constexpr int kBoundsOutlineEnds = 24;
+void BoundsOutlineLines(const Vec3& lo, const Vec3& hi, Vec3 out[kBoundsOutlineEnds]);
+
+// A corner of a mesh-record face as the mesh kinds send it to GL.
+struct FaceCorner {
+  Vec3 position;  // the stored vertex with z negated
+  Vec3 normal;    // the stored normal with z negated
+  float s, t;     // (uScale u, vScale (1 - v)): v flipped before scaling
+};
+
+// Corner k (0, 1, 2: a, b, c) of the face; `normals` holds one normal per
+// vertex, as every mesh kind's does. The face's indices must already be
+// known to lie inside the arrays. Callers pass k as a constant where speed
+// matters: the corner's indices are then chosen at compile time.
+inline FaceCorner FaceCornerOf(const Face& f, int k, const Vec3* vertices, const Vec3* normals,
+                               const TexCoord* texCoords) {
+  const uint32_t vi = k == 0 ? f.a : k == 1 ? f.b : f.c;
+  const uint32_t ti = k == 0 ? f.ta : k == 1 ? f.tb : f.tc;
+  const Vec3& p = vertices[vi];
+  const Vec3& n = normals[vi];
+  const TexCoord& t = texCoords[ti];
+  return FaceCorner{Vec3(p.x, p.y, -p.z), Vec3(n.x, n.y, -n.z), f.uScale * t.u,
+                    f.vScale * (1 - t.v)};
+}
+
+// Issues the three corners of a face (FaceCornerOf), each as normal, texture
+// coordinate and vertex.
 void EmitFaceCorners(const Face& f, const Vec3* vertices, const Vec3* normals,
                      const TexCoord* texCoords);
 

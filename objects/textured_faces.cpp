@@ -12,13 +12,14 @@ void DrawTexturedFaces(const MeshObject& mesh) {
     if (!mesh.FaceInRange(f)) continue;
     if (g_scene) run.Bind(g_scene->GetTexture(f.textureSlot));
     run.Begin(GL_TRIANGLES);
-    const uint32_t vi[3] = {f.a, f.b, f.c}, ti[3] = {f.ta, f.tb, f.tc};
-    for (int k = 0; k < 3; ++k) {
-      const TexCoord& t = mesh.texCoords[ti[k]];
-      const Vec3& p = mesh.vertices[vi[k]];
-      glTexCoord2f(f.uScale * t.u, f.vScale * (1 - t.v));
-      glVertex3f(p.x, p.y, -p.z);
-    }
+    // Corner by corner, as EmitFaceCorners sends them; the normal is not sent.
+    auto send = [](const FaceCorner& c) {
+      glTexCoord2f(c.s, c.t);
+      glVertex3f(c.position.x, c.position.y, c.position.z);
+    };
+    send(FaceCornerOf(f, 0, mesh.vertices, mesh.normals, mesh.texCoords));
+    send(FaceCornerOf(f, 1, mesh.vertices, mesh.normals, mesh.texCoords));
+    send(FaceCornerOf(f, 2, mesh.vertices, mesh.normals, mesh.texCoords));
   }
   run.End();
 }

@@ -6,6 +6,8 @@
 
 class TranslucentBackdrop : public CameraBackdrop {
  public:
-  TranslucentBackdrop() : CameraBackdrop(0.8f) {}
+  static constexpr float kOpacity = 0.8f;
+
+  TranslucentBackdrop() : CameraBackdrop(kOpacity) {}
   int GetSortKey() const override;
 };

@@ -110,7 +110,7 @@ TEST(VenueBench, CountsAndMatchesTheTinyVenuesFrames) {
             std::string::npos)
       << r.out;
   EXPECT_EQ(NumberAfter(r.out, immediate, "start_differing"), 0) << r.out;
-  EXPECT_EQ(NumberAfter(r.out, immediate, "path_max_differing"), 0) << r.out;
+  EXPECT_EQ(NumberAfter(r.out, immediate, "path_max_beyond_tolerance"), 0) << r.out;
   EXPECT_FALSE(Has(r.out, "\"start_drawn\":0,")) << r.out;
   EXPECT_TRUE(Has(r.out, "\"files\":2,")) << r.out;  // the two files that exist
 }

@@ -1,5 +1,7 @@
 #include "venues/venue_profile.h"
 
+#include <initializer_list>
+
 namespace {
 const VenueProfile* g_activeProfile = nullptr;
 }
@@ -10,4 +12,10 @@ const VenueProfile& ActiveProfile() {
 
 void SetActiveProfile(const VenueProfile& profile) {
   g_activeProfile = &profile;
+}
+
+const VenueProfile* ProfileNamed(const std::string& name) {
+  for (const VenueProfile* p : {&HockeyProfile(), &BasketballProfile()})
+    if (name == p->name) return p;
+  return nullptr;
 }

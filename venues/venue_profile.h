@@ -2,6 +2,7 @@
 // engine reads the active profile and never asks which program it is.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "render/vector_math.h"
@@ -25,6 +26,9 @@ struct VenueProfile {
 
 const VenueProfile& HockeyProfile();
 const VenueProfile& BasketballProfile();
+
+// The profile whose name is `name` ("hockey" or "basketball"), or null.
+const VenueProfile* ProfileNamed(const std::string& name);
 
 // The profile of the running program; hockey until set.
 const VenueProfile& ActiveProfile();

@@ -9,12 +9,17 @@
 #include "app/app_main.h"
 
 EngineSession::~EngineSession() {
-  if (started_) EndApp();
+  End();
 }
 
-void EngineSession::UseOffscreenDrivers() {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+void EngineSession::End() {
+  if (started_) EndApp();
+  started_ = false;
+}
+
+void EngineSession::UseOffscreenDrivers(bool keepChosen) {
+  setenv("SDL_VIDEODRIVER", "offscreen", keepChosen ? 0 : 1);
+  setenv("SDL_AUDIODRIVER", "dummy", keepChosen ? 0 : 1);
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
 }
 

@@ -25,7 +25,7 @@ int RunExport(tool_args::Arguments& args, bool wholeVenue) {
   std::error_code ec;
   const std::string outAbsolute = std::filesystem::absolute(out, ec).string();
   const std::string inputAbsolute = std::filesystem::absolute(input, ec).string();
-  const VenueProfile& profile = venue == "hockey" ? HockeyProfile() : BasketballProfile();
+  const VenueProfile& profile = *ProfileNamed(venue);
 
   EngineSession::UseOffscreenDrivers();
   EngineSession session;

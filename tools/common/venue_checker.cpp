@@ -480,10 +480,7 @@ VenueReport VenueChecker::Check(const VenueProfile& profile, const std::vector<i
             (i.foundAt.empty() ? std::string("missing") : MovedHint(i.foundAt, listed)) +
             ": every later image of the group moves down one slot");
       } else {
-        std::string asListed = listed;
-        for (char& c : asListed)
-          if (c == '\\') c = '/';
-        if (asListed != i.resolved) i.notes.push_back("found under another letter case");
+        if (WithSlashes(listed) != i.resolved) i.notes.push_back("found under another letter case");
         CheckImage(i.resolved, i);
         if (i.refused) i.problems.push_back("every later image of the group moves down one slot");
       }

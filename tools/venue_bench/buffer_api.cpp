@@ -14,5 +14,6 @@ bool BufferApi::Load() {
   bindBuffer = Lookup<PFNGLBINDBUFFERPROC>("glBindBuffer");
   bufferData = Lookup<PFNGLBUFFERDATAPROC>("glBufferData");
   deleteBuffers = Lookup<PFNGLDELETEBUFFERSPROC>("glDeleteBuffers");
+  multiDrawArrays = Lookup<PFNGLMULTIDRAWARRAYSPROC>("glMultiDrawArrays");
   return Available();
 }

@@ -9,8 +9,9 @@ struct BufferApi {
   PFNGLBINDBUFFERPROC bindBuffer = nullptr;
   PFNGLBUFFERDATAPROC bufferData = nullptr;
   PFNGLDELETEBUFFERSPROC deleteBuffers = nullptr;
+  PFNGLMULTIDRAWARRAYSPROC multiDrawArrays = nullptr;  // GL 1.4; optional
 
-  // True when all four were found.
+  // True when the four buffer entry points were found.
   bool Load();
   bool Available() const { return genBuffers && bindBuffer && bufferData && deleteBuffers; }
 };

@@ -1,10 +1,9 @@
-// What one frame of the scene sends to GL, counted from the scene's data (the
-// kinds' arrays, face counts, batches and the octree's visible flags left by
-// the last cull), not by the draw code: triangles, glBegin/glEnd pairs,
-// texture binds and draw calls (a begin/end pair or a glDrawArrays each).
-// The three call counts are what one pair and one bind per face would give;
-// venue_bench reports in their place the calls counted at the GL entry
-// points (gl_calls.h), which is what the draw code really issues.
+// What one frame of the scene sends to GL: the triangles of the next
+// Scene::Draw as the shared gatherer reports them (with the vertex-array
+// mesh's, which it counts without gathering), and the objects that send
+// geometry. The call counts (begin/end pairs, binds, draw calls) are filled
+// in by venue_bench from the GL entry points (gl_calls.h), which is what the
+// draw code really issues.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +24,9 @@ struct FrameCounts {
   FrameCounts& operator+=(const FrameCounts& o);
 };
 
-// The counts of the next Scene::Draw from the eye `eye`, after the Scene::Update
-// that culled it. Kinds whose geometry is not counted (a configured height
-// field or wave surface: their windows follow the eye) are named in `uncounted`.
+// The triangles and objects of the next Scene::Draw from the eye `eye`, after
+// the Scene::Update that culled it. Kinds whose geometry is not counted (a
+// height field or a configured wave surface: their windows follow the eye)
+// are named in `uncounted`.
 FrameCounts CountFrame(const Scene& scene, const VenueProfile& profile, const Vec3& eye,
                        std::vector<std::string>* uncounted = nullptr);

@@ -6,41 +6,14 @@
 #include <cstring>
 #include <tuple>
 
-#include "objects/articulated_mesh.h"
-#include "objects/backdrop.h"
-#include "objects/fading_mesh.h"
-#include "objects/fading_panel.h"
-#include "objects/height_field.h"
-#include "objects/outlined_mesh.h"
-#include "objects/polygon_mesh.h"
-#include "objects/translucent_backdrop.h"
 #include "render/gl_api.h"
 #include "scene/scene.h"
-#include "surfaces/octree_mesh.h"
-#include "surfaces/vertex_array_mesh.h"
-#include "surfaces/wave_surface.h"
 #include "venues/venue_profile.h"
 
 namespace {
 
 float Clamp01(float v) {
   return v < 0 ? 0 : (v > 1 ? 1 : v);
-}
-
-bool WithinFade(const SceneObject& o, const Vec3& eye) {
-  return std::fabs(eye.z - o.position.z) <= 64.0f;
-}
-
-// The kinds whose drawn geometry follows the eye.
-bool FollowsEye(const SceneObject* o) {
-  return dynamic_cast<const CameraBackdrop*>(o) || dynamic_cast<const FadingMesh*>(o) ||
-         dynamic_cast<const FadingPanel*>(o);
-}
-
-// The fade of the fading kinds: (64 - trunc(d)) / 16, left for GL to clamp.
-float FadeAlpha(const SceneObject& o, const Vec3& eye) {
-  const int k = static_cast<int>(eye.z - o.position.z);
-  return static_cast<float>(64 - k) * 0.0625f;
 }
 
 void SetColour(float out[4], float r, float g, float b, float a) {
@@ -112,8 +85,8 @@ bool GatheredScene::RunKey::operator==(const RunKey& o) const {
 }
 
 bool GatheredScene::BatchKey::operator<(const BatchKey& o) const {
-  return std::tie(section, outline, blend, dynamic, texture) <
-         std::tie(o.section, o.outline, o.blend, o.dynamic, o.texture);
+  return std::tie(section, outline, blend, cullOff, dynamic, texture) <
+         std::tie(o.section, o.outline, o.blend, o.cullOff, o.dynamic, o.texture);
 }
 
 GatheredScene::~GatheredScene() {
@@ -129,18 +102,31 @@ void GatheredScene::Note(const char* kind) {
     notGathered_.push_back(kind);
 }
 
-std::vector<LimitVertex>& GatheredScene::Sink(bool outline) {
-  const BatchKey key{section_, static_cast<uint8_t>(outline ? 1 : 0),
+// The vertices of the key the state gives. Static ones are kept in segments
+// by octree leaf, so that a frame draws only the leaves the last cull left
+// visible.
+std::vector<LimitVertex>& GatheredScene::Sink(bool outline, bool cullOff, const void* leaf) {
+  const BatchKey key{section_,
+                     static_cast<uint8_t>(outline ? 1 : 0),
                      static_cast<uint8_t>(blend_ && !outline ? 1 : 0),
-                     static_cast<uint8_t>(dynamic_ ? 1 : 0), outline ? 0u : state_.bound};
+                     static_cast<uint8_t>(cullOff && !outline ? 1 : 0),
+                     static_cast<uint8_t>(dynamic_ ? 1 : 0),
+                     outline ? 0u : state_.bound};
   auto it = keyIndex_.find(key);
   if (it == keyIndex_.end()) {
     it = keyIndex_.emplace(key, static_cast<int>(order_.size())).first;
     order_.push_back(key);
     staticVertices_.emplace_back();
+    staticSegments_.emplace_back();
     dynamicVertices_.emplace_back();
   }
-  return dynamic_ ? dynamicVertices_[it->second] : staticVertices_[it->second];
+  const auto k = static_cast<std::size_t>(it->second);
+  if (dynamic_) return dynamicVertices_[k];
+  std::vector<Segment>& segments = staticSegments_[k];
+  if (segments.empty() || segments.back().leaf != leaf)
+    segments.push_back(Segment{leaf, staticVertices_[k].size(), 0});
+  ++segments.back().count;
+  return staticVertices_[k];
 }
 
 // The colour the fixed pipeline gives the vertex: with lighting on and no
@@ -155,9 +141,10 @@ LimitVertex GatheredScene::Vertex(const Vec3& p, float u, float v, bool outline)
   return out;
 }
 
-void GatheredScene::Emit(const Vec3& p, float u, float v, bool outline) {
+void GatheredScene::Emit(const Vec3& p, float u, float v, bool cullOff, bool outline,
+                         const void* leaf) {
   if (!collect_) return;
-  Sink(outline).push_back(Vertex(p, u, v, outline));
+  Sink(outline, cullOff, leaf).push_back(Vertex(p, u, v, outline));
   if (outline) EmitOrdered(p, u, v, true, false);
 }
 
@@ -176,188 +163,58 @@ void GatheredScene::EmitOrdered(const Vec3& p, float u, float v, bool outline, b
   ++runs.back().count;
 }
 
-void GatheredScene::EmitTriangle(const Vec3 p[3], const float uv[3][2], bool twoSided) {
-  for (int k = 0; k < 3; ++k) Emit(p[k], uv[k][0], uv[k][1]);
+// A two-sided face is sent once, in a batch (and a run) with culling off, as
+// the real draw sends it.
+void GatheredScene::EmitTriangle(const Vec3 p[3], const float uv[3][2], bool twoSided,
+                                 const void* leaf) {
+  for (int k = 0; k < 3; ++k) Emit(p[k], uv[k][0], uv[k][1], twoSided, false, leaf);
   for (int k = 0; k < 3; ++k) EmitOrdered(p[k], uv[k][0], uv[k][1], false, twoSided);
-  if (!twoSided) return;
-  // The other winding: whichever way the face turns, one of the two survives
-  // the cull, as the face would with culling off.
-  for (int k : {0, 2, 1}) Emit(p[k], uv[k][0], uv[k][1]);
 }
 
-// MeshObject::Draw: the optional red outline (lighting, texturing, depth test
-// and blending off, colour red afterwards), lighting off unless face 0 is
-// lit, culling off from the first two-sided face on, z negated, v flipped.
-void GatheredScene::MeshFaces(const MeshObject& m, bool withBounds) {
-  if (withBounds) {
+// One object's draw as the gatherer reports it, followed through the state
+// it sets: the colour and blending of its faces, its bounds outline (which
+// turns lighting and blending off and leaves the colour red), the lighting
+// before and after its faces, and for each face the texture it binds.
+void GatheredScene::GatherObject(const DrawnObject& d) {
+  if (d.notGathered) Note(d.notGathered);
+  if (!d.drawn) return;
+  const DrawState saved = state_;
+  blend_ = d.blended;
+  if (d.setsColour) std::memcpy(state_.colour, d.colour, sizeof state_.colour);
+  if (!d.outline.empty()) {
     state_.lighting = false;
     blend_ = false;
-    const Vec3 lo = m.boundsMin, hi = m.boundsMax;
-    auto corner = [&](int i) {
-      return Vec3(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
-    };
-    for (int i = 0; i < 8; ++i)
-      for (int bit = 1; bit < 8; bit <<= 1)
-        if (!(i & bit)) {
-          Emit(corner(i), 0, 0, true);
-          Emit(corner(i | bit), 0, 0, true);
-        }
+    for (const Vec3& p : d.outline) Emit(p, 0, 0, false, true);
     SetColour(state_.colour, 1, 0, 0, 1);
   }
-  if (m.faceCount > 0 && m.faces[0].lit != 1) state_.lighting = false;
-  bool cullOff = false;
-  for (uint32_t i = 0; i < m.faceCount; ++i) {
-    const Face& f = m.faces[i];
-    if (!m.FaceInRange(f)) continue;
-    if (f.twoSided == 1) cullOff = true;
-    state_.bound = scene_->GetTexture(f.textureSlot);
-    const uint32_t vi[3] = {f.a, f.b, f.c}, ti[3] = {f.ta, f.tb, f.tc};
-    Vec3 p[3];
-    float uv[3][2];
-    for (int k = 0; k < 3; ++k) {
-      const Vec3& v = m.vertices[vi[k]];
-      p[k] = Vec3(v.x, v.y, -v.z);
-      uv[k][0] = f.uScale * m.texCoords[ti[k]].u;
-      uv[k][1] = f.vScale * (1 - m.texCoords[ti[k]].v);
-    }
-    EmitTriangle(p, uv, cullOff);
-  }
-}
-
-// The faces of the backdrops and the fading panel: z negated, then turned by
-// `rotation` (column order, or none) and moved by `offset`; no lit or
-// two-sided flag is read.
-void GatheredScene::PlacedFaces(const MeshObject& m, const float* r, const Vec3& offset) {
-  for (uint32_t i = 0; i < m.faceCount; ++i) {
-    const Face& f = m.faces[i];
-    if (!m.FaceInRange(f)) continue;
-    state_.bound = scene_->GetTexture(f.textureSlot);
-    const uint32_t vi[3] = {f.a, f.b, f.c}, ti[3] = {f.ta, f.tb, f.tc};
-    Vec3 p[3];
-    float uv[3][2];
-    for (int k = 0; k < 3; ++k) {
-      const Vec3& s = m.vertices[vi[k]];
-      const Vec3 v(s.x, s.y, -s.z);
-      const Vec3 t =
-          r ? Vec3(r[0] * v.x + r[4] * v.y + r[8] * v.z, r[1] * v.x + r[5] * v.y + r[9] * v.z,
-                   r[2] * v.x + r[6] * v.y + r[10] * v.z)
-            : v;
-      p[k] = Vec3(t.x + offset.x, t.y + offset.y, t.z + offset.z);
-      uv[k][0] = f.uScale * m.texCoords[ti[k]].u;
-      uv[k][1] = f.vScale * (1 - m.texCoords[ti[k]].v);
-    }
-    EmitTriangle(p, uv, false);
-  }
-}
-
-void GatheredScene::GatherObject(const SceneObject* object, const Vec3& eye) {
-  if (auto* m = dynamic_cast<const FadingPanel*>(object)) {
-    if (!WithinFade(*m, eye)) return;
-    state_.lighting = false;
-    blend_ = true;
-    SetColour(state_.colour, 1, 1, 1, FadeAlpha(*m, eye));
-    PlacedFaces(*m, nullptr, m->position);
-    blend_ = false;
-    state_.lighting = true;  // the panel enables lighting whatever it was
-  } else if (auto* m = dynamic_cast<const FadingMesh*>(object)) {
-    if (!WithinFade(*m, eye)) return;
-    blend_ = true;
-    SetColour(state_.colour, 1, 1, 1, FadeAlpha(*m, eye));
-    MeshFaces(*m, m->showBounds == 1);
-    blend_ = false;  // the colour stays, the blend state is popped
-  } else if (auto* m = dynamic_cast<const OutlinedMesh*>(object)) {
-    state_.lighting = false;
-    MeshFaces(*m, true);
-  } else if (auto* m = dynamic_cast<const CameraBackdrop*>(object)) {
-    Vec3 p;
-    Quat q;
-    m->CurrentPose(p, q);
-    float r[16];
-    QuatToMatrix(q, r);
-    DrawState saved = state_;
-    state_.lighting = false;
-    blend_ = true;
-    SetColour(state_.colour, 1, 1, 1, dynamic_cast<const TranslucentBackdrop*>(m) ? 0.8f : 1.0f);
-    PlacedFaces(*m, r, Vec3(eye.x + p.x, p.y, eye.z + p.z));
-    blend_ = false;
-    std::memcpy(state_.colour, saved.colour, sizeof state_.colour);  // the attribute pop
-  } else if (dynamic_cast<const PolygonMesh*>(object) ||
-             dynamic_cast<const ArticulatedMesh*>(object)) {
-    auto* polygon = dynamic_cast<const PolygonMesh*>(object);
-    auto* articulated = dynamic_cast<const ArticulatedMesh*>(object);
-    const MeshObject& m = polygon ? static_cast<const MeshObject&>(*polygon) : *articulated;
-    const PolygonFace* faces = polygon ? polygon->polygonFaces : articulated->polygonFaces;
-    const Vec3* positions = polygon ? m.vertices : articulated->posedVertices;
-    const uint32_t vertexCount = positions ? m.vertexCount : 0;
-    const bool bindEmpty = articulated || profile_->polygonBindsEmptySlot;
-    if (m.faceCount > 0) state_.lighting = faces[0].lit == 1;
-    for (uint32_t i = 0; i < m.faceCount; ++i) {
-      const PolygonFace& f = faces[i];
-      if (!PolygonFaceInRange(f, vertexCount, m.texCoordCount)) continue;
-      const uint32_t t = scene_->GetTexture(f.textureSlot);
-      if (bindEmpty || t != Scene::kNoTexture) state_.bound = t;
-      // A quad is sent as the two triangles (1, 2, 3) and (1, 3, 4).
-      for (int tri = 0; tri < (f.Corners() == 4 ? 2 : 1); ++tri) {
-        const int corner[3] = {0, 1 + tri, 2 + tri};
-        Vec3 p[3];
-        float uv[3][2];
-        for (int k = 0; k < 3; ++k) {
-          p[k] = positions[f.vertexIndex[corner[k]]];
-          const TexCoord& tc = m.texCoords[f.texCoordIndex[corner[k]]];
-          uv[k][0] = tc.u, uv[k][1] = tc.v;
-        }
-        EmitTriangle(p, uv, f.twoSided == 1);
-      }
-    }
-  } else if (dynamic_cast<const HeightField*>(object)) {
-    Note("HeightField");
-    state_.lighting = false;
-  } else if (auto* w = dynamic_cast<const WaveSurface*>(object)) {
-    if (w->configured != 1) return;
-    Note("WaveSurface");
-    state_.lighting = false;
-    state_.bound = scene_->GetTexture(w->textureSlot);
-  } else if (auto* o = dynamic_cast<const OctreeMesh*>(object)) {
-    // Every leaf, seen or not: the limit leaves the clipping to GL.
-    std::vector<const OctreeNode*> stack;
-    if (o->root) stack.push_back(o->root);
-    while (!stack.empty()) {
-      const OctreeNode* node = stack.back();
-      stack.pop_back();
-      if (node->isLeaf != 1) {
-        for (int k = 7; k >= 0; --k)
-          if (node->children[k]) stack.push_back(node->children[k]);
-        continue;
-      }
-      if (node->faceCount > 0) state_.lighting = false;
-      // Each leaf's runs of its own, so that the order-keeping limit can
-      // draw the leaves the last cull left visible, as the real draw does.
+  if (d.lightingAtFaces != DrawnSwitch::kKept)
+    state_.lighting = d.lightingAtFaces == DrawnSwitch::kOn;
+  const void* leaf = nullptr;
+  for (const DrawnTriangle& t : d.triangles) {
+    if (t.leaf != leaf) {
+      // Each octree leaf's runs of their own, so that the order-keeping
+      // limit can draw the leaves the last cull left visible, as the real
+      // draw does.
+      if (leaf && collect_) leafRuns_[leaf] = {objectFirstRun_, staticRuns_.size()};
+      leaf = t.leaf;
       objectFirstRun_ = staticRuns_.size();
-      for (uint32_t i = 0; i < node->faceCount; ++i) {
-        const Face& f = node->faces[i];
-        if (!o->FaceInRange(f)) continue;
-        state_.bound = scene_->GetTexture(f.textureSlot);
-        const uint32_t vi[3] = {f.a, f.b, f.c}, ti[3] = {f.ta, f.tb, f.tc};
-        Vec3 p[3];
-        float uv[3][2];
-        for (int k = 0; k < 3; ++k) {
-          const Vec3& v = o->vertices[vi[k]];
-          p[k] = Vec3(v.x, v.y, -v.z);
-          uv[k][0] = f.uScale * o->texCoords[ti[k]].u;
-          uv[k][1] = (1 - o->texCoords[ti[k]].v) * f.vScale;
-        }
-        EmitTriangle(p, uv, f.twoSided == 1);
-      }
-      if (collect_) leafRuns_[node] = {objectFirstRun_, staticRuns_.size()};
     }
-  } else if (dynamic_cast<const VertexArrayMesh*>(object)) {
-    Note("VertexArrayMesh");
-    state_.lighting = false;
-    cullFront_ = true;
-  } else if (auto* m = dynamic_cast<const MeshObject*>(object)) {
-    MeshFaces(*m, m->showBounds == 1);  // a plain mesh kind
+    const uint32_t name = scene_->GetTexture(t.textureSlot);
+    if (t.bindsEmptySlot || name != Scene::kNoTexture) state_.bound = name;
+    Vec3 p[3];
+    float uv[3][2];
+    for (int k = 0; k < 3; ++k) {
+      p[k] = t.corner[k].position;
+      uv[k][0] = t.corner[k].s, uv[k][1] = t.corner[k].t;
+    }
+    EmitTriangle(p, uv, t.twoSided, t.leaf);
   }
-  // Markers and point-list sets draw nothing.
+  if (leaf && collect_) leafRuns_[leaf] = {objectFirstRun_, staticRuns_.size()};
+  blend_ = false;
+  if (d.restoresColour) std::memcpy(state_.colour, saved.colour, sizeof state_.colour);
+  if (d.lightingAfter != DrawnSwitch::kKept) state_.lighting = d.lightingAfter == DrawnSwitch::kOn;
+  if (d.cullsFrontAfter) cullFront_ = true;
+  if (d.bindsSlotAfter >= 0) state_.bound = scene_->GetTexture(d.bindsSlotAfter);
 }
 
 // Objects in draw order: the leading group by its fixed slot range, then the
@@ -366,33 +223,42 @@ void GatheredScene::GatherObject(const SceneObject* object, const Vec3& eye) {
 // was gathered with.
 void GatheredScene::Walk(const Vec3& eye, Pass pass) {
   const uint32_t lead = static_cast<uint32_t>(profile_->leadingGroupSize);
-  const uint32_t slots = static_cast<uint32_t>(Scene::kObjectSlots);
-  const uint32_t n = std::min(scene_->objectCount, slots);
-  const uint32_t end = std::min(std::max(n, lead), slots);
+  const std::size_t slots = static_cast<std::size_t>(Scene::kObjectSlots);
   state_ = frameStart_;
   if (pass == Pass::kBuild) {
-    entry_.assign(end, DrawState());
-    exit_.assign(end, DrawState());
+    entry_.assign(slots, DrawState());
+    exit_.assign(slots, DrawState());
+    followsEye_.assign(slots, false);
     orderedStatic_.clear();
     staticRuns_.clear();
     leafRuns_.clear();
-    objectRuns_.assign(end, {0, 0});
+    objectRuns_.assign(slots, {0, 0});
   }
   orderedDynamic_.clear();
   dynamicRuns_.clear();
   frameRuns_.clear();
-  for (uint32_t i = 0; i < end; ++i) {
-    const SceneObject* object = scene_->objects[i];
-    if (!object) continue;
+  visibleLeaves_.clear();
+  // The whole octree is gathered and each frame draws its visible leaves.
+  DrawRule rule;
+  rule.fade = true;
+  rule.polygonBindsEmptySlot = profile_->polygonBindsEmptySlot;
+  for (uint32_t i : DrawnScene::DrawOrder(*scene_, *profile_)) {
+    SceneObject* object = scene_->objects[i];
     section_ = i < lead ? 0 : 1;
-    dynamic_ = FollowsEye(object);
-    if (pass == Pass::kBuild || dynamic_) {
+    DrawnObject drawn;
+    const bool gather = pass == Pass::kBuild || followsEye_[i];
+    if (gather) {
+      if (!DrawnScene::CollectObject(*object, eye, rule, drawn)) continue;
+      followsEye_[i] = drawn.followsEye;
+    }
+    dynamic_ = followsEye_[i];
+    if (gather) {
       if (!dynamic_) entry_[i] = state_;
       collect_ = true;
       std::vector<Run>& runs = dynamic_ ? dynamicRuns_ : staticRuns_;
       objectFirstRun_ = runs.size();
       const std::size_t first = objectFirstRun_;
-      GatherObject(object, eye);
+      GatherObject(drawn);
       if (!dynamic_) {
         exit_[i] = state_;
         objectRuns_[i] = {first, runs.size()};
@@ -412,7 +278,7 @@ void GatheredScene::Walk(const Vec3& eye, Pass pass) {
     } else {
       rebuild_ = true;  // follow the object's state without keeping its faces
       collect_ = false;
-      GatherObject(object, eye);
+      if (DrawnScene::CollectObject(*object, eye, rule, drawn)) GatherObject(drawn);
       collect_ = true;
     }
   }
@@ -420,29 +286,20 @@ void GatheredScene::Walk(const Vec3& eye, Pass pass) {
 }
 
 // A static object's runs for this frame: all of them, or for an octree the
-// runs of the leaves that the last cull left visible, in draw order.
+// runs of the leaves that the last cull left visible, in draw order (which
+// the per-texture limit draws too).
 void GatheredScene::AppendStaticRuns(uint32_t slot, const SceneObject* object) {
   auto append = [&](std::pair<std::size_t, std::size_t> r) {
     frameRuns_.insert(frameRuns_.end(), staticRuns_.begin() + static_cast<std::ptrdiff_t>(r.first),
                       staticRuns_.begin() + static_cast<std::ptrdiff_t>(r.second));
   };
-  const auto* octree = dynamic_cast<const OctreeMesh*>(object);
-  if (!octree) {
+  if (!DrawnScene::VisibleLeaves(*object, leaves_)) {
     append(objectRuns_[slot]);
     return;
   }
-  std::vector<const OctreeNode*> stack;
-  if (octree->root) stack.push_back(octree->root);
-  while (!stack.empty()) {
-    const OctreeNode* node = stack.back();
-    stack.pop_back();
-    if (node->visible == 0) continue;
-    if (node->isLeaf != 1) {
-      for (int k = 7; k >= 0; --k)
-        if (node->children[k]) stack.push_back(node->children[k]);
-      continue;
-    }
-    const auto it = leafRuns_.find(node);
+  for (const void* leaf : leaves_) {
+    visibleLeaves_.insert(leaf);
+    const auto it = leafRuns_.find(leaf);
     if (it != leafRuns_.end()) append(it->second);
   }
 }
@@ -478,6 +335,7 @@ void GatheredScene::Build(const Scene& scene, const VenueProfile& profile, const
   keyIndex_.clear();
   order_.clear();
   staticVertices_.clear();
+  staticSegments_.clear();
   dynamicVertices_.clear();
   notGathered_.clear();
   cullFront_ = false;
@@ -504,6 +362,7 @@ void GatheredScene::Build(const Scene& scene, const VenueProfile& profile, const
   if (state_ != start) {  // not yet in step with the real frames: go round once more
     frameStart_ = state_;
     for (auto& v : staticVertices_) v.clear();
+    for (auto& v : staticSegments_) v.clear();
     for (auto& v : dynamicVertices_) v.clear();
     Walk(eye, Pass::kBuild);
   }
@@ -521,6 +380,7 @@ void GatheredScene::Prepare(const Vec3& eye) {
   if (rebuild_) {  // a state that static faces were gathered under has changed
     ++rebuilds_;
     for (auto& v : staticVertices_) v.clear();
+    for (auto& v : staticSegments_) v.clear();
     for (auto& v : dynamicVertices_) v.clear();
     frameStart_ = start;
     Walk(eye, Pass::kBuild);
@@ -573,15 +433,35 @@ void GatheredScene::Draw(const Vec3& eye) {
       profile_->leadingDepthFunc ? profile_->leadingDepthFunc : profile_->restDepthFunc;
   int section = -1;
   int blend = -1;
+  int cullOff = 0;  // culling is on from BeginLimitState
   uint32_t bound = 0xFFFFFFFEu;
   frameTriangles_ = frameDrawCalls_ = frameBinds_ = 0;
   for (std::size_t k = 0; k < order_.size(); ++k) {
     const BatchKey& key = order_[k];
-    // Keys first seen after the last build have no static faces.
-    const std::pair<uint64_t, uint64_t> none{0, 0};
-    const auto range =
-        key.dynamic ? dynamicRanges[k] : (k < staticRanges_.size() ? staticRanges_[k] : none);
-    if (range.second == 0) continue;
+    // The key's vertices this frame: its stream range, or the segments of
+    // its static range outside octree leaves or in the visible ones, next
+    // ones joined. Keys first seen after the last build have no static faces.
+    firsts_.clear();
+    counts_.clear();
+    uint64_t vertices = 0;
+    auto add = [&](uint64_t first, uint64_t count) {
+      if (count == 0) return;
+      vertices += count;
+      if (!firsts_.empty() &&
+          static_cast<uint64_t>(firsts_.back()) + static_cast<uint64_t>(counts_.back()) == first) {
+        counts_.back() += static_cast<GLsizei>(count);
+        return;
+      }
+      firsts_.push_back(static_cast<GLint>(first));
+      counts_.push_back(static_cast<GLsizei>(count));
+    };
+    if (key.dynamic)
+      add(dynamicRanges[k].first, dynamicRanges[k].second);
+    else if (k < staticRanges_.size())
+      for (const Segment& segment : staticSegments_[k])
+        if (!segment.leaf || visibleLeaves_.count(segment.leaf))
+          add(staticRanges_[k].first + segment.first, segment.count);
+    if (vertices == 0) continue;
     source.Use(key.dynamic);
     if (key.section != section) {
       section = key.section;
@@ -594,23 +474,39 @@ void GatheredScene::Draw(const Vec3& eye) {
       else
         glDisable(GL_BLEND);
     }
+    // One call per key: glMultiDrawArrays over its ranges where there is.
+    auto send = [&](GLenum mode) {
+      if (api_.multiDrawArrays && firsts_.size() > 1) {
+        api_.multiDrawArrays(mode, firsts_.data(), counts_.data(),
+                             static_cast<GLsizei>(firsts_.size()));
+        ++frameDrawCalls_;
+        return;
+      }
+      for (std::size_t r = 0; r < firsts_.size(); ++r) glDrawArrays(mode, firsts_[r], counts_[r]);
+      frameDrawCalls_ += firsts_.size();
+    };
     if (key.outline) {
       glDisable(GL_TEXTURE_2D);
       glDisable(GL_DEPTH_TEST);
-      glDrawArrays(GL_LINES, static_cast<GLint>(range.first), static_cast<GLsizei>(range.second));
+      send(GL_LINES);
       glEnable(GL_DEPTH_TEST);
       glEnable(GL_TEXTURE_2D);
     } else {
+      if (key.cullOff != cullOff) {
+        cullOff = key.cullOff;
+        if (cullOff)
+          glDisable(GL_CULL_FACE);
+        else
+          glEnable(GL_CULL_FACE);
+      }
       if (key.texture != bound) {
         bound = key.texture;
         glBindTexture(GL_TEXTURE_2D, bound);
         ++frameBinds_;
       }
-      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(range.first),
-                   static_cast<GLsizei>(range.second));
-      frameTriangles_ += range.second / 3;
+      send(GL_TRIANGLES);
+      frameTriangles_ += vertices / 3;
     }
-    ++frameDrawCalls_;
   }
   EndLimitState();
 }

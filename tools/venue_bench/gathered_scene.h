@@ -1,17 +1,17 @@
 // The limit a frame is measured against: the triangles that Scene::Draw sends,
-// gathered from the loaded scene into world coordinates with the colour,
-// texture and blend state each one is drawn with, and drawn from vertex
-// buffers with one glDrawArrays per texture and state.
+// as the shared gatherer (DrawnScene) reports them, with the colour, texture
+// and blend state each one is drawn with, drawn from vertex buffers with one
+// call per texture and state (glMultiDrawArrays over its ranges).
 //
-// Each kind's own rules place its vertices: z negated for the mesh kinds
-// (MeshObject draw, backdrops, fading panel, octree), as stored for polygon
-// meshes, the posed vertices for articulated meshes; the backdrops follow the
-// eye and the fading kinds appear within 64 units of it, so those are gathered
-// again every frame into a stream buffer. The GL state the real draws pass
-// from object to object (lighting, current colour, bound texture) is followed
-// object by object, so a face gets the colour the fixed pipeline gives it:
-// the global ambient term when lit, the current colour when not. Two-sided
-// faces are sent in both windings, so culling can stay on for every batch.
+// The gatherer places the vertices and says what each draw does to the
+// state; this class follows that state from object to object (lighting,
+// current colour, bound texture), so a face gets the colour the fixed
+// pipeline gives it: the global ambient term when lit, the current colour
+// when not. The kinds that follow the eye (the backdrops, the fading kinds)
+// are gathered again every frame into a stream buffer; the rest once. Of the
+// octree only the leaves the last cull left visible are drawn, and two-sided
+// faces are sent once, in batches with culling off: the limit draws the
+// engine's triangles and no others.
 //
 // The order-keeping limit (DrawOrdered) draws the same gathered triangles in
 // the order the real frame sends them: one glDrawArrays per run of faces that
@@ -35,15 +35,15 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "render/vector_math.h"
+#include "tools/common/drawn_scene.h"
 #include "tools/venue_bench/buffer_api.h"
 
 class Scene;
 class SceneObject;
-class MeshObject;
-struct OctreeNode;
 struct VenueProfile;
 
 struct LimitVertex {
@@ -95,6 +95,7 @@ class GatheredScene {
     uint8_t section;  // 0: the leading group, 1: the rest
     uint8_t outline;  // 1: bounds lines, drawn without texture and depth test
     uint8_t blend;
+    uint8_t cullOff;  // two-sided faces, drawn with culling off
     uint8_t dynamic;
     uint32_t texture;
     bool operator<(const BatchKey& o) const;
@@ -116,20 +117,26 @@ class GatheredScene {
     uint64_t first, count;
   };
 
+  // Vertices [first, first + count) of a key's static vertices, all of one
+  // octree leaf (or of none).
+  struct Segment {
+    const void* leaf;
+    uint64_t first, count;
+  };
+
   void Walk(const Vec3& eye, Pass pass);
-  void GatherObject(const SceneObject* object, const Vec3& eye);
-  void MeshFaces(const MeshObject& m, bool withBounds);
-  void PlacedFaces(const MeshObject& m, const float* rotation, const Vec3& offset);
+  void GatherObject(const DrawnObject& drawn);
   void Prepare(const Vec3& eye);
   void AppendStaticRuns(uint32_t slot, const SceneObject* object);
   void BeginLimitState();
   void EndLimitState();
   LimitVertex Vertex(const Vec3& p, float u, float v, bool outline) const;
-  void Emit(const Vec3& p, float u, float v, bool outline = false);
+  void Emit(const Vec3& p, float u, float v, bool cullOff, bool outline = false,
+            const void* leaf = nullptr);
   void EmitOrdered(const Vec3& p, float u, float v, bool outline, bool cullOff);
-  void EmitTriangle(const Vec3 p[3], const float uv[3][2], bool twoSided);
+  void EmitTriangle(const Vec3 p[3], const float uv[3][2], bool twoSided, const void* leaf);
   void Note(const char* kind);
-  std::vector<LimitVertex>& Sink(bool outline);
+  std::vector<LimitVertex>& Sink(bool outline, bool cullOff, const void* leaf);
   void UploadStatic();
 
   const Scene* scene_ = nullptr;
@@ -140,6 +147,9 @@ class GatheredScene {
   std::map<BatchKey, int> keyIndex_;
   std::vector<BatchKey> order_;
   std::vector<std::vector<LimitVertex>> staticVertices_, dynamicVertices_;
+  std::vector<std::vector<Segment>> staticSegments_;  // per key
+  std::vector<GLint> firsts_;                         // one key's ranges this frame
+  std::vector<GLsizei> counts_;
   std::vector<LimitVertex> staticData_, streamData_;
   std::vector<std::pair<uint64_t, uint64_t>> staticRanges_;  // first, count per key
   uint64_t staticVertexCount_ = 0;
@@ -149,7 +159,9 @@ class GatheredScene {
   std::vector<LimitVertex> orderedStatic_, orderedDynamic_;
   std::vector<Run> staticRuns_, dynamicRuns_, frameRuns_;
   std::vector<std::pair<std::size_t, std::size_t>> objectRuns_;  // static runs [first, last)
-  std::unordered_map<const OctreeNode*, std::pair<std::size_t, std::size_t>> leafRuns_;
+  std::unordered_map<const void*, std::pair<std::size_t, std::size_t>> leafRuns_;
+  std::unordered_set<const void*> visibleLeaves_;  // octree leaves the last cull left visible
+  std::vector<const void*> leaves_;
   std::size_t objectFirstRun_ = 0;  // runs before it belong to earlier objects (or leaves)
   unsigned orderedStaticBuffer_ = 0, orderedStreamBuffer_ = 0;
 
@@ -157,6 +169,7 @@ class GatheredScene {
   DrawState state_;
   DrawState frameStart_;
   std::vector<DrawState> entry_, exit_;  // per object slot, from the last build
+  std::vector<bool> followsEye_;         // per object slot: gathered again every frame
   uint8_t section_ = 0;
   bool blend_ = false;
   bool dynamic_ = false;

@@ -22,26 +22,15 @@
 #include "app/app_main.h"
 #include "app/platform.h"
 #include "app/window_proc.h"
-#include "objects/articulated_mesh.h"
-#include "objects/backdrop.h"
-#include "objects/fading_mesh.h"
-#include "objects/fading_panel.h"
-#include "objects/height_field.h"
-#include "objects/light.h"
-#include "objects/marker.h"
-#include "objects/outlined_mesh.h"
-#include "objects/point_list_set.h"
-#include "objects/polygon_mesh.h"
-#include "objects/translucent_backdrop.h"
 #include "render/camera.h"
 #include "render/gl_api.h"
 #include "render/gl_device.h"
 #include "scene/allocation.h"
 #include "scene/scene.h"
-#include "surfaces/octree_mesh.h"
-#include "surfaces/vertex_array_mesh.h"
-#include "surfaces/wave_surface.h"
+#include "tools/common/drawn_scene.h"
+#include "tools/common/engine_session.h"
 #include "tools/common/tool_args.h"
+#include "tools/venue_bench/camera_path.h"
 #include "tools/venue_bench/frame_counts.h"
 #include "tools/venue_bench/gathered_scene.h"
 #include "tools/venue_bench/gl_calls.h"
@@ -83,8 +72,9 @@ tool_args::ToolInfo Info() {
       "         drawn from vertex buffers, one draw call per texture and state, each\n"
       "         limit frame right after the real one from the same camera (and each\n"
       "         limit load after a real one); the ratio of the frame times, and the\n"
-      "         pixels (of 800 x 600) whose colour differs by more than 8 steps\n"
-      "         between the two pictures;\n"
+      "         pixels (of 800 x 600) whose colour differs at all between the two\n"
+      "         pictures (0: byte-identical), beside those that differ by more than\n"
+      "         8 steps;\n"
       "  ordered the order-keeping limit: the same gathered triangles in draw order,\n"
       "         one draw call per run of faces sharing texture and state, with the\n"
       "         real frame's sequence of texture and state changes (each ordered\n"
@@ -124,23 +114,6 @@ struct Options {
   std::string images;
 };
 
-// The camera path: one key command before each path frame. Turns of pi/64,
-// steps of 15 view-vector lengths, rises of 3 units; it ends where it began.
-std::vector<uint32_t> CameraPath() {
-  struct Segment {
-    uint32_t key;
-    int repeat;
-  };
-  const Segment segments[] = {
-      {platform::VK_LEFT, 32}, {platform::VK_RIGHT, 64}, {platform::VK_LEFT, 32},
-      {platform::VK_UP, 1},    {platform::VK_DOWN, 1},   {platform::VK_PRIOR, 2},
-      {platform::VK_NEXT, 2},  {platform::VK_LEFT, 128},
-  };
-  std::vector<uint32_t> keys;
-  for (const Segment& s : segments) keys.insert(keys.end(), s.repeat, s.key);
-  return keys;
-}
-
 double Milliseconds(std::chrono::steady_clock::time_point a,
                     std::chrono::steady_clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
@@ -167,47 +140,6 @@ Summary Summarise(std::vector<double> v) {
   s.min = v.front();
   s.max = v.back();
   return s;
-}
-
-const char* KindOf(const SceneObject* o) {
-  if (dynamic_cast<const FadingPanel*>(o)) return "FadingPanel";
-  if (dynamic_cast<const FadingMesh*>(o)) return "FadingMesh";
-  if (dynamic_cast<const OutlinedMesh*>(o)) return "OutlinedMesh";
-  if (dynamic_cast<const TranslucentBackdrop*>(o)) return "TranslucentBackdrop";
-  if (dynamic_cast<const Backdrop*>(o)) return "Backdrop";
-  if (dynamic_cast<const HeightField*>(o)) return "HeightField";
-  if (dynamic_cast<const WaveSurface*>(o)) return "WaveSurface";
-  if (dynamic_cast<const PolygonMesh*>(o)) return "PolygonMesh";
-  if (dynamic_cast<const ArticulatedMesh*>(o)) return "ArticulatedMesh";
-  if (dynamic_cast<const OctreeMesh*>(o)) return "OctreeMesh";
-  if (dynamic_cast<const VertexArrayMesh*>(o)) return "VertexArrayMesh";
-  if (dynamic_cast<const Marker*>(o)) return "Marker";
-  if (dynamic_cast<const PointListSet*>(o)) return "PointListSet";
-  return "other";
-}
-
-uint64_t OctreeTriangles(const OctreeNode* node) {
-  if (!node) return 0;
-  if (node->isLeaf == 1) return node->faceCount;
-  uint64_t n = 0;
-  for (const OctreeNode* child : node->children) n += OctreeTriangles(child);
-  return n;
-}
-
-// Triangles the scene holds (quads count two), drawn or not.
-uint64_t StoredTriangles(const SceneObject* o) {
-  auto polygon = [](const PolygonFace* f, uint32_t n) {
-    uint64_t t = 0;
-    for (uint32_t i = 0; i < n; ++i) t += f[i].Corners() == 4 ? 2 : 1;
-    return t;
-  };
-  if (auto* p = dynamic_cast<const PolygonMesh*>(o)) return polygon(p->polygonFaces, p->faceCount);
-  if (auto* a = dynamic_cast<const ArticulatedMesh*>(o))
-    return polygon(a->polygonFaces, a->faceCount);
-  if (dynamic_cast<const HeightField*>(o) || dynamic_cast<const WaveSurface*>(o)) return 0;
-  if (auto* m = dynamic_cast<const MeshObject*>(o)) return m->faceCount;
-  if (auto* t = dynamic_cast<const OctreeMesh*>(o)) return OctreeTriangles(t->root);
-  return 0;
 }
 
 Vec3 CurrentEye() {
@@ -246,16 +178,44 @@ std::vector<uint8_t> ReadPicture() {
   return pixels;
 }
 
-uint64_t DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-  uint64_t n = 0;
-  for (std::size_t i = 0; i + 3 < a.size(); i += 4)
-    for (int c = 0; c < 3; ++c)
-      if (std::abs(static_cast<int>(a[i + c]) - static_cast<int>(b[i + c])) > kPixelTolerance) {
-        ++n;
-        break;
+// How far a limit's pictures are from the real ones, over the start view and
+// the checked views of the path: pixels whose red, green or blue differs at
+// all (0: byte-identical pictures), pixels that differ by more than
+// kPixelTolerance steps in one of them, and the largest difference.
+struct PictureDifference {
+  struct Count {
+    uint64_t start = 0, pathMax = 0, pathSum = 0;
+    double pathMean = 0;
+  };
+  Count exact, beyondTolerance;
+  int maxSteps = 0;
+
+  void Compare(const std::vector<uint8_t>& real, const std::vector<uint8_t>& limit, bool start) {
+    uint64_t differing = 0, beyond = 0;
+    for (std::size_t i = 0; i + 3 < real.size(); i += 4) {
+      int steps = 0;
+      for (int c = 0; c < 3; ++c)
+        steps = std::max(steps,
+                         std::abs(static_cast<int>(real[i + c]) - static_cast<int>(limit[i + c])));
+      differing += steps > 0 ? 1 : 0;
+      beyond += steps > kPixelTolerance ? 1 : 0;
+      maxSteps = std::max(maxSteps, steps);
+    }
+    for (auto [count, n] :
+         {std::pair<Count*, uint64_t>{&exact, differing}, {&beyondTolerance, beyond}}) {
+      if (start) {
+        count->start = n;
+      } else {
+        count->pathMax = std::max(count->pathMax, n);
+        count->pathSum += n;
       }
-  return n;
-}
+    }
+  }
+  void Finish(int checkpoints) {
+    for (Count* c : {&exact, &beyondTolerance})
+      c->pathMean = checkpoints ? static_cast<double>(c->pathSum) / checkpoints : 0.0;
+  }
+};
 
 // Pixels of the picture not left at the clear colour (opaque green).
 uint64_t DrawnPixels(const std::vector<uint8_t>& rgba) {
@@ -375,8 +335,7 @@ struct OrderedLimit {
   const char* key;    // its JSON object
   const char* label;  // its rows in the table
   LimitPhase start, path;
-  uint64_t startDiffering = 0, pathMaxDiffering = 0, differingSum = 0;
-  double pathMeanDiffering = 0;
+  PictureDifference pictures;
 };
 
 struct Report {
@@ -392,15 +351,15 @@ struct Report {
   LoadLimit load;
   FramePhase start, path;
   LimitPhase limitStart, limitPath;
-  OrderedLimit ordered{GatheredScene::Submission::kArrays, "ordered", "order", {}, {}};
+  OrderedLimit ordered{GatheredScene::Submission::kArrays, "ordered", "order", {}, {}, {}};
   OrderedLimit immediate{
-      GatheredScene::Submission::kImmediate, "ordered_immediate", "immed", {}, {}};
+      GatheredScene::Submission::kImmediate, "ordered_immediate", "immed", {}, {}, {}};
   bool buffers = false;
   int rebuilds = 0;
   uint64_t limitStaticTriangles = 0;
   std::vector<std::string> notGathered, uncounted;
-  uint64_t startDrawn = 0, startDiffering = 0, pathMaxDiffering = 0;
-  double pathMeanDiffering = 0;
+  uint64_t startDrawn = 0;
+  PictureDifference pictures;  // of the per-texture limit
   int checkpoints = 0;
 };
 
@@ -481,6 +440,18 @@ void CountsJson(Json& j, const FrameCounts& c) {
   j.Int("binds", c.binds);
   j.Int("draw_calls", c.drawCalls);
   j.Int("objects_drawn", c.objectsDrawn);
+}
+
+// "differing": pixels that differ at all; "beyond_tolerance": by more than
+// the tolerance; "max_steps": the largest difference in one channel.
+void Differences(Json& j, const PictureDifference& d) {
+  j.Int("start_differing", d.exact.start);
+  j.Int("path_max_differing", d.exact.pathMax);
+  j.Num("path_mean_differing", d.exact.pathMean);
+  j.Int("start_beyond_tolerance", d.beyondTolerance.start);
+  j.Int("path_max_beyond_tolerance", d.beyondTolerance.pathMax);
+  j.Num("path_mean_beyond_tolerance", d.beyondTolerance.pathMean);
+  j.Int("max_steps", static_cast<uint64_t>(d.maxSteps));
 }
 
 void PrintJson(const Report& r) {
@@ -567,9 +538,7 @@ void PrintJson(const Report& r) {
   for (const OrderedLimit* o : {&r.ordered, &r.immediate}) {
     j.Open(o->key);
     limitFigures(o->start, o->path, true);
-    j.Int("start_differing", o->startDiffering);
-    j.Int("path_max_differing", o->pathMaxDiffering);
-    j.Num("path_mean_differing", o->pathMeanDiffering);
+    Differences(j, o->pictures);
     j.Close();
   }
   j.Int("state_rebuilds", static_cast<uint64_t>(r.rebuilds));
@@ -579,10 +548,8 @@ void PrintJson(const Report& r) {
   j.Int("tolerance_steps", kPixelTolerance);
   j.Int("pixels", static_cast<uint64_t>(kWindowWidth) * kWindowHeight);
   j.Int("start_drawn", r.startDrawn);
-  j.Int("start_differing", r.startDiffering);
+  Differences(j, r.pictures);
   j.Int("path_checkpoints", static_cast<uint64_t>(r.checkpoints));
-  j.Int("path_max_differing", r.pathMaxDiffering);
-  j.Num("path_mean_differing", r.pathMeanDiffering);
   j.Close();
   j.Close();
   std::printf("%s\n", j.Text().c_str());
@@ -669,19 +636,22 @@ void PrintTable(const Report& r) {
   std::printf("  start picture: %llu of %.0f pixels drawn over the clear colour\n",
               static_cast<unsigned long long>(r.startDrawn), pixels);
   std::printf(
-      "  pictures differing by more than %d steps: start %llu px (%.3f%%), path max %llu "
-      "px (%.3f%%) over %d views\n",
-      kPixelTolerance, static_cast<unsigned long long>(r.startDiffering),
-      100.0 * static_cast<double>(r.startDiffering) / pixels,
-      static_cast<unsigned long long>(r.pathMaxDiffering),
-      100.0 * static_cast<double>(r.pathMaxDiffering) / pixels, r.checkpoints);
-  std::printf(
-      "  order-keeping limit's pictures differing: start %llu px, path max %llu px; in "
-      "immediate mode: start %llu px, path max %llu px\n",
-      static_cast<unsigned long long>(r.ordered.startDiffering),
-      static_cast<unsigned long long>(r.ordered.pathMaxDiffering),
-      static_cast<unsigned long long>(r.immediate.startDiffering),
-      static_cast<unsigned long long>(r.immediate.pathMaxDiffering));
+      "  pictures differing at all (beyond %d steps): start %llu (%llu) px, path max %llu (%llu) "
+      "px over %d views, by up to %d steps\n",
+      kPixelTolerance, static_cast<unsigned long long>(r.pictures.exact.start),
+      static_cast<unsigned long long>(r.pictures.beyondTolerance.start),
+      static_cast<unsigned long long>(r.pictures.exact.pathMax),
+      static_cast<unsigned long long>(r.pictures.beyondTolerance.pathMax), r.checkpoints,
+      r.pictures.maxSteps);
+  for (const OrderedLimit* o : {&r.ordered, &r.immediate})
+    std::printf(
+        "  %s limit's pictures differing at all (beyond %d steps): start %llu (%llu) px, path "
+        "max %llu (%llu) px, by up to %d steps\n",
+        o->how == GatheredScene::Submission::kArrays ? "order-keeping" : "immediate-mode",
+        kPixelTolerance, static_cast<unsigned long long>(o->pictures.exact.start),
+        static_cast<unsigned long long>(o->pictures.beyondTolerance.start),
+        static_cast<unsigned long long>(o->pictures.exact.pathMax),
+        static_cast<unsigned long long>(o->pictures.beyondTolerance.pathMax), o->pictures.maxSteps);
   if (!r.notGathered.empty()) {
     std::printf("  not gathered for the limit:");
     for (const std::string& s : r.notGathered) std::printf(" %s", s.c_str());
@@ -728,29 +698,26 @@ int main(int argc, char** argv) {
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd)) images = std::string(cwd) + "/" + images;
   }
-  if (chdir(options.data.c_str()) != 0) {
-    std::fprintf(stderr, "venue_bench: cannot enter %s: %s\n", options.data.c_str(),
-                 std::strerror(errno));
-    return 1;
-  }
-  const VenueProfile& profile = options.venue == "hockey" ? HockeyProfile() : BasketballProfile();
+  const VenueProfile& profile = *ProfileNamed(options.venue);
   const std::vector<uint32_t> keys = CameraPath();
 
   Report r;
   r.options = options;
   r.frames = options.frames > 0 ? options.frames : static_cast<int>(keys.size());
   r.pathKeys = static_cast<int>(keys.size());
+  // A caller that chose drivers keeps them; otherwise no display is needed.
+  EngineSession::UseOffscreenDrivers(true);
+  EngineSession session;
+  std::string error;
+  bool started = false;
   r.startupMs = TimeMs([&] {
-    // A caller that chose drivers keeps them; otherwise no display is needed.
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    SetActiveProfile(profile);
-    if (const char* error = StartApp()) {
-      std::fprintf(stderr, "venue_bench: start-up failed: %s\n", error);
-      std::exit(1);
-    }
-    glFinish();
+    started = session.Start(profile, options.data, error);
+    if (started) glFinish();
   });
+  if (!started) {
+    std::fprintf(stderr, "venue_bench: %s\n", error.c_str());
+    return 1;
+  }
 
   if (options.profile) {
     for (int i = 0; i < kWarmUpFrames; ++i) {
@@ -778,7 +745,6 @@ int main(int argc, char** argv) {
         static_cast<unsigned long long>(total.beginEnd),
         static_cast<unsigned long long>(total.binds),
         static_cast<unsigned long long>(total.drawCalls));
-    EndApp();
     return 0;
   }
 
@@ -805,11 +771,14 @@ int main(int argc, char** argv) {
 
   Scene& scene = *g_scene;
   r.objects = 0;
+  // Every object with every triangle it holds, drawn from here or not.
   for (uint32_t i = 0; i < scene.objectCount && i < static_cast<uint32_t>(Scene::kObjectSlots); ++i)
-    if (const SceneObject* o = scene.objects[i]) {
+    if (SceneObject* o = scene.objects[i]) {
       ++r.objects;
-      ++r.kinds[KindOf(o)];
-      r.storedTriangles += StoredTriangles(o);
+      DrawnObject held;
+      if (!DrawnScene::CollectObject(*o, CurrentEye(), held)) held.kindName = "other";
+      ++r.kinds[held.kindName];
+      r.storedTriangles += held.triangles.size();
     }
   r.textures = scene.textureCount;
 
@@ -907,16 +876,15 @@ int main(int argc, char** argv) {
   std::vector<uint8_t> real, gathered, ordered, immediate;
   DrawAll(limit, real, gathered, ordered, immediate);
   r.startDrawn = DrawnPixels(real);
-  r.startDiffering = DifferingPixels(real, gathered);
-  r.ordered.startDiffering = DifferingPixels(real, ordered);
-  r.immediate.startDiffering = DifferingPixels(real, immediate);
+  r.pictures.Compare(real, gathered, true);
+  r.ordered.pictures.Compare(real, ordered, true);
+  r.immediate.pictures.Compare(real, immediate, true);
   if (!images.empty()) {
     WritePpm(images + "/" + options.venue + "-real.ppm", real);
     WritePpm(images + "/" + options.venue + "-limit.ppm", gathered);
     WritePpm(images + "/" + options.venue + "-ordered.ppm", ordered);
     WritePpm(images + "/" + options.venue + "-immediate.ppm", immediate);
   }
-  uint64_t differingSum = 0;
   for (std::size_t i = 0; i < keys.size(); ++i) {
     HandleKey(keys[i]);
     if ((i + 1) % kCheckpointEvery != 0) continue;
@@ -930,22 +898,13 @@ int main(int argc, char** argv) {
       WritePpm(images + "/" + options.venue + name + "-ordered.ppm", ordered);
       WritePpm(images + "/" + options.venue + name + "-immediate.ppm", immediate);
     }
-    const uint64_t d = DifferingPixels(real, gathered);
-    differingSum += d;
-    r.pathMaxDiffering = std::max(r.pathMaxDiffering, d);
-    const std::pair<OrderedLimit*, const std::vector<uint8_t>*> orderedPictures[] = {
-        {&r.ordered, &ordered}, {&r.immediate, &immediate}};
-    for (const auto& [o, picture] : orderedPictures) {
-      const uint64_t differing = DifferingPixels(real, *picture);
-      o->differingSum += differing;
-      o->pathMaxDiffering = std::max(o->pathMaxDiffering, differing);
-    }
+    r.pictures.Compare(real, gathered, false);
+    r.ordered.pictures.Compare(real, ordered, false);
+    r.immediate.pictures.Compare(real, immediate, false);
     ++r.checkpoints;
   }
-  r.pathMeanDiffering = r.checkpoints ? static_cast<double>(differingSum) / r.checkpoints : 0.0;
-  for (OrderedLimit* o : orderedLimits)
-    o->pathMeanDiffering =
-        r.checkpoints ? static_cast<double>(o->differingSum) / r.checkpoints : 0.0;
+  r.pictures.Finish(r.checkpoints);
+  for (OrderedLimit* o : orderedLimits) o->pictures.Finish(r.checkpoints);
   r.rebuilds = limit.Rebuilds();
   r.notGathered = limit.NotGathered();
   gatheredScene.reset();
@@ -955,6 +914,5 @@ int main(int argc, char** argv) {
     PrintJson(r);
   else
     PrintTable(r);
-  EndApp();
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include "scene/data_path.h"
 #include "tools/common/targa_writer.h"
 
 namespace {
@@ -25,13 +26,6 @@ std::string LowerCase(std::string s) {
 std::string BaseName(const std::string& listPath) {
   const size_t cut = listPath.find_last_of("\\/");
   return cut == std::string::npos ? listPath : listPath.substr(cut + 1);
-}
-
-std::string DiskPath(const std::string& listPath) {
-  std::string s = listPath;
-  for (char& c : s)
-    if (c == '\\') c = '/';
-  return s;
 }
 
 int SceneFileBuild::Embed(const Image& image) {
@@ -92,13 +86,13 @@ bool VenueBuild::Write(const std::string& outDir, const ImageMaker& images,
     return path.string();
   };
   for (const SceneFileBuild& file : files_) {
-    const std::string path = prepare(DiskPath(file.group().sceneFile));
+    const std::string path = prepare(WithSlashes(file.group().sceneFile));
     if (!file.writer.Save(path)) {
       error = "cannot write " + path;
       return false;
     }
     for (const char* image : file.group().targaFiles) {
-      const std::string relative = DiskPath(image);
+      const std::string relative = WithSlashes(image);
       if (!written.insert(LowerCase(relative)).second) continue;
       const std::string target = prepare(relative);
       if (!SaveTarga(target, images(LowerCase(BaseName(image))))) {

@@ -75,4 +75,3 @@ class VenueBuild {
 
 std::string LowerCase(std::string s);
 std::string BaseName(const std::string& listPath);  // after the last '\' or '/'
-std::string DiskPath(const std::string& listPath);  // '\' -> '/'

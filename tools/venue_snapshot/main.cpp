@@ -20,6 +20,7 @@
 #include "scene/scene.h"
 #include "tools/venue_snapshot/demo_scene.h"
 #include "tools/common/venue_checker.h"
+#include "tools/common/engine_session.h"
 #include "tools/common/png_image.h"
 #include "tools/common/tool_args.h"
 #include "venues/venue_profile.h"
@@ -227,18 +228,12 @@ RgbImage ReadBackBuffer(int width, int height) {
 }
 
 int Run(const Options& o) {
-  const VenueProfile& profile = o.venue == "hockey"       ? HockeyProfile()
-                                : o.venue == "basketball" ? BasketballProfile()
-                                                          : DemoProfile();
-  if (chdir(o.dataDir.c_str()) != 0) {
-    std::fprintf(stderr, "venue_snapshot: cannot enter %s: %s\n", o.dataDir.c_str(),
-                 std::strerror(errno));
-    return kRunError;
-  }
-  SetActiveProfile(profile);
-  if (const char* error = StartApp()) {
-    std::fprintf(stderr, "venue_snapshot: start-up failed: %s\n", error);
-    EndApp();
+  const VenueProfile* named = ProfileNamed(o.venue);
+  const VenueProfile& profile = named ? *named : DemoProfile();
+  EngineSession session;
+  std::string error;
+  if (!session.Start(profile, o.dataDir, error)) {
+    std::fprintf(stderr, "venue_snapshot: %s\n", error.c_str());
     return kRunError;
   }
   const bool allLoaded = ReportWhatDidNotLoad(profile);
@@ -261,9 +256,8 @@ int Run(const Options& o) {
     if (frame == o.frames - 1) image = ReadBackBuffer(g_glDevice->width, g_glDevice->height);
     g_glDevice->Swap();
   }
-  EndApp();
+  session.End();
   if (status != 0) return status;
-  std::string error;
   if (!WritePng(o.out, image, &error)) {
     std::fprintf(stderr, "venue_snapshot: %s\n", error.c_str());
     return kRunError;
@@ -284,8 +278,6 @@ int main(int argc, char** argv) {
   options.out = std::filesystem::absolute(options.out, ec).string();
   // Headless on the software rasteriser, with a sound device that opens
   // without hardware; the programs' own start-up needs both.
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+  EngineSession::UseOffscreenDrivers();
   return Run(options);
 }
