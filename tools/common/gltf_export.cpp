@@ -11,8 +11,61 @@
 #include <utility>
 
 #include "tools/common/image_codec.h"
+#include "tools/common/safe_file.h"
 
 namespace {
+
+// The length of the valid UTF-8 sequence at s[i], or 0 when none starts there
+// (overlong forms, surrogates and values past U+10FFFF are not valid).
+size_t Utf8SequenceAt(const std::string& s, size_t i) {
+  const auto byte = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
+  const uint8_t b = byte(i);
+  if (b < 0x80) return 1;
+  size_t n = 0;
+  uint32_t lowest = 0, value = 0;
+  if ((b & 0xE0) == 0xC0) {
+    n = 2, lowest = 0x80, value = b & 0x1F;
+  } else if ((b & 0xF0) == 0xE0) {
+    n = 3, lowest = 0x800, value = b & 0x0F;
+  } else if ((b & 0xF8) == 0xF0) {
+    n = 4, lowest = 0x10000, value = b & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  for (size_t k = 1; k < n; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    value = value << 6 | (byte(i + k) & 0x3F);
+  }
+  if (value < lowest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+  return n;
+}
+
+}  // namespace
+
+std::string GltfExport::Utf8Name(const std::string& name) {
+  // aiString holds at most 1023 bytes: stop at a whole character before that.
+  constexpr size_t kMaxBytes = 1023;
+  std::string out;
+  for (size_t i = 0; i < name.size();) {
+    const size_t n = Utf8SequenceAt(name, i);
+    const uint8_t b = static_cast<uint8_t>(name[i]);
+    // A byte that starts no valid sequence is read as Latin-1 (U+0080-U+00FF).
+    const std::string piece =
+        n > 0 ? name.substr(i, n)
+              : std::string{static_cast<char>(0xC0 | b >> 6), static_cast<char>(0x80 | (b & 0x3F))};
+    if (out.size() + piece.size() > kMaxBytes) break;
+    out += piece;
+    i += n > 0 ? n : 1;
+  }
+  return out;
+}
+
+namespace {
+
+aiString Name(const std::string& name) {
+  return aiString(GltfExport::Utf8Name(name));
+}
 
 struct MaterialKey {
   int32_t slot;
@@ -56,7 +109,7 @@ aiMatrix4x4 CameraMatrix(const ExportCamera& c) {
 aiMesh* MakeMesh(const std::string& name, const std::vector<const DrawnTriangle*>& triangles,
                  unsigned materialIndex) {
   auto* mesh = new aiMesh;
-  mesh->mName = aiString(name);
+  mesh->mName = Name(name);
   mesh->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
   mesh->mMaterialIndex = materialIndex;
   const unsigned n = static_cast<unsigned>(triangles.size());
@@ -104,7 +157,7 @@ aiTexture* MakeTexture(const SlotTexture& t, std::string& error) {
   std::strncpy(texture->achFormatHint, "png", sizeof texture->achFormatHint - 1);
   texture->pcData = new aiTexel[(png.size() + sizeof(aiTexel) - 1) / sizeof(aiTexel)];
   std::memcpy(texture->pcData, png.data(), png.size());
-  texture->mFilename = aiString(t.name);
+  texture->mFilename = Name(t.name);
   return texture;
 }
 
@@ -112,7 +165,7 @@ aiTexture* MakeTexture(const SlotTexture& t, std::string& error) {
 
 bool GltfExport::Write(const ExportScene& in, const std::string& path, std::string& error) {
   auto scene = std::make_unique<aiScene>();
-  scene->mRootNode = new aiNode(in.name.empty() ? "venue" : in.name);
+  scene->mRootNode = new aiNode(Name(in.name.empty() ? "venue" : in.name).C_Str());
 
   // Textures by slot, embedded in slot order.
   std::map<int32_t, unsigned> textureIndex;
@@ -156,7 +209,7 @@ bool GltfExport::Write(const ExportScene& in, const std::string& path, std::stri
       m->AddProperty(&mode, 1, AI_MATKEY_MAPPINGMODE_V_DIFFUSE(0));
     }
     if (key.twoSided) name += " two-sided";
-    aiString aiName(name);
+    const aiString aiName = Name(name);
     m->AddProperty(&aiName, AI_MATKEY_NAME);
     const int twoSided = key.twoSided ? 1 : 0;
     m->AddProperty(&twoSided, 1, AI_MATKEY_TWOSIDED);
@@ -171,12 +224,13 @@ bool GltfExport::Write(const ExportScene& in, const std::string& path, std::stri
   std::vector<aiNode*> nodes;
   std::map<std::string, std::vector<aiNode*>> fileChildren;
   for (const DrawnObject& o : in.objects) {
-    auto* node = new aiNode(o.name);
+    auto* node = new aiNode(Name(o.name).C_Str());
     if (!o.file.empty()) {
-      if (fileChildren.find(o.file) == fileChildren.end()) {
-        nodes.push_back(new aiNode(o.file));
+      const std::string file = Utf8Name(o.file);
+      if (fileChildren.find(file) == fileChildren.end()) {
+        nodes.push_back(new aiNode(file));
       }
-      fileChildren[o.file].push_back(node);
+      fileChildren[file].push_back(node);
     }
     if (o.isPoint) node->mTransformation = Translation(o.point);
     // One mesh per run of triangles with the same material, in draw order:
@@ -210,12 +264,12 @@ bool GltfExport::Write(const ExportScene& in, const std::string& path, std::stri
     fileChildren.erase(children);
   }
   for (const ExportPoint& l : in.lights) {
-    auto* node = new aiNode(l.name);
+    auto* node = new aiNode(Name(l.name).C_Str());
     node->mTransformation = Translation(l.position);
     nodes.push_back(node);
   }
   for (const ExportCamera& c : in.cameras) {
-    auto* node = new aiNode(c.name);
+    auto* node = new aiNode(Name(c.name).C_Str());
     node->mTransformation = CameraMatrix(c);
     nodes.push_back(node);
   }
@@ -237,7 +291,7 @@ bool GltfExport::Write(const ExportScene& in, const std::string& path, std::stri
     scene->mLights = new aiLight*[in.lights.size()];
     for (size_t i = 0; i < in.lights.size(); ++i) {
       auto* light = new aiLight;
-      light->mName = aiString(in.lights[i].name);
+      light->mName = Name(in.lights[i].name);
       light->mType = aiLightSource_POINT;
       light->mColorDiffuse = aiColor3D(1, 1, 1);
       light->mColorSpecular = aiColor3D(1, 1, 1);
@@ -251,7 +305,7 @@ bool GltfExport::Write(const ExportScene& in, const std::string& path, std::stri
     for (size_t i = 0; i < in.cameras.size(); ++i) {
       const ExportCamera& c = in.cameras[i];
       auto* camera = new aiCamera;
-      camera->mName = aiString(c.name);
+      camera->mName = Name(c.name);
       camera->mPosition = Ai(c.eye);
       camera->mLookAt = Ai(Vec3(c.target.x - c.eye.x, c.target.y - c.eye.y, c.target.z - c.eye.z));
       camera->mUp = Ai(c.up);
@@ -263,10 +317,15 @@ bool GltfExport::Write(const ExportScene& in, const std::string& path, std::stri
     }
   }
 
+  // Made in memory and written whole, so a failed write leaves an old file
+  // as it was.
   Assimp::Exporter exporter;
-  if (exporter.Export(scene.get(), "glb2", path) != AI_SUCCESS) {
-    error = std::string("cannot write ") + path + ": " + exporter.GetErrorString();
+  const aiExportDataBlob* blob = exporter.ExportToBlob(scene.get(), "glb2");
+  if (!blob || blob->next) {
+    error = std::string("cannot write ") + path + ": " +
+            (blob ? "the exporter made more than one file" : exporter.GetErrorString());
     return false;
   }
-  return true;
+  const auto* bytes = static_cast<const uint8_t*>(blob->data);
+  return safe_file::WriteWhole(path, std::vector<uint8_t>(bytes, bytes + blob->size), error);
 }

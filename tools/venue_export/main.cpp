@@ -24,11 +24,21 @@ int main(int argc, char** argv) {
       "Point lists, vertex-array meshes, height fields and wave surfaces are left\n"
       "out, each named on standard error.\n"
       "\n"
+      "Names that are not UTF-8 (of objects, scene files, textures) are written\n"
+      "with each byte that is not part of a UTF-8 character read as Latin-1\n"
+      "(0xE9 becomes \"\\u00e9\"), as glTF takes UTF-8 only. The file is written\n"
+      "to a temporary file beside it and renamed into place when complete.\n"
+      "\n"
       "Exit status: 0 written, 1 the folder or the file could not be used, 2 usage\n"
       "error.\n";
   info.minPositional = 1;
   info.maxPositional = 1;
   tool_args::Arguments args(info);
   if (!args.Parse(argc, argv)) return args.ExitCode();
-  return RunExport(args, true);
+  // What the standard library throws on a path ends the tool with its reason.
+  try {
+    return RunExport(args, true);
+  } catch (const std::exception& e) {
+    return args.Fail(e.what());
+  }
 }
