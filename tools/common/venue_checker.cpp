@@ -13,6 +13,7 @@
 #include "scene/object_factory.h"
 #include "scene/scene.h"
 #include "scene/status.h"
+#include "tools/common/tool_args.h"
 #include "scene/targa.h"
 
 namespace {
@@ -172,9 +173,15 @@ void CheckSceneFile(SceneFileReport& r) {
   allocation::Release(data);
 }
 
-std::string Resolved(const char* listed) {
+// The file a listed name resolves to; "" with what is there instead when it
+// is not a regular file ("missing" when nothing is; a FIFO, a link that
+// loops or a folder the loader skips just the same, but is named as it is).
+std::string Resolved(const char* listed, std::string& absence) {
   const std::string path = ResolveDataPath(listed);
-  return IsFile(path) ? path : std::string();
+  if (IsFile(path)) return path;
+  absence = tool_args::FileProblem(path);
+  if (absence == "no such file") absence = "missing";
+  return std::string();
 }
 
 }  // namespace
@@ -194,11 +201,10 @@ VenueReport VenueChecker::Check(const VenueProfile& profile) {
   for (const VenueGroup& group : profile.loadList) {
     SceneFileReport f;
     f.listed = group.sceneFile;
-    f.resolved = Resolved(group.sceneFile);
+    f.resolved = Resolved(group.sceneFile, f.problem);
     f.textureBase = base;
     if (f.resolved.empty()) {
       f.missing = true;
-      f.problem = "missing";
     } else {
       CheckSceneFile(f);
     }
@@ -206,12 +212,12 @@ VenueReport VenueChecker::Check(const VenueProfile& profile) {
     for (const char* listed : group.targaFiles) {
       ImageReport i;
       i.listed = listed;
-      i.resolved = Resolved(listed);
+      i.resolved = Resolved(listed, i.absence);
       i.relativeSlot = slot;
       i.slot = base + slot;
       if (i.resolved.empty()) {
         i.missing = true;
-        i.problems.push_back("missing: every later image of the group moves down one slot");
+        i.problems.push_back(i.absence + ": every later image of the group moves down one slot");
       } else {
         std::string asListed = listed;
         for (char& c : asListed)
@@ -251,7 +257,7 @@ std::string VenueChecker::ListText(const VenueProfile& profile) {
 std::string VenueChecker::ReportText(const VenueReport& report) {
   std::string out;
   for (const SceneFileReport& f : report.files) {
-    out += f.listed + " -> " + (f.missing ? std::string("missing") : f.resolved);
+    out += f.listed + " -> " + (f.missing ? f.problem : f.resolved);
     if (!f.missing)
       out += ": " + std::string(f.damaged ? "does not load whole" : "loads") + ", " +
              std::to_string(f.objects.size()) + " objects, " + std::to_string(f.sectionTextures) +
@@ -263,7 +269,7 @@ std::string VenueChecker::ReportText(const VenueReport& report) {
     for (const ImageReport& i : f.images) {
       char line[512];
       std::snprintf(line, sizeof line, "  texture +%-2d slot %-3d %s -> %s", i.relativeSlot, i.slot,
-                    i.listed.c_str(), i.missing ? "missing" : i.resolved.c_str());
+                    i.listed.c_str(), i.missing ? i.absence.c_str() : i.resolved.c_str());
       out += line;
       if (!i.missing)
         out += ": " + std::to_string(i.width) + "x" + std::to_string(i.height) + " " +

@@ -42,8 +42,7 @@ tool_args::ToolInfo Info() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  tool_args::Arguments args(Info());
+static int Run(tool_args::Arguments& args, int argc, char** argv) {
   if (!args.Parse(argc, argv)) return args.ExitCode();
   std::string venue;
   if (!args.Choice("venue", {"hockey", "basketball"}, venue)) return tool_args::kExitUsage;
@@ -63,11 +62,16 @@ int main(int argc, char** argv) {
     std::vector<const VenueProfile*> present;
     for (const VenueProfile* p : profiles) {
       const std::string folder = p == &HockeyProfile() ? "Hockey" : "BasketBall";
+      // An entry that cannot be looked at (a link that loops, a link into a
+      // folder we may not read) is not a venue folder; it never stops the walk.
       std::error_code ec;
-      for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
-        if (entry.is_directory() &&
-            strcasecmp(entry.path().filename().c_str(), folder.c_str()) == 0)
+      for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end;
+           it.increment(ec)) {
+        std::error_code entryError;
+        if (it->is_directory(entryError) &&
+            strcasecmp(it->path().filename().c_str(), folder.c_str()) == 0)
           present.push_back(p);
+      }
     }
     if (present.empty())
       return args.Fail(
@@ -91,4 +95,15 @@ int main(int argc, char** argv) {
   }
   std::printf("%s\n", allLoad ? "everything loads" : "some files will not load (see above)");
   return allLoad ? tool_args::kExitOk : tool_args::kExitFailure;
+}
+
+int main(int argc, char** argv) {
+  tool_args::Arguments args(Info());
+  // What the standard library throws on a path ends the check with its
+  // reason, like any other failure.
+  try {
+    return Run(args, argc, argv);
+  } catch (const std::exception& e) {
+    return args.Fail(e.what());
+  }
 }
