@@ -35,6 +35,7 @@ struct ImportedObject {
 struct ImportedTexture {
   std::string name;  // the image's file name (no folder) or, lacking one, its material's name
   RgbaImage image;   // row 0 = the image's top row
+  bool fromColour = false;  // made from an untextured material's colour, not an image
 };
 
 struct ImportedModel {

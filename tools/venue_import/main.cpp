@@ -9,10 +9,11 @@
 #include <filesystem>
 #include <string>
 
-#include "tools/venue_import/model_reader.h"
+#include "tools/common/safe_file.h"
+#include "tools/common/tool_args.h"
+#include "tools/venue_import/model_reader_process.h"
 #include "tools/venue_import/scene_file_composer.h"
 #include "tools/venue_import/targa_output.h"
-#include "tools/common/tool_args.h"
 #include "venues/venue_profile.h"
 
 namespace {
@@ -55,12 +56,25 @@ tool_args::ToolInfo Info() {
        "written under the list's names in DIR; a texture named like one of the\n"
        "group's images takes that image's slot, the others the free slots in\n"
        "list order"},
+      {"memory-limit", "MB",
+       "the memory the model reader may take (default 4096); the model is read\n"
+       "in a process of its own, which is stopped at this limit"},
+      {"time-limit", "S", "the seconds the model reader may take, CPU and wall time (default 120)"},
   };
   info.details =
-      "A model with textures needs --embed, --texture-names or --venue. The file\n"
+      "A model with textures needs --embed, --texture-names or --venue; the\n"
+      "colour of an untextured material always goes into the file. The file\n"
       "is refused (nothing written) when the model has no faces, more than 1023\n"
       "objects, more textures than the group has images or than the texture\n"
       "table holds (128).\n"
+      "\n"
+      "The model and every file it names (buffers, material libraries, textures)\n"
+      "must be regular files in the model's folder or below it; images are\n"
+      "refused from the size in their header when they are larger than the\n"
+      "loader takes. The scene file and its images are written together: each\n"
+      "to a temporary file beside it, renamed into place when all are complete,\n"
+      "so a failure leaves every old file as it was. --out may not name the\n"
+      "model.\n"
       "\n"
       "Exit status: 0 written, 1 the model could not be read or written, 2 usage\n"
       "error.\n";
@@ -91,8 +105,7 @@ const VenueGroup* GroupFor(const VenueProfile& profile, const std::filesystem::p
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  tool_args::Arguments args(Info());
+static int Run(tool_args::Arguments& args, int argc, char** argv) {
   if (!args.Parse(argc, argv)) return args.ExitCode();
   std::string out, kind = "polygon", up = "y", venue;
   if (!args.Required("out") || !args.NonEmpty("out", out) ||
@@ -136,12 +149,22 @@ int main(int argc, char** argv) {
     if (compose.venueRoot.empty()) compose.venueRoot = ".";
   }
 
+  ModelReaderLimits limits;
+  long memory = static_cast<long>(limits.memoryMegabytes), seconds = limits.seconds;
+  if (!args.Int("memory-limit", 64, 1L << 20, memory) || !args.Int("time-limit", 1, 86400, seconds))
+    return tool_args::kExitUsage;
+  limits.memoryMegabytes = static_cast<uint64_t>(memory);
+  limits.seconds = static_cast<unsigned>(seconds);
+  read.maxFileBytes = limits.memoryMegabytes << 20;
+
   const std::string model = args.Positional()[0];
   if (const std::string problem = tool_args::FileProblem(model); !problem.empty())
     return args.Fail(model + ": " + problem);
+  if (safe_file::SameFile(model, out))
+    return args.Fail("--out " + out + " names the model itself; give another file");
   ImportedModel imported;
   std::string error;
-  if (!ModelReader::Read(model, read, imported, error)) return args.Fail(model + ": " + error);
+  if (!ReadModelApart(model, read, limits, imported, error)) return args.Fail(model + ": " + error);
   for (const std::string& note : imported.notes) args.Warn(note);
 
   std::string folder = outPath.parent_path().string();
@@ -149,14 +172,28 @@ int main(int argc, char** argv) {
   ComposedFile composed;
   if (!SceneFileComposer::Compose(imported, compose, folder, composed, error))
     return args.Fail(model + ": " + error);
-  for (const TargaOutput& image : composed.images)
-    if (!WriteTargaOutput(image, error)) return args.Fail(error);
-  std::error_code ec;
-  if (!outPath.parent_path().empty())
-    std::filesystem::create_directories(outPath.parent_path(), ec);
-  if (!composed.writer.Save(out)) return args.Fail("cannot write " + out);
+  // Every file complete before any is put in place.
+  safe_file::FileSet files;
+  for (const TargaOutput& image : composed.images) {
+    if (safe_file::SameFile(model, image.path))
+      return args.Fail(image.path + " would be written over the model itself");
+    if (!files.Add(image.path, TargaOutputBytes(image), error)) return args.Fail(error);
+  }
+  if (!files.Add(out, composed.writer.Bytes(), error) || !files.Commit(error))
+    return args.Fail(error);
   std::printf("%s: %u objects, %zu textures in the file, %zu images written\n", out.c_str(),
               composed.writer.objectCount, composed.writer.textures.size(), composed.images.size());
   for (const std::string& note : composed.notes) std::printf("  %s\n", note.c_str());
   return tool_args::kExitOk;
+}
+
+int main(int argc, char** argv) {
+  tool_args::Arguments args(Info());
+  // What the standard library throws on a path or a lack of memory ends the
+  // tool with its reason, like any other failure.
+  try {
+    return Run(args, argc, argv);
+  } catch (const std::exception& e) {
+    return args.Fail(e.what());
+  }
 }

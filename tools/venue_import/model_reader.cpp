@@ -11,6 +11,9 @@
 #include <map>
 #include <unordered_map>
 
+#include "tools/common/safe_file.h"
+#include "tools/venue_import/confined_io_system.h"
+
 namespace {
 
 // Materials turn into textures; an untextured material gets a small image of
@@ -54,15 +57,15 @@ class TextureTable {
         key = "embedded " + std::string(path.C_Str());
         if (embedded->mFilename.length > 0) name = Base(embedded->mFilename.C_Str());
         if (!DecodeEmbedded(*embedded, texture.image, error)) {
-          error = "texture of material \"" + std::string(materialName.C_Str()) + "\": " + error;
+          error = "texture of " + MaterialLabel(materialName, material) + ": " + error;
           return false;
         }
       } else {
         const std::filesystem::path file = std::filesystem::path(folder_) / path.C_Str();
         key = "file " + file.lexically_normal().string();
         name = Base(path.C_Str());
-        if (!ImageCodec::DecodeFile(file.string(), texture.image, error)) {
-          error = "texture of material \"" + std::string(materialName.C_Str()) + "\": " + error;
+        if (!LoadFile(file.string(), texture.image, error)) {
+          error = "texture of " + MaterialLabel(materialName, material) + ": " + error;
           return false;
         }
       }
@@ -77,6 +80,7 @@ class TextureTable {
           texture.image.rgba.push_back(
               static_cast<uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255)));
       if (name.empty()) name = "material " + std::to_string(material);
+      texture.fromColour = true;
     }
     // Names the exporter gives two-sided copies of a material end so.
     const std::string suffix = " two-sided";
@@ -85,6 +89,24 @@ class TextureTable {
       name.resize(name.size() - suffix.size());
     texture.name = name;
     return true;
+  }
+
+  // A texture file the model names, read only when it is a regular file in
+  // the model's folder tree.
+  bool LoadFile(const std::string& file, RgbaImage& image, std::string& error) const {
+    const std::string problem = safe_file::ConfinementProblem(folder_, file);
+    if (!problem.empty()) {
+      error = file + ": " + problem;
+      return false;
+    }
+    return ImageCodec::DecodeFile(file, image, error);
+  }
+
+  // The material as a message names it: by its name, or by its number when
+  // it has none.
+  static std::string MaterialLabel(const aiString& name, unsigned material) {
+    return name.length > 0 ? "material \"" + std::string(name.C_Str()) + "\""
+                           : "material " + std::to_string(material) + " (no name)";
   }
 
   static std::string Base(const std::string& path) {
@@ -96,6 +118,11 @@ class TextureTable {
   static bool DecodeEmbedded(const aiTexture& t, RgbaImage& image, std::string& error) {
     if (t.mHeight == 0)
       return ImageCodec::Decode(reinterpret_cast<const uint8_t*>(t.pcData), t.mWidth, image, error);
+    if (!ImageCodec::FitsTheLoader(t.mWidth, t.mHeight)) {
+      error = "image of " + std::to_string(t.mWidth) + " x " + std::to_string(t.mHeight) +
+              " pixels is too large";
+      return false;
+    }
     image.width = t.mWidth;
     image.height = t.mHeight;
     image.alpha = false;
@@ -138,11 +165,20 @@ class NodeWalker {
              ImportedModel& model)
       : scene_(scene), options_(options), textures_(textures), model_(model) {}
 
-  bool Walk(const aiNode& node, const aiMatrix4x4& parent, std::string& error) {
+  // Nodes nested deeper than this are refused before they can exhaust the
+  // stack; modelling tools nest a few dozen at most.
+  static constexpr unsigned kMaxDepth = 1000;
+
+  bool Walk(const aiNode& node, const aiMatrix4x4& parent, std::string& error,
+            unsigned depth = 0) {
+    if (depth > kMaxDepth) {
+      error = "nodes nested more than " + std::to_string(kMaxDepth) + " deep";
+      return false;
+    }
     const aiMatrix4x4 world = parent * node.mTransformation;
     if (node.mNumMeshes > 0 && !AddObject(node, world, error)) return false;
     for (unsigned i = 0; i < node.mNumChildren; ++i)
-      if (!Walk(*node.mChildren[i], world, error)) return false;
+      if (!node.mChildren[i] || !Walk(*node.mChildren[i], world, error, depth + 1)) return false;
     return true;
   }
 
@@ -263,26 +299,57 @@ bool ImportedVertex::operator==(const ImportedVertex& o) const {
 
 bool ModelReader::Read(const std::string& path, const ModelReadOptions& options,
                        ImportedModel& model, std::string& error) {
+  model = ImportedModel();
+  const std::string folder = std::filesystem::path(path).parent_path().string();
   Assimp::Importer importer;
+  // Every file Assimp opens comes through this door (the importer owns it).
+  auto* io = new ConfinedIOSystem(folder.empty() ? "." : folder, options.maxFileBytes);
+  importer.SetIOHandler(io);
   // No triangulation: quads stay quads. The structure check turns a damaged
   // file into an error instead of a scene with bad indices.
   const aiScene* scene =
       importer.ReadFile(path, aiProcess_ValidateDataStructure | aiProcess_GenNormals);
   if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
-    error = std::string("not a model Assimp can read: ") + importer.GetErrorString();
+    // A file the model names that was refused is the likely reason.
+    if (!io->Refused().empty()) {
+      error = "the model names " + io->Refused()[0];
+      return false;
+    }
+    const std::string reason = importer.GetErrorString();
+    if (!reason.empty())
+      error = "not a model Assimp can read: " + reason;
+    else if (scene)
+      error = "Assimp read the file but calls it incomplete: it holds no mesh with faces (a glTF "
+              "mesh without primitives, for one)";
+    else
+      error = "not a model Assimp can read (it gives no reason)";
     return false;
   }
-  model = ImportedModel();
-  const std::string folder = std::filesystem::path(path).parent_path().string();
-  TextureTable textures(*scene, folder, model);
-  NodeWalker walker(*scene, options, textures, model);
-  if (options.node.empty()) return walker.Walk(*scene->mRootNode, aiMatrix4x4(), error);
-  const aiNode* start = scene->mRootNode->FindNode(options.node.c_str());
+  // A file that is not there is the importer's to report (an OBJ importer
+  // also tries a material library of the model's own name); one that was
+  // refused is named.
+  for (const std::string& refused : io->Refused())
+    if (refused.size() < 14 || refused.compare(refused.size() - 14, 14, ": no such file") != 0)
+      model.notes.push_back("the model names " + refused + "; left out");
+  return Convert(*scene, folder, options, model, error);
+}
+
+bool ModelReader::Convert(const aiScene& scene, const std::string& folder,
+                          const ModelReadOptions& options, ImportedModel& model,
+                          std::string& error) {
+  if (!scene.mRootNode) {
+    error = "the model has no nodes";
+    return false;
+  }
+  TextureTable textures(scene, folder, model);
+  NodeWalker walker(scene, options, textures, model);
+  if (options.node.empty()) return walker.Walk(*scene.mRootNode, aiMatrix4x4(), error);
+  const aiNode* start = scene.mRootNode->FindNode(options.node.c_str());
   if (!start) {
     error = "no node named \"" + options.node + "\" (the top-level nodes:";
-    for (unsigned i = 0; i < scene->mRootNode->mNumChildren; ++i)
+    for (unsigned i = 0; i < scene.mRootNode->mNumChildren; ++i)
       error +=
-          std::string(i ? ", \"" : " \"") + scene->mRootNode->mChildren[i]->mName.C_Str() + "\"";
+          std::string(i ? ", \"" : " \"") + scene.mRootNode->mChildren[i]->mName.C_Str() + "\"";
     error += ")";
     return false;
   }

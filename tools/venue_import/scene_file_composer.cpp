@@ -31,6 +31,12 @@ std::string DiskPath(std::string listPath) {
   return listPath;
 }
 
+// The textures made from images (not from a material's colour).
+size_t ImageCount(const ImportedModel& model) {
+  return static_cast<size_t>(std::count_if(model.textures.begin(), model.textures.end(),
+                                           [](const ImportedTexture& t) { return !t.fromColour; }));
+}
+
 // Where each texture's slot lies within the file's numbering.
 struct SlotPlan {
   std::vector<int32_t> slot;       // per texture
@@ -47,7 +53,7 @@ bool PlanSlots(const ImportedModel& model, const ComposeOptions& o, const std::s
     std::vector<bool> taken(images.size(), false);
     std::vector<int32_t> position(n, -1);
     for (size_t t = 0; t < n; ++t)
-      for (size_t j = 0; j < images.size(); ++j)
+      for (size_t j = 0; j < images.size() && !model.textures[t].fromColour; ++j)
         if (!taken[j] &&
             strcasecmp(Stem(images[j]).c_str(), Stem(model.textures[t].name).c_str()) == 0) {
           position[t] = static_cast<int32_t>(j);
@@ -56,7 +62,7 @@ bool PlanSlots(const ImportedModel& model, const ComposeOptions& o, const std::s
         }
     for (size_t t = 0; t < n; ++t) {
       if (position[t] >= 0) continue;
-      if (o.embed) {
+      if (o.embed || model.textures[t].fromColour) {
         plan.embedded.push_back(static_cast<uint32_t>(t));
         continue;
       }
@@ -64,7 +70,7 @@ bool PlanSlots(const ImportedModel& model, const ComposeOptions& o, const std::s
       if (free == taken.end()) {
         error = "texture \"" + model.textures[t].name + "\" has no slot left: the group of " +
                 o.group->sceneFile + " lists " + std::to_string(images.size()) +
-                " images and the model uses " + std::to_string(n) +
+                " images and the model uses " + std::to_string(ImageCount(model)) +
                 " textures (give --embed to put the rest into the file)";
         return false;
       }
@@ -103,28 +109,37 @@ bool PlanSlots(const ImportedModel& model, const ComposeOptions& o, const std::s
     }
     return true;
   }
-  if (!o.textureNames.empty()) {
-    if (o.textureNames.size() < n) {
-      error = "the model uses " + std::to_string(n) + " textures but --texture-names gives " +
-              std::to_string(o.textureNames.size()) + " names";
-      return false;
-    }
-    for (size_t t = 0; t < n; ++t) {
-      plan.slot[t] = static_cast<int32_t>(t);
-      out.images.push_back(
-          {(std::filesystem::path(folder) / o.textureNames[t]).string(), model.textures[t].image});
-      out.notes.push_back("texture \"" + model.textures[t].name + "\" -> " + o.textureNames[t]);
-    }
-    return true;
+  // Without a group: a material's colour goes into the file; images go to
+  // the files --texture-names gives, in order, or with --embed into the file.
+  std::vector<uint32_t> imageTextures;
+  for (size_t t = 0; t < n; ++t) {
+    if (model.textures[t].fromColour || (o.embed && o.textureNames.empty()))
+      plan.embedded.push_back(static_cast<uint32_t>(t));
+    else
+      imageTextures.push_back(static_cast<uint32_t>(t));
   }
-  if (!o.embed) {
-    error = "the model uses " + std::to_string(n) +
+  for (size_t k = 0; k < plan.embedded.size(); ++k)
+    plan.slot[plan.embedded[k]] = static_cast<int32_t>(k);
+  if (imageTextures.empty()) return true;
+  if (o.textureNames.empty()) {
+    error = "the model uses " + std::to_string(imageTextures.size()) +
             " textures: give --embed, --texture-names or --venue to say where they go";
     return false;
   }
-  for (size_t t = 0; t < n; ++t) {
-    plan.slot[t] = static_cast<int32_t>(t);
-    plan.embedded.push_back(static_cast<uint32_t>(t));
+  if (o.textureNames.size() < imageTextures.size()) {
+    error = "the model uses " + std::to_string(imageTextures.size()) +
+            " textures but --texture-names gives " + std::to_string(o.textureNames.size()) +
+            " names";
+    return false;
+  }
+  // The Targa images follow the file's own textures in its numbering.
+  const int32_t e = static_cast<int32_t>(plan.embedded.size());
+  for (size_t k = 0; k < imageTextures.size(); ++k) {
+    const uint32_t t = imageTextures[k];
+    plan.slot[t] = e + static_cast<int32_t>(k);
+    out.images.push_back(
+        {(std::filesystem::path(folder) / o.textureNames[k]).string(), model.textures[t].image});
+    out.notes.push_back("texture \"" + model.textures[t].name + "\" -> " + o.textureNames[k]);
   }
   return true;
 }
@@ -174,8 +189,7 @@ bool SceneFileComposer::Compose(const ImportedModel& model, const ComposeOptions
     return false;
   }
   for (const ImportedTexture& t : model.textures)
-    if (uint64_t{static_cast<uint32_t>(t.image.width)} * static_cast<uint32_t>(t.image.height) * 4 >
-        kTargaMaxBytes) {
+    if (!ImageCodec::FitsTheLoader(t.image.width, t.image.height)) {
       error = "texture \"" + t.name + "\" is " + std::to_string(t.image.width) + " x " +
               std::to_string(t.image.height) +
               " pixels; the loader takes at most 256 MiB of pixels (8192 x 8192 at 32 bits)";

@@ -1,11 +1,9 @@
 #include "tools/venue_import/targa_output.h"
 
-#include <filesystem>
-
 #include "tools/common/image.h"
 #include "tools/common/targa_writer.h"
 
-bool WriteTargaOutput(const TargaOutput& out, std::string& error) {
+std::vector<uint8_t> TargaOutputBytes(const TargaOutput& out) {
   const RgbaImage& in = out.image;
   Image image(static_cast<int>(in.width), static_cast<int>(in.height), in.alpha);
   for (uint32_t y = 0; y < in.height; ++y)
@@ -13,12 +11,5 @@ bool WriteTargaOutput(const TargaOutput& out, std::string& error) {
       const uint8_t* p = &in.rgba[(static_cast<size_t>(y) * in.width + x) * 4];
       image.At(static_cast<int>(x), static_cast<int>(y)) = Rgba(p[0], p[1], p[2], p[3]);
     }
-  std::error_code ec;
-  const std::filesystem::path path(out.path);
-  if (!path.parent_path().empty()) std::filesystem::create_directories(path.parent_path(), ec);
-  if (!SaveTarga(out.path, image)) {
-    error = "cannot write " + out.path;
-    return false;
-  }
-  return true;
+  return EncodeTarga(image);
 }

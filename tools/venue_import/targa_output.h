@@ -1,11 +1,11 @@
-// Writes an imported texture as the Targa file the venue loader reads the
-// right way up: uncompressed, 24-bit (32 with alpha), the image's top row
-// first (the row the loader makes t = 0), marked top-first in the header.
+// An imported texture as the Targa file the venue loader reads the right way
+// up: uncompressed, 24-bit (32 with alpha), the image's top row first (the
+// row the loader makes t = 0), marked top-first in the header.
 #pragma once
 
-#include <string>
+#include <cstdint>
+#include <vector>
 
 #include "tools/venue_import/scene_file_composer.h"
 
-// Creates the folders on the way. False with the reason on a write error.
-bool WriteTargaOutput(const TargaOutput& image, std::string& error);
+std::vector<uint8_t> TargaOutputBytes(const TargaOutput& image);
