@@ -121,6 +121,20 @@ TEST(HostileInput, VenueImportEndsEachWithItsMessageAndWritesNothing) {
          Put(m / "big.png", PngHeader(8193, 8192));
        },
        "model.obj", "--embed", 1, "image of 8193 x 8192 pixels is too large"},
+      {"texture of a material without a name",
+       [](const fs::path& m) {
+         Put(m / "model.gltf",
+             R"({"asset":{"version":"2.0"},"images":[{"uri":"../x.png"}],)"
+             R"("textures":[{"source":0}],"materials":[{"pbrMetallicRoughness":)"
+             R"({"baseColorTexture":{"index":0}}}],"buffers":[{"uri":)"
+             R"("data:application/octet-stream;base64,)"
+             R"(AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA","byteLength":36}],)"
+             R"("bufferViews":[{"buffer":0,"byteLength":36}],"accessors":[{"bufferView":0,)"
+             R"("componentType":5126,"count":3,"type":"VEC3","min":[0,0,0],"max":[1,1,0]}],)"
+             R"("meshes":[{"primitives":[{"attributes":{"POSITION":0},"material":0}]}],)"
+             R"("nodes":[{"mesh":0}],"scenes":[{"nodes":[0]}],"scene":0})");
+       },
+       "model.gltf", "--embed", 1, "texture of material 0 (no name): "},
       {"glTF buffer ../ to /etc/passwd",
        [](const fs::path& m) {
          Put(m / "model.gltf", GltfWithBuffer("../../../../../../../../etc/passwd"));
