@@ -3,6 +3,7 @@
 #include "app/settings.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -243,21 +244,52 @@ TEST_F(Settings, ProgramsStartedTogetherKeepTheOtherLines) {
   const std::string others = "# kept by hand\nVolume=7\nName=left\n";
   for (int round = 0; round < 25; ++round) {
     Store((others + "Use Mouse=yes\n").c_str());
+    // Every child waits for the pipe to close, so all eight start at once.
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
     std::vector<pid_t> children;
     for (int i = 0; i < 8; ++i) {
       const pid_t child = fork();
       ASSERT_GE(child, 0);
       if (child == 0) {
+        close(start[1]);
+        char byte;
+        while (read(start[0], &byte, 1) > 0) {
+        }
         g_useMouse = 1;
         LoadSettings();
         _exit(0);
       }
       children.push_back(child);
     }
+    // And one that reads the file all the while: every version of it that
+    // a program could read holds the other lines.
+    int stop[2];
+    ASSERT_EQ(pipe(stop), 0);
+    const pid_t watcher = fork();
+    ASSERT_GE(watcher, 0);
+    if (watcher == 0) {
+      close(stop[1]);
+      close(start[1]);
+      for (;;) {
+        pollfd p = {stop[0], POLLIN, 0};
+        const bool done = poll(&p, 1, 0) > 0;
+        if (Stored().compare(0, others.size(), others) != 0) _exit(1);
+        if (done) _exit(0);
+      }
+    }
+    close(stop[0]);
+    close(start[0]);
+    close(start[1]);
     for (pid_t child : children) {
       int status = 0;
       ASSERT_EQ(waitpid(child, &status, 0), child);
     }
+    close(stop[1]);
+    int watched = 0;
+    ASSERT_EQ(waitpid(watcher, &watched, 0), watcher);
+    ASSERT_TRUE(WIFEXITED(watched) && WEXITSTATUS(watched) == 0)
+        << "a program could have read the file without its other lines, round " << round;
     ASSERT_EQ(Stored(), others + "Use Mouse=1\n") << "round " << round;
     ASSERT_EQ(std::distance(fs::directory_iterator(file.parent_path()), {}), 1)
         << "a temporary file was left, round " << round;
