@@ -109,6 +109,7 @@ TEST(SafeFile, FileSetPutsEveryFileInPlaceOnlyOnCommit) {
   const fs::path dir = MakeTempDir("safe_file_set");
   Put(dir / "a", "old a");
   Put(dir / "b", "old b");
+  fs::create_directory(dir / "sub");
   std::string error;
   {
     safe_file::FileSet set;

@@ -115,9 +115,6 @@ FileSet::~FileSet() {
 
 bool FileSet::Add(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
   KeepFileSizeSignalFromEndingTheTool();
-  const fs::path target(path);
-  std::error_code ec;
-  if (!target.parent_path().empty()) fs::create_directories(target.parent_path(), ec);
   // Beside the target, so the rename stays on one file system; the process
   // id and a count make the name unique among programs writing at once.
   static unsigned count = 0;

@@ -29,8 +29,9 @@ bool ReadRegular(const std::string& path, uint64_t maxBytes, std::vector<uint8_t
 std::string ConfinementProblem(const std::string& root, const std::string& path);
 
 // Files written together: Add writes each one in full to its temporary file
-// (creating the folders on the way) and flushes it to the disk; Commit
-// renames them all into place. Files not committed are removed with the set.
+// (in the target's folder, which must exist) and flushes it to the disk;
+// Commit renames them all into place. Files not committed are removed with
+// the set.
 class FileSet {
  public:
   FileSet() = default;

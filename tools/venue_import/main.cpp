@@ -172,15 +172,21 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
   ComposedFile composed;
   if (!SceneFileComposer::Compose(imported, compose, folder, composed, error))
     return args.Fail(model + ": " + error);
-  // Every file complete before any is put in place.
+  // Every file complete before any is put in place; the folders on the way
+  // are made first.
   safe_file::FileSet files;
+  auto add = [&](const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    return files.Add(path, bytes, error);
+  };
   for (const TargaOutput& image : composed.images) {
     if (safe_file::SameFile(model, image.path))
       return args.Fail(image.path + " would be written over the model itself");
-    if (!files.Add(image.path, TargaOutputBytes(image), error)) return args.Fail(error);
+    if (!add(image.path, TargaOutputBytes(image))) return args.Fail(error);
   }
-  if (!files.Add(out, composed.writer.Bytes(), error) || !files.Commit(error))
-    return args.Fail(error);
+  if (!add(out, composed.writer.Bytes()) || !files.Commit(error)) return args.Fail(error);
   std::printf("%s: %u objects, %zu textures in the file, %zu images written\n", out.c_str(),
               composed.writer.objectCount, composed.writer.textures.size(), composed.images.size());
   for (const std::string& note : composed.notes) std::printf("  %s\n", note.c_str());
