@@ -57,7 +57,10 @@ void ModelImportTarget(const uint8_t* data, std::size_t size) {
   const std::string& folder = EmptyFolder();
   // JSON is glTF; anything else is tried as OBJ, the most forgiving reader.
   const char* hint = data[0] == '{' ? "gltf" : "obj";
-  Assimp::Importer importer;
+  // One importer for every input: making one registers every format's
+  // reader, which costs more than reading a small model. A fresh IOSystem
+  // each time (the importer owns it) keeps no state from the last input.
+  static Assimp::Importer& importer = *new Assimp::Importer;
   importer.SetIOHandler(new ConfinedIOSystem(folder, 1 << 20));
   const aiScene* scene = importer.ReadFileFromMemory(
       data, size, aiProcess_ValidateDataStructure | aiProcess_GenNormals, hint);
