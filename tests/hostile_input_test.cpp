@@ -248,6 +248,19 @@ TEST(HostileInput, VenueImportOnAFullDiskKeepsEveryOldFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), {}), 2);
 }
 
+// scene_export writes a .glb: never over the scene file it reads.
+TEST(HostileInput, SceneExportRefusesToWriteOverItsInput) {
+  const fs::path dir = MakeTempDir("hostile_export");
+  const fs::path scene = dir / "Ice.ml";
+  fs::copy_file(std::string(VENUE_DATA_DIR) + "/Hockey/Ice.ml", scene);
+  const std::string before = Text(scene);
+  const ToolStreams r = RunToolStreams(std::string(SCENE_EXPORT_PATH) + " " + Q(scene.string()) +
+                                       " --out " + Q((dir / "." / "Ice.ml").string()));
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_TRUE(Has(r.err, "names the input itself")) << r.err;
+  EXPECT_EQ(Text(scene), before);
+}
+
 // Entries venue_check cannot look at are named for what they are, and never
 // end the walk.
 TEST(HostileInput, VenueCheckNamesWhatItCannotReadAndGoesOn) {
