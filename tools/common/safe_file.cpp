@@ -27,17 +27,6 @@ std::string KindProblem(mode_t mode) {
   return std::string();
 }
 
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // A limit on the size of files (RLIMIT_FSIZE) ends a write with EFBIG
 // instead of ending the tool, so the temporary file can be removed and the
 // failure named.
@@ -158,6 +147,17 @@ bool FileSet::Commit(std::string& error) {
 bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
   FileSet set;
   return set.Add(path, bytes, error) && set.Commit(error);
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

@@ -11,6 +11,7 @@
 // every one of them is complete, so a failure leaves every old file as it was.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,6 +55,10 @@ class FileSet {
 
 // One file through a FileSet of its own.
 bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
+
+// Writes the whole block to a descriptor, across short writes and EINTR.
+// False (errno set) when a write fails.
+bool WriteAll(int fd, const uint8_t* data, size_t size);
 
 // True when a and b name the same existing file (links followed).
 bool SameFile(const std::string& a, const std::string& b);

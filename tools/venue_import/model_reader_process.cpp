@@ -15,6 +15,7 @@
 #include <new>
 #include <vector>
 
+#include "tools/common/safe_file.h"
 #include "tools/venue_import/imported_model_bytes.h"
 
 namespace {
@@ -41,17 +42,6 @@ constexpr bool kMemoryLimitWorks = true;
 #else
 constexpr bool kMemoryLimitWorks = true;
 #endif
-
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
 
 [[noreturn]] void RunChild(int out, const std::string& path, const ModelReadOptions& options,
                            const ModelReaderLimits& limits) {
@@ -85,7 +75,7 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
     message.assign(error.begin(), error.end());
     message.insert(message.begin(), kError);
   }
-  WriteAll(out, message.data(), message.size());
+  safe_file::WriteAll(out, message.data(), message.size());
   ::_exit(kChildDone);
 }
 
