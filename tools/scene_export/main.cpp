@@ -27,10 +27,5 @@ int main(int argc, char** argv) {
   info.maxPositional = 1;
   tool_args::Arguments args(info);
   if (!args.Parse(argc, argv)) return args.ExitCode();
-  // What the standard library throws on a path ends the tool with its reason.
-  try {
-    return RunExport(args, false);
-  } catch (const std::exception& e) {
-    return args.Fail(e.what());
-  }
+  return tool_args::RunGuarded(args, [&] { return RunExport(args, false); });
 }

@@ -195,11 +195,5 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
 
 int main(int argc, char** argv) {
   tool_args::Arguments args(Info());
-  // What the standard library throws on a path or a lack of memory ends the
-  // tool with its reason, like any other failure.
-  try {
-    return Run(args, argc, argv);
-  } catch (const std::exception& e) {
-    return args.Fail(e.what());
-  }
+  return tool_args::RunGuarded(args, [&] { return Run(args, argc, argv); });
 }
