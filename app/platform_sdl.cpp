@@ -672,8 +672,8 @@ bool WriteSetting(const char* key, const char* name, uint32_t value) {
   std::string temporary;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = target.string() + ".new" + std::to_string(::getpid()) + "-" +
-                std::to_string(count++);
+    temporary =
+        target.string() + ".new" + std::to_string(::getpid()) + "-" + std::to_string(count++);
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) return false;
   }

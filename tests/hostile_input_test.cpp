@@ -53,8 +53,9 @@ std::string PngHeader(uint32_t width, uint32_t height) {
 
 // One triangle whose material "a" takes its diffuse image from `map`.
 void TexturedObj(const fs::path& m, const std::string& map) {
-  Put(m / "model.obj", "mtllib model.mtl\nusemtl a\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\n"
-                       "f 1/1 2/1 3/1\n");
+  Put(m / "model.obj",
+      "mtllib model.mtl\nusemtl a\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\n"
+      "f 1/1 2/1 3/1\n");
   Put(m / "model.mtl", "newmtl a\nmap_Kd " + map + "\n");
 }
 
@@ -88,8 +89,8 @@ constexpr bool kMemoryLimitApplies = true;
 
 TEST(HostileInput, VenueImportEndsEachWithItsMessageAndWritesNothing) {
   const std::vector<HostileCase> cases = {
-      {"model is a folder", [](const fs::path& m) { fs::create_directory(m / "x.obj"); },
-       "x.obj", "", 1, "x.obj: is a folder, not a file"},
+      {"model is a folder", [](const fs::path& m) { fs::create_directory(m / "x.obj"); }, "x.obj",
+       "", 1, "x.obj: is a folder, not a file"},
       {"model is a FIFO", [](const fs::path& m) { mkfifo((m / "x.obj").c_str(), 0600); }, "x.obj",
        "", 1, "x.obj: is not a regular file"},
       {"model is a device", [](const fs::path& m) { fs::create_symlink("/dev/zero", m / "x.obj"); },
@@ -157,7 +158,8 @@ TEST(HostileInput, VenueImportEndsEachWithItsMessageAndWritesNothing) {
       {"glTF nodes nested 20000 deep crash the library",
        [](const fs::path& m) {
          std::string nodes;
-         for (int i = 0; i < 20000; ++i) nodes += R"({"children":[)" + std::to_string(i + 1) + "]},";
+         for (int i = 0; i < 20000; ++i)
+           nodes += R"({"children":[)" + std::to_string(i + 1) + "]},";
          Put(m / "model.gltf", R"({"asset":{"version":"2.0"},"nodes":[)" + nodes +
                                    R"({}],"scenes":[{"nodes":[0]}],"scene":0})");
        },
@@ -166,9 +168,8 @@ TEST(HostileInput, VenueImportEndsEachWithItsMessageAndWritesNothing) {
       {"truncated PLY loops in the library",
        [](const fs::path& m) { Put(m / "model.ply", "ply\nformat ascii 1.0\nelement ver"); },
        "model.ply", "--time-limit 1", 1, "the model reader took longer than 1 s"},
-      {"--out names the model",
-       [](const fs::path& m) { Put(m / "model.obj", kTriangleObj); }, "model.obj",
-       "--out {m}/./model.obj", 1, "names the model itself"},
+      {"--out names the model", [](const fs::path& m) { Put(m / "model.obj", kTriangleObj); },
+       "model.obj", "--out {m}/./model.obj", 1, "names the model itself"},
       {"an untextured model's colour is no texture to place",
        [](const fs::path& m) { Put(m / "model.obj", kTriangleObj); }, "model.obj", "", 0,
        "1 objects, 1 textures in the file, 0 images written"},
@@ -240,8 +241,8 @@ TEST(HostileInput, VenueImportOnAFullDiskKeepsEveryOldFile) {
   Put(dir / "model.obj", obj);
   r = RunToolStreams("ulimit -f 16; " + import);  // 16 KiB
   EXPECT_EQ(r.exitCode, 1) << r.err;
-  EXPECT_TRUE(Has(r.err, "cannot write " + (dir / "out" / "scene.ml").string() +
-                             ": File too large"))
+  EXPECT_TRUE(
+      Has(r.err, "cannot write " + (dir / "out" / "scene.ml").string() + ": File too large"))
       << r.err;
   EXPECT_EQ(Text(dir / "out" / "scene.ml"), scene);
   EXPECT_EQ(Text(dir / "out" / "t.tga"), image);
@@ -290,13 +291,13 @@ TEST(HostileInput, NamesBecomeValidUtf8ByteForByte) {
     std::string in, out;
   } cases[] = {
       {"Ice", "Ice"},
-      {"caf\xC3\xA9", "caf\xC3\xA9"},                  // U+00E9, already UTF-8
+      {"caf\xC3\xA9", "caf\xC3\xA9"},                                      // U+00E9, already UTF-8
       {"\xE2\x82\xAC \xF0\x9F\x8F\x92", "\xE2\x82\xAC \xF0\x9F\x8F\x92"},  // U+20AC, U+1F3D2
-      {"caf\xE9", "caf\xC3\xA9"},                      // Latin-1 0xE9
-      {"\xC3", "\xC3\x83"},                            // a sequence cut short
-      {"\xC0\x80", "\xC3\x80\xC2\x80"},                // overlong NUL
-      {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},    // a surrogate
-      {"\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80"},  // past U+10FFFF
+      {"caf\xE9", "caf\xC3\xA9"},                                          // Latin-1 0xE9
+      {"\xC3", "\xC3\x83"},                                                // a sequence cut short
+      {"\xC0\x80", "\xC3\x80\xC2\x80"},                                    // overlong NUL
+      {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},                        // a surrogate
+      {"\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80"},            // past U+10FFFF
       {"\xFF", "\xC3\xBF"},
   };
   for (const auto& c : cases) EXPECT_EQ(GltfExport::Utf8Name(c.in), c.out) << c.in;

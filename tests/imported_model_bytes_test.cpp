@@ -38,7 +38,7 @@ ImportedModel EveryField() {
   return m;
 }
 
-void ExpectSame(const ImportedModel& a, const ImportedModel& b) {
+void ExpectSame(const ImportedModel &a, const ImportedModel &b) {
   ASSERT_EQ(a.objects.size(), b.objects.size());
   for (size_t i = 0; i < a.objects.size(); ++i) {
     const ImportedObject &x = a.objects[i], &y = b.objects[i];

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <new>
 
-
 #include "scene/targa.h"
 #include "tools/common/safe_file.h"
 

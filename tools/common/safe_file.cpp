@@ -17,8 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Reason(int error) {
-  return error == ENOENT || error == ENOTDIR ? "no such file"
-                                             : std::string("cannot be read: ") + std::strerror(error);
+  return error == ENOENT || error == ENOTDIR
+             ? "no such file"
+             : std::string("cannot be read: ") + std::strerror(error);
 }
 
 std::string KindProblem(mode_t mode) {

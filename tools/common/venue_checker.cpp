@@ -13,8 +13,8 @@
 #include "scene/object_factory.h"
 #include "scene/scene.h"
 #include "scene/status.h"
-#include "tools/common/tool_args.h"
 #include "scene/targa.h"
+#include "tools/common/tool_args.h"
 
 namespace {
 

@@ -16,8 +16,8 @@ struct ImageReport {
   std::string resolved;  // the file it resolved to ("" when missing)
   int relativeSlot = 0;  // slot within the file's numbering
   int slot = 0;          // absolute slot when every file before it loads
-  bool missing = false;  // nothing the loader can read is there
-  std::string absence;   // what is there instead: "missing", "is not a regular file", ...
+  bool missing = false;
+  std::string absence;             // why missing: "missing", "is not a regular file", ...
   bool refused = false;            // the loader will not load it
   uint32_t width = 0, height = 0;  // from the header
   uint32_t depth = 0;

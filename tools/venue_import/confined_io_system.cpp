@@ -1,7 +1,7 @@
 #include "tools/venue_import/confined_io_system.h"
 
-#include <assimp/IOStream.hpp>
 #include <algorithm>
+#include <assimp/IOStream.hpp>
 #include <cstring>
 
 #include "tools/common/safe_file.h"

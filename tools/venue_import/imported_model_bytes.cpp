@@ -10,9 +10,8 @@ namespace {
 // every field.
 static_assert(sizeof(ImportedVertex) == 8 * sizeof(float), "ImportedVertex changed");
 static_assert(sizeof(ImportedFace) == 7 * sizeof(uint32_t), "ImportedFace changed");
-static_assert(sizeof(ImportedObject) ==
-                  sizeof(std::string) + sizeof(std::vector<ImportedVertex>) +
-                      sizeof(std::vector<ImportedFace>),
+static_assert(sizeof(ImportedObject) == sizeof(std::string) + sizeof(std::vector<ImportedVertex>) +
+                                            sizeof(std::vector<ImportedFace>),
               "ImportedObject changed");
 static_assert(sizeof(RgbaImage) == 16 + sizeof(std::vector<uint8_t>),  // two sizes, a flag, padding
               "RgbaImage changed");
@@ -119,8 +118,8 @@ bool ReadImportedModelBytes(const uint8_t* data, std::size_t size, ImportedModel
   model.textures.resize(n);
   for (ImportedTexture& t : model.textures) {
     uint32_t alpha = 0;
-    if (!GetString(c, t.name) || !c.U32(t.image.width) || !c.U32(t.image.height) ||
-        !c.U32(alpha) || !GetCount(c, 1, n))
+    if (!GetString(c, t.name) || !c.U32(t.image.width) || !c.U32(t.image.height) || !c.U32(alpha) ||
+        !GetCount(c, 1, n))
       return fail();
     t.image.alpha = alpha != 0;
     t.image.rgba.assign(c.pos, c.pos + n);

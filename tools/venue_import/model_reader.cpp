@@ -169,8 +169,7 @@ class NodeWalker {
   // stack; modelling tools nest a few dozen at most.
   static constexpr unsigned kMaxDepth = 1000;
 
-  bool Walk(const aiNode& node, const aiMatrix4x4& parent, std::string& error,
-            unsigned depth = 0) {
+  bool Walk(const aiNode& node, const aiMatrix4x4& parent, std::string& error, unsigned depth = 0) {
     if (depth > kMaxDepth) {
       error = "nodes nested more than " + std::to_string(kMaxDepth) + " deep";
       return false;
@@ -319,8 +318,9 @@ bool ModelReader::Read(const std::string& path, const ModelReadOptions& options,
     if (!reason.empty())
       error = "not a model Assimp can read: " + reason;
     else if (scene)
-      error = "Assimp read the file but calls it incomplete: it holds no mesh with faces (a glTF "
-              "mesh without primitives, for one)";
+      error =
+          "Assimp read the file but calls it incomplete: it holds no mesh with faces (a glTF "
+          "mesh without primitives, for one)";
     else
       error = "not a model Assimp can read (it gives no reason)";
     return false;

@@ -105,8 +105,7 @@ bool ReadModelApart(const std::string& path, const ModelReadOptions& options,
 
   // Everything the child sends, until it closes its end or the wall time is up.
   std::vector<uint8_t> received;
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::seconds(limits.seconds);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.seconds);
   bool timedOut = false;
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -143,8 +142,8 @@ bool ReadModelApart(const std::string& path, const ModelReadOptions& options,
     return false;
   }
   if (WIFSIGNALED(status)) {
-    error = "the model reader crashed on this file (signal " + std::to_string(WTERMSIG(status)) +
-            ")";
+    error =
+        "the model reader crashed on this file (signal " + std::to_string(WTERMSIG(status)) + ")";
     return false;
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != kChildDone || received.empty()) {
