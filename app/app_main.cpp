@@ -47,20 +47,14 @@ void StopFramePacing() {
 
 }  // namespace
 
-int RunProgram(const VenueProfile& profile) {
+bool StartProgram(const VenueProfile& profile) {
   SetActiveProfile(profile);
   LoadSettings();
   if (const char* error = StartApp()) {
     platform::ShowErrorBox(g_window ? g_window->GetHandle() : nullptr, error);
-    return 0;
+    return false;
   }
-  if (StartFrameTimer() != 0) {
-    platform::ShowErrorBox(g_window->GetHandle(), "Run failed");
-    return 0;
-  }
-  RunFrameLoop();
-  EndApp();
-  return 1;
+  return true;
 }
 
 const char* StartApp() {
@@ -147,32 +141,35 @@ int PacingThreadProc(void*) {
 // A busy poll: it never blocks. Once g_frameDue is up, every pass that finds
 // no message draws a frame, whether or not the window is active.
 void RunFrameLoop() {
-  platform::Message message;
-  for (;;) {
-    if (g_quit) return;
-    if (platform::PeekMessage(message)) {
-      if (message.message == platform::WM_QUIT) {
-        g_quit = 1;
-        return;
-      }
-      platform::DispatchMessage(message);
-    } else if (g_frameDue.load() == 1) {
-      if (g_quit) return;
-      if (!g_glDevice || !g_scene || !g_window) {
-        g_quit = 1;
-        return;
-      }
-      if (g_window->IsActive() == 1 && !g_venue) {
-        g_quit = 1;
-        return;
-      }
-      if (RenderFrame() != 0) {
-        g_quit = 1;
-        return;
-      }
-    }
-    if (g_quit) return;
+  while (RunFramePass() != FramePass::kQuit) {
   }
+}
+
+FramePass RunFramePass() {
+  if (g_quit) return FramePass::kQuit;
+  platform::Message message;
+  if (platform::PeekMessage(message)) {
+    if (message.message == platform::WM_QUIT) {
+      g_quit = 1;
+      return FramePass::kQuit;
+    }
+    platform::DispatchMessage(message);
+    return g_quit ? FramePass::kQuit : FramePass::kMessage;
+  }
+  if (g_frameDue.load() != 1) return FramePass::kIdle;
+  if (!g_glDevice || !g_scene || !g_window) {
+    g_quit = 1;
+    return FramePass::kQuit;
+  }
+  if (g_window->IsActive() == 1 && !g_venue) {
+    g_quit = 1;
+    return FramePass::kQuit;
+  }
+  if (RenderFrame() != 0) {
+    g_quit = 1;
+    return FramePass::kQuit;
+  }
+  return g_quit ? FramePass::kQuit : FramePass::kFrame;
 }
 
 int RenderFrame() {

@@ -11,8 +11,13 @@
 struct VenueProfile;
 
 // The whole program for one venue; the exit code: 1 after a normal end,
-// 0 after an error box.
+// 0 after an error box. On the desktop it runs the frame pacing and the busy
+// loop below (run_program.cpp); in a browser the browser hands out the
+// frames and each one runs the same passes (run_program_web.cpp).
 int RunProgram(const VenueProfile& profile);
+// The settings, then StartApp; on a failure the error box. False when the
+// program cannot go on to its frames (it then ends with code 0).
+bool StartProgram(const VenueProfile& profile);
 
 // Start-up up to the frame pacing, in the program's order: the window, then
 // InitializeApp (GL device, scene, sound device, venue). Null when all of it
@@ -31,6 +36,10 @@ int PacingThreadProc(void* parameter);
 // Runs until g_quit is set: by WM_QUIT, or when a frame is due and a
 // required object is missing.
 void RunFrameLoop();
+// One pass of that loop: dispatches one message if there is one, otherwise
+// draws a frame when one is due. kQuit once g_quit is set.
+enum class FramePass { kQuit, kMessage, kFrame, kIdle };
+FramePass RunFramePass();
 int RenderFrame();  // DrawFrame, then the swap
 // One frame into the back buffer: clear, the scene's update and draw passes.
 int DrawFrame();

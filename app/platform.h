@@ -112,13 +112,9 @@ intptr_t DefWindowProc(Window* window, uint32_t message, uintptr_t wParam, intpt
 void PostQuitMessage(int exitCode);
 // The virtual-key code of a key given by its SDL-independent name ("Escape",
 // "PageUp", "Keypad -", "M"); 0 for keys without one. The keypad's digits and
-// '.' ("Keypad 4", "Keypad .") depend on NumLock as on Windows: on, they are
-// VK_NUMPAD0..9 and VK_DECIMAL; off, VK_INSERT, VK_END, VK_DOWN, VK_NEXT,
-// VK_LEFT, VK_CLEAR, VK_RIGHT, VK_HOME, VK_UP, VK_PRIOR and VK_DELETE. The key
-// events of the message loop translate the same way, by the NumLock state of
-// each event; the form without numLock answers as with NumLock on.
+// '.' ("Keypad 4", "Keypad .") answer as with NumLock on: VK_NUMPAD0..9 and
+// VK_DECIMAL (app/platform_sdl.h has the form that takes the NumLock state).
 uint32_t VirtualKeyForName(const char* keyName);
-uint32_t VirtualKeyForName(const char* keyName, bool numLock);
 
 // --- user interaction ------------------------------------------------------------
 // A modal box with the caption "Error", the text and an OK button; the text

@@ -1,3 +1,5 @@
+#include "app/platform_sdl.h"
+
 #include <SDL.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,6 +21,7 @@
 
 #include "app/platform.h"
 #include "app/platform_x11_visual.h"
+#include "app/setting_value.h"
 #include "app/timer_slots.h"
 
 namespace platform {
@@ -499,19 +502,6 @@ void JoinThread(Thread* t) {
 
 namespace {
 
-// Strict: 1 to 10 decimal digits, nothing else, at most 0xFFFFFFFF.
-bool ParseUnsigned32(const std::string& text, uint32_t* value) {
-  if (text.empty() || text.size() > 10) return false;
-  uint64_t v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + static_cast<uint64_t>(c - '0');
-  }
-  if (v > 0xFFFFFFFFull) return false;
-  *value = static_cast<uint32_t>(v);
-  return true;
-}
-
 enum class FileText { kAbsent, kRead, kUnreadable };
 
 // One value in a few lines of text: a file larger than this is not a
@@ -625,7 +615,7 @@ SettingRead ReadSetting(const char* key, const char* name, uint32_t* value) {
   std::string valueText;
   for (const std::string& line : SplitLines(text)) {
     if (!IsValueLine(line, name, &valueText)) continue;
-    return ParseUnsigned32(valueText, value) ? SettingRead::kOk : SettingRead::kWrongType;
+    return ParseSettingValue(valueText, value) ? SettingRead::kOk : SettingRead::kWrongType;
   }
   return SettingRead::kNoValue;
 }

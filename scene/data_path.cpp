@@ -28,14 +28,6 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The name as listed, with '/' for each '\\'.
-std::string WithSlashes(const char* path) {
-  std::string out = path ? path : "";
-  for (char& c : out)
-    if (c == '\\') c = '/';
-  return out;
-}
-
 bool Exists(const std::string& path) {
   std::error_code ec;
   return fs::exists(fs::path(path), ec);
@@ -67,6 +59,13 @@ std::string MatchInDirectory(const std::string& dir, const std::string& name) {
 }
 
 }  // namespace
+
+std::string WithSlashes(const char* path) {
+  std::string out = path ? path : "";
+  for (char& c : out)
+    if (c == '\\') c = '/';
+  return out;
+}
 
 std::string ResolveDataPath(const char* path) {
   const std::string in = WithSlashes(path);

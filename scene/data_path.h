@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <string>
 
+// The name with '/' for each '\\', nothing else changed.
+std::string WithSlashes(const char* path);
+
 // Backslashes become '/'. Each component that does not exist with exactly
 // that spelling is replaced by the directory entry that matches it ignoring
 // ASCII letter case (the lowest such name, so the choice is stable). Once a

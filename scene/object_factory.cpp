@@ -65,3 +65,20 @@ const char* KindName(uint32_t code) {
     default: return nullptr;
   }
 }
+
+TextureSlotRule TextureSlotRuleOf(uint32_t code) {
+  switch (code) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 16:
+    case 17: return TextureSlotRule::kAddsTextureBase;
+    case 13:
+    case 14: return TextureSlotRule::kAsStored;
+    default: return TextureSlotRule::kNoTextures;
+  }
+}

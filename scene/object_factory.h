@@ -14,3 +14,14 @@ SceneObject* CreateLightOfKind(uint32_t code);
 
 // The kind's class name for a code, or null when the code names no kind.
 const char* KindName(uint32_t code);
+
+// How the faces of a kind name their textures. Mesh-record kinds, polygon
+// and articulated meshes store slots relative to their scene file's texture
+// base and their Load adds the base; octree and vertex-array meshes use the
+// slots as stored (absolute slots of the whole table), so they show the right
+// images only while every file before them takes as many slots as when they
+// were written. Markers, point lists and lights name no texture.
+enum class TextureSlotRule { kNoTextures, kAddsTextureBase, kAsStored };
+
+// The rule for an object type code (kNoTextures for a code that names no kind).
+TextureSlotRule TextureSlotRuleOf(uint32_t code);

@@ -129,8 +129,7 @@ int Scene::LoadTextureSection(const char* path, ByteCursor& cursor, int clamp) {
     cursor.Skip(bytes);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexEnvf(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE,
-              static_cast<GLfloat>(t.environmentFlag == 1 ? GL_MODULATE : GL_REPLACE));
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, t.environmentFlag == 1 ? GL_MODULATE : GL_REPLACE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, WrapMode(clamp));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, WrapMode(clamp));
     ++created;

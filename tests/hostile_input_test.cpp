@@ -98,30 +98,35 @@ TEST(HostileInput, VenueImportEndsEachWithItsMessageAndWritesNothing) {
       {"model is a link that loops",
        [](const fs::path& m) { fs::create_symlink("x.obj", m / "x.obj"); }, "x.obj", "", 1,
        "Too many levels of symbolic links"},
+      // Texture references: without --strict each is a warning and the
+      // material's colour; with it, a refusal. Either way nothing outside the
+      // folder, and nothing but a regular file, is read.
       {"texture is a folder", [](const fs::path& m) { TexturedObj(m, "."); }, "model.obj",
-       "--embed", 1, "/.: is a folder, not a file"},
+       "--embed --strict", 1, "texture \".\" of material \"a\" has no image"},
       {"texture is a FIFO",
        [](const fs::path& m) {
          TexturedObj(m, "t.png");
          mkfifo((m / "t.png").c_str(), 0600);
        },
-       "model.obj", "--embed", 1, "t.png: is not a regular file"},
+       "model.obj", "--embed --strict", 1, "texture \"t.png\" of material \"a\" has no image"},
       {"texture ../ outside the folder",
        [](const fs::path& m) {
          TexturedObj(m, "../private.png");
          Put(m / ".." / "private.png", PngHeader(2, 2));
        },
-       "model.obj", "--embed", 1, "../private.png: is outside the model's folder"},
+       "model.obj", "--embed --strict", 1, "outside the model's folder, which is not read"},
       {"texture by an absolute path", [](const fs::path& m) { TexturedObj(m, "/etc/passwd"); },
-       "model.obj", "--embed", 1, "/etc/passwd: is outside the model's folder"},
+       "model.obj", "--embed --strict", 1,
+       "\"/etc/passwd\" of material \"a\" has no image: an absolute path"},
       {"texture standard input", [](const fs::path& m) { TexturedObj(m, "/dev/stdin"); },
-       "model.obj", "--embed", 1, "/dev/stdin: is outside the model's folder"},
+       "model.obj", "--embed --strict", 1,
+       "\"/dev/stdin\" of material \"a\" has no image: an absolute path"},
       {"image header too large for the loader",
        [](const fs::path& m) {
          TexturedObj(m, "big.png");
          Put(m / "big.png", PngHeader(8193, 8192));
        },
-       "model.obj", "--embed", 1, "image of 8193 x 8192 pixels is too large"},
+       "model.obj", "--embed --strict", 1, "image of 8193 x 8192 pixels is too large"},
       {"texture of a material without a name",
        [](const fs::path& m) {
          Put(m / "model.gltf",
@@ -135,7 +140,7 @@ TEST(HostileInput, VenueImportEndsEachWithItsMessageAndWritesNothing) {
              R"("meshes":[{"primitives":[{"attributes":{"POSITION":0},"material":0}]}],)"
              R"("nodes":[{"mesh":0}],"scenes":[{"nodes":[0]}],"scene":0})");
        },
-       "model.gltf", "--embed", 1, "texture of material 0 (no name): "},
+       "model.gltf", "--embed --strict", 1, "of material 0 (no name) has no image"},
       {"glTF buffer ../ to /etc/passwd",
        [](const fs::path& m) {
          Put(m / "model.gltf", GltfWithBuffer("../../../../../../../../etc/passwd"));
@@ -172,7 +177,7 @@ TEST(HostileInput, VenueImportEndsEachWithItsMessageAndWritesNothing) {
        "model.obj", "--out {m}/./model.obj", 1, "names the model itself"},
       {"an untextured model's colour is no texture to place",
        [](const fs::path& m) { Put(m / "model.obj", kTriangleObj); }, "model.obj", "", 0,
-       "1 objects, 1 textures in the file, 0 images written"},
+       "1 objects, 1 textures in the file, 0 images written (1 colour in one palette texture)"},
   };
   for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -25,6 +25,13 @@ ImportedModel EveryField() {
   f.texture = 13;
   f.twoSided = true;
   o.faces = {f, ImportedFace()};
+  o.extras.present = true;
+  o.extras.kindCode = 14;
+  o.extras.lit = true;
+  o.extras.position = Vec3(15, 16, 17);
+  o.extras.rotation = Quat(18, 19, 20, 21);
+  o.extras.eye = Vec3(22, 23, 24);
+  o.extras.pointLists = {{Vec3(25, 26, 27)}, {}};
   m.objects = {o, ImportedObject()};
   ImportedTexture t;
   t.name = "tex.png";
@@ -32,7 +39,8 @@ ImportedModel EveryField() {
   t.image.height = 2;
   t.image.alpha = true;
   t.image.rgba = {14, 15, 16, 17, 18, 19, 20, 21};
-  t.fromColour = true;
+  t.colour = true;
+  t.paletteColours = 22;
   m.textures = {t, ImportedTexture()};
   m.notes = {"a note", ""};
   return m;
@@ -55,6 +63,28 @@ void ExpectSame(const ImportedModel &a, const ImportedModel &b) {
       EXPECT_EQ(p.u, q.u);
       EXPECT_EQ(p.v, q.v);
     }
+    const NodeExtras &e = x.extras, &f = y.extras;
+    EXPECT_EQ(e.present, f.present);
+    EXPECT_EQ(e.kindCode, f.kindCode);
+    EXPECT_EQ(e.lit, f.lit);
+    for (auto [p, q] : {std::pair{e.position, f.position}, {e.eye, f.eye}}) {
+      EXPECT_EQ(p.x, q.x);
+      EXPECT_EQ(p.y, q.y);
+      EXPECT_EQ(p.z, q.z);
+    }
+    EXPECT_EQ(e.rotation.x, f.rotation.x);
+    EXPECT_EQ(e.rotation.y, f.rotation.y);
+    EXPECT_EQ(e.rotation.z, f.rotation.z);
+    EXPECT_EQ(e.rotation.w, f.rotation.w);
+    ASSERT_EQ(e.pointLists.size(), f.pointLists.size());
+    for (size_t k = 0; k < e.pointLists.size(); ++k) {
+      ASSERT_EQ(e.pointLists[k].size(), f.pointLists[k].size());
+      for (size_t j = 0; j < e.pointLists[k].size(); ++j) {
+        EXPECT_EQ(e.pointLists[k][j].x, f.pointLists[k][j].x);
+        EXPECT_EQ(e.pointLists[k][j].y, f.pointLists[k][j].y);
+        EXPECT_EQ(e.pointLists[k][j].z, f.pointLists[k][j].z);
+      }
+    }
     ASSERT_EQ(x.faces.size(), y.faces.size());
     for (size_t k = 0; k < x.faces.size(); ++k) {
       const ImportedFace &p = x.faces[k], &q = y.faces[k];
@@ -72,7 +102,8 @@ void ExpectSame(const ImportedModel &a, const ImportedModel &b) {
     EXPECT_EQ(x.image.height, y.image.height);
     EXPECT_EQ(x.image.alpha, y.image.alpha);
     EXPECT_EQ(x.image.rgba, y.image.rgba);
-    EXPECT_EQ(x.fromColour, y.fromColour);
+    EXPECT_EQ(x.colour, y.colour);
+    EXPECT_EQ(x.paletteColours, y.paletteColours);
   }
   EXPECT_EQ(a.notes, b.notes);
 }

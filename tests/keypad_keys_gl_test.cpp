@@ -1,6 +1,7 @@
 // The numeric keypad's keys as the window procedure receives them: the digits
 // and '.' follow NumLock the way Windows reports them, the operator keys do
 // not. Expected codes are the Windows virtual-key values written out.
+#include "app/platform_sdl.h"
 #include "support/gl_test_context.h"
 
 namespace {

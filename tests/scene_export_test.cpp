@@ -2,6 +2,7 @@
 // Assimp: positions as the engine draws them, the winding turned to glTF's,
 // texture coordinates as sent (Assimp holds 1 - v), the texture as PNG with
 // its wrap mode, names kept.
+#include <assimp/GltfMaterial.h>
 #include <assimp/material.h>
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
@@ -25,6 +26,25 @@ void ExpectCorner(const aiMesh& mesh, unsigned i, const Vec3& p, float u, float 
   EXPECT_NEAR(mesh.mVertices[i].z, p.z, 1e-5) << mesh.mName.C_Str() << " corner " << i;
   EXPECT_NEAR(mesh.mTextureCoords[0][i].x, u, 1e-5) << mesh.mName.C_Str() << " corner " << i;
   EXPECT_NEAR(mesh.mTextureCoords[0][i].y, v, 1e-5) << mesh.mName.C_Str() << " corner " << i;
+}
+
+// scene_export on `file` saved in `dir`, its glTF binary read with
+// `importer`; null with the reason in `why` when a step fails.
+const aiScene* ExportAndRead(const SceneFileWriter& file, const std::string& dir,
+                             Assimp::Importer& importer, std::string& why) {
+  if (!file.Save(dir + "/scene.ml")) {
+    why = "cannot write the scene file";
+    return nullptr;
+  }
+  const ToolResult r = RunTool(std::string(SCENE_EXPORT_PATH) + " '" + dir + "/scene.ml' --out '" +
+                               dir + "/scene.glb' 2>&1");
+  if (r.exitCode != 0) {
+    why = r.out;
+    return nullptr;
+  }
+  const aiScene* scene = importer.ReadFile(dir + "/scene.glb", 0);
+  if (!scene) why = importer.GetErrorString();
+  return scene;
 }
 
 TEST(SceneExport, WritesWhatTheEngineDrawsInGltfsConventions) {
@@ -53,14 +73,10 @@ TEST(SceneExport, WritesWhatTheEngineDrawsInGltfsConventions) {
   fade.faces[0].uScale = 2;
   file.AddMesh(1, fade);
   file.AddMarker("spot", Vec3(7, 8, 9));
-  ASSERT_TRUE(file.Save(dir + "/scene.ml"));
-
-  const ToolResult r = RunTool(std::string(SCENE_EXPORT_PATH) + " '" + dir + "/scene.ml' --out '" +
-                               dir + "/scene.glb' 2>&1");
-  ASSERT_EQ(r.exitCode, 0) << r.out;
   Assimp::Importer importer;
-  const aiScene* scene = importer.ReadFile(dir + "/scene.glb", 0);
-  ASSERT_NE(scene, nullptr) << importer.GetErrorString();
+  std::string why;
+  const aiScene* scene = ExportAndRead(file, dir, importer, why);
+  ASSERT_NE(scene, nullptr) << why;
 
   // Sent a, b, c (clockwise on screen) is written a, c, b.
   const aiNode* polyNode = Child(*scene, "poly");
@@ -110,6 +126,85 @@ TEST(SceneExport, WritesWhatTheEngineDrawsInGltfsConventions) {
   EXPECT_EQ(std::vector<uint8_t>(image.rgba.begin(), image.rgba.end()),
             (std::vector<uint8_t>{10, 20, 30, 255, 40, 50, 60, 255}));
   std::filesystem::remove_all(dir);
+}
+
+std::string MetaString(const aiNode& node, const char* key) {
+  aiString value;
+  return node.mMetaData && node.mMetaData->Get(key, value) ? value.C_Str() : "(none)";
+}
+
+bool MetaBool(const aiNode& node, const char* key) {
+  bool value = false;
+  return node.mMetaData && node.mMetaData->Get(key, value) && value;
+}
+
+std::string AlphaModeOf(const aiScene& scene, const aiNode& node) {
+  aiString mode("OPAQUE");  // glTF's default when the file says nothing
+  scene.mMaterials[scene.mMeshes[node.mMeshes[0]]->mMaterialIndex]->Get(AI_MATKEY_GLTF_ALPHAMODE,
+                                                                        mode);
+  return mode.C_Str();
+}
+
+// What glTF has no place for goes into the node's extras, which Assimp reads
+// back as node metadata; a texture with alpha 0 or 255 only is a MASK, one
+// with alpha between a BLEND, one without alpha OPAQUE; the file's camera
+// and its clip distances (hockey: 10 and 4000) come back as a glTF camera.
+TEST(SceneExport, WritesTheEngineFieldsAsExtrasAlphaModesAndCameras) {
+  const std::string dir = MakeTempDir("scene_export_extras");
+  SceneFileWriter file;
+  for (const std::vector<uint8_t>& alpha : {std::vector<uint8_t>{0, 255}, {255, 128}, {}}) {
+    TextureData t;  // 1 x 2
+    t.width = 1;
+    t.height = 2;
+    t.alpha = alpha.empty() ? 0 : 1;
+    t.environment = 1;
+    t.pixels = alpha.empty() ? std::vector<uint8_t>{1, 2, 3, 4, 5, 6}
+                             : std::vector<uint8_t>{1, 2, 3, alpha[0], 4, 5, 6, alpha[1]};
+    file.textures.push_back(t);
+  }
+  const char* names[] = {"cut", "blend", "solid"};
+  for (int k = 0; k < 3; ++k) {
+    MeshData m;
+    m.name = names[k];
+    m.position = Vec3(1, 2, 3);
+    m.vertices = {{0, 0, 5}, {0, 1, 5}, {1, 0, 5}};
+    m.texCoords = {{0, 0}, {0, 1}, {1, 0}};
+    m.faces = {MakeFace(0, 1, 2, 0, 1, 2, k)};
+    m.faces[0].twoSided = k == 1 ? 1 : 0;
+    file.AddMesh(k == 0 ? 6 : 1, m);  // a fading panel, then two fading meshes
+  }
+  file.cameras = {MakeCameraRecord({4, 5, 6})};
+  Assimp::Importer importer;
+  std::string why;
+  const aiScene* scene = ExportAndRead(file, dir, importer, why);
+  ASSERT_NE(scene, nullptr) << why;
+  std::filesystem::remove_all(dir);
+
+  const aiNode* cut = Child(*scene, "cut");
+  const aiNode* blend = Child(*scene, "blend");
+  const aiNode* solid = Child(*scene, "solid");
+  ASSERT_TRUE(cut && blend && solid);
+  EXPECT_EQ(MetaString(*cut, "vantor_kind"), "FadingPanel");
+  EXPECT_EQ(MetaString(*blend, "vantor_kind"), "FadingMesh");
+  EXPECT_EQ(MetaString(*cut, "vantor_position"), "1 2 3");
+  EXPECT_EQ(MetaString(*cut, "vantor_slots"), "adds the texture base");
+  EXPECT_TRUE(MetaBool(*cut, "vantor_fade"));
+  EXPECT_TRUE(MetaBool(*blend, "vantor_two_sided"));
+  EXPECT_FALSE(MetaBool(*solid, "vantor_two_sided"));
+  EXPECT_FALSE(MetaBool(*solid, "vantor_backdrop"));
+  EXPECT_TRUE(MetaBool(*cut, "vantor_leading_group")) << "slot 0 of the hockey profile";
+  EXPECT_EQ(AlphaModeOf(*scene, *cut), "MASK");
+  EXPECT_EQ(AlphaModeOf(*scene, *blend), "BLEND");
+  EXPECT_EQ(AlphaModeOf(*scene, *solid), "OPAQUE");
+
+  ASSERT_EQ(scene->mNumCameras, 1u);
+  EXPECT_FLOAT_EQ(scene->mCameras[0]->mClipPlaneNear, 10);
+  EXPECT_FLOAT_EQ(scene->mCameras[0]->mClipPlaneFar, 4000);
+  const aiNode* cameraNode = scene->mRootNode->FindNode(scene->mCameras[0]->mName);
+  ASSERT_NE(cameraNode, nullptr);
+  EXPECT_FLOAT_EQ(cameraNode->mTransformation.a4, 4);
+  EXPECT_FLOAT_EQ(cameraNode->mTransformation.b4, 5);
+  EXPECT_FLOAT_EQ(cameraNode->mTransformation.c4, 6);
 }
 
 }  // namespace

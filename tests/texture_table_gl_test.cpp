@@ -54,6 +54,9 @@ class TextureTable : public GLTest {
     return v;
   }
 
+  // The internal format level 0 was uploaded with: GL_RGB or GL_RGBA by name
+  // (the component counts 3 and 4 mean the same to GL 1.1; WebGL takes only
+  // the names).
   GLint Components(int slot) {
     glBindTexture(GL_TEXTURE_2D, scene().GetTexture(slot));
     GLint v = 0;
@@ -83,12 +86,12 @@ TEST_F(TextureTable, TargaUploadsRedGreenBlueFromStoredBlueGreenRed) {
   int slot = -5;
   ASSERT_EQ(LoadTarga(TargaFile(Header(2, 1, 24), {1, 2, 3, 4, 5, 6}), 0, &slot, "first.tga"), kOk);
   EXPECT_EQ(slot, 0);
-  EXPECT_EQ(Components(0), 3);
+  EXPECT_EQ(Components(0), GL_RGB);
   EXPECT_EQ(Level0(0, GL_RGB), (Bytes{3, 2, 1, 6, 5, 4}));
 
   ASSERT_EQ(LoadTarga(TargaFile(Header(2, 1, 32), {1, 2, 3, 4, 5, 6, 7, 8}), 0, &slot), kOk);
   EXPECT_EQ(slot, 1);
-  EXPECT_EQ(Components(1), 4);
+  EXPECT_EQ(Components(1), GL_RGBA);
   EXPECT_EQ(Level0(1, GL_RGBA), (Bytes{3, 2, 1, 4, 7, 6, 5, 8}));
   EXPECT_EQ(scene().textureCount, 2u);
   EXPECT_STREQ(scene().textures[0].fileName, "first.tga");
@@ -226,9 +229,9 @@ TEST_F(TextureTable, SectionUploadsPixelsAsStored) {
   ASSERT_EQ(LoadSection(section, "Hockey\\Ice.ml", 0, &consumed), kOk);
   EXPECT_EQ(consumed, section.size());
   EXPECT_EQ(scene().textureCount, 3u);
-  EXPECT_EQ(Components(0), 3);
+  EXPECT_EQ(Components(0), GL_RGB);
   EXPECT_EQ(Level0(0, GL_RGB), (Bytes{1, 2, 3, 4, 5, 6}));
-  EXPECT_EQ(Components(1), 4);
+  EXPECT_EQ(Components(1), GL_RGBA);
   EXPECT_EQ(Level0(1, GL_RGBA), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
   EXPECT_EQ(Level0(2, GL_RGB), (Bytes{9, 8, 7}));
   EXPECT_STREQ(scene().textures[0].fileName, "Hockey\\Ice.ml");

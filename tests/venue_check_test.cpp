@@ -3,6 +3,7 @@
 // an exit status, never a crash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -37,7 +38,7 @@ TEST(VenueCheck, SampleVenuesLoadWholeAndExitZero) {
   EXPECT_TRUE(Has(r.out, "everything loads"));
 }
 
-// The basketball folder with Lines.ml missing, Stadium.ml damaged (two
+// The basketball folder with Lines.ml gone, Stadium.ml damaged (two
 // markers of 4 + 140 bytes, then a polygon mesh cut short, so the damaged
 // record starts at byte 4 + 2 x 144 = 292), the first image of Hou.ml's group
 // 8-bit and the second stored bottom row first.
@@ -75,7 +76,12 @@ TEST(VenueCheck, NamesEachFileThatWillNotLoadOrShowRightWithItsReason) {
       RunTool(std::string(VENUE_CHECK_PATH) + " " + Q(dir) + " --venue basketball 2>&1");
   fs::remove_all(dir);
   EXPECT_EQ(r.exitCode, 1) << r.out;
-  EXPECT_TRUE(Has(r.out, "BasketBall\\Lines.ml -> missing")) << r.out;
+  // Nothing of Lines.ml's own is left (its one image is Hou.ml's too): a
+  // group left out, named once.
+  EXPECT_TRUE(Has(r.out,
+                  "1 of 3 groups absent (scene file and every image; the program skips "
+                  "them): BasketBall\\Lines.ml\n"))
+      << r.out;
   EXPECT_TRUE(
       Has(r.out, "BasketBall\\Stadium.ml -> BasketBall/Stadium.ml: does not load whole, 2 objects"))
       << r.out;
@@ -99,9 +105,159 @@ TEST(VenueCheck, NamesEachFileThatWillNotLoadOrShowRightWithItsReason) {
   EXPECT_TRUE(Has(r.out, "shows upside down")) << r.out;
   EXPECT_TRUE(Has(r.out, "Star.tga: 1x1 24-bit\n      note: image ID field of 3 bytes (skipped)"))
       << r.out;
-  EXPECT_TRUE(Has(r.out, "venue_check: BasketBall\\Lines.ml: missing"))
+  EXPECT_TRUE(Has(r.out, "venue_check: BasketBall\\Graphics\\Wood-Chicago.tga: depth 8 bits"))
       << "failures on standard error too\n"
       << r.out;
+}
+
+// A scene file with one polygon triangle and `ownTextures` 1 x 1 textures
+// of its own, as a modder's import might write it.
+void WriteSmallSceneFile(const std::string& path, int ownTextures) {
+  SceneFileWriter file;
+  MeshData mesh;
+  mesh.name = "replacement";
+  mesh.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  mesh.texCoords = {{0, 0}, {1, 0}, {0, 1}};
+  AddPolygonMesh(file, mesh, {MakePolygonFace(3, {0, 1, 2}, {0, 1, 2}, 0)});
+  for (int i = 0; i < ownTextures; ++i) {
+    TextureData t;
+    t.width = t.height = 1;
+    t.pixels = {1, 2, 3};
+    file.textures.push_back(t);
+  }
+  ASSERT_TRUE(file.Save(path));
+}
+
+// A file before the octree file replaced by one that takes another number
+// of slots. The octree's faces use slots as stored, so they now show other
+// images. The sample layouts (worked from the load lists and the files' own
+// textures): hockey Ice 2 + IceLines 11 slots, then Boards 4 + 16 (slots
+// 13-32), Glass 2, Bowl from 35; basketball Hou 20, Lines 1 (slot 20),
+// Stadium from 21.
+struct ShiftCase {
+  const char* venue;
+  const char* folder;
+  const char* replaced;
+  int ownTextures;
+  const char* removedImage;  // "" or an image of the replaced file's group
+  const char* expected;
+};
+const ShiftCase kShiftCases[] = {
+    // Boards with no textures of its own: its group ends at 13 + 16 - 1.
+    {"hockey", "Hockey", "Boards.ml", 0, "",
+     "Hockey\\Bowl.ml: the OctreeMesh \"Bowl\" uses slots 35-53 as stored; its file's textures "
+     "now take slots 31-50 because Hockey\\Boards.ml's group now ends at slot 28 (32 in the "
+     "sample layout), so its faces show Hockey\\Roof.ml's images and its own images 4 slots "
+     "further on than those made for"},
+    // Lines with its one image gone, which Hou's group lists too: Hou then
+    // ends at 18, Lines takes no slot.
+    {"basketball", "BasketBall", "Lines.ml", 0, "Graphics/quadlines.tga",
+     "BasketBall\\Stadium.ml: the OctreeMesh \"Stands\" uses slots 23-66 as stored; its file's "
+     "textures now take slots 19-74 because BasketBall\\Hou.ml's group now ends at slot 18 (19 "
+     "in the sample layout) and BasketBall\\Lines.ml's group now ends at slot 18 (20 in the "
+     "sample layout)"},
+    // Lines with two textures of its own: ends at 20 + 2.
+    {"basketball", "BasketBall", "Lines.ml", 2, "",
+     "now take slots 23-78 because BasketBall\\Lines.ml's group now ends at slot 22 (20 in the "
+     "sample layout), so its faces show its own images 2 slots further back than those made "
+     "for"},
+};
+
+TEST(VenueCheck, NamesTheFileWhoseGroupShiftedTheSlotsAnOctreeUsesAsStored) {
+  for (const ShiftCase& c : kShiftCases) {
+    const std::string dir = MakeTempDir("venue_check_shift");
+    fs::copy(std::string(VENUE_DATA_DIR) + "/" + c.folder, dir + "/" + c.folder,
+             fs::copy_options::recursive);
+    WriteSmallSceneFile(dir + "/" + c.folder + "/" + c.replaced, c.ownTextures);
+    if (*c.removedImage) fs::remove(dir + "/" + c.folder + "/" + c.removedImage);
+    const ToolResult r =
+        RunTool(std::string(VENUE_CHECK_PATH) + " " + Q(dir) + " --venue " + c.venue + " 2>&1");
+    fs::remove_all(dir);
+    EXPECT_EQ(r.exitCode, 1) << c.venue << " " << c.replaced << "\n" << r.out;
+    EXPECT_TRUE(Has(r.out, c.expected)) << c.venue << " " << c.replaced << "\n" << r.out;
+  }
+}
+
+// The same files taking as many slots as before shift nothing.
+TEST(VenueCheck, AReplacedFileThatKeepsItsSlotsShiftsNothing) {
+  const std::string dir = MakeTempDir("venue_check_kept");
+  fs::copy(std::string(VENUE_DATA_DIR) + "/Hockey", dir + "/Hockey", fs::copy_options::recursive);
+  WriteSmallSceneFile(dir + "/Hockey/Boards.ml", 4);
+  const ToolResult r = RunTool(std::string(VENUE_CHECK_PATH) + " " + Q(dir) + " 2>&1");
+  fs::remove_all(dir);
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_FALSE(Has(r.out, "as stored")) << r.out;
+}
+
+// A hockey folder holding the first group only: Ice.ml put into the images'
+// folder, a PNG under PCIce.tga's name, IceShado.tga colour-mapped.
+TEST(VenueCheck, SaysWhatEachWrongImageOrPlaceIsWithOneVerdict) {
+  const std::string dir = MakeTempDir("venue_check_messages");
+  fs::create_directories(dir + "/Hockey/Graphics");
+  WriteSmallSceneFile(dir + "/Hockey/Graphics/Ice.ml", 0);
+  // The PNG signature and the start of its IHDR chunk (width 300, height 200,
+  // big-endian): the Targa header reads a depth of 0 from them.
+  WriteBytes(dir + "/Hockey/Graphics/PCIce.tga",
+             {0x89, 'P', 'N', 'G',  '\r', '\n', 0x1A, '\n', 0,    0, 0, 13, 'I', 'H', 'D',
+              'R',  0,   0,   0x01, 0x2C, 0,    0,    0,    0xC8, 8, 2, 0,  0,   0});
+  TargaHeader mapped;  // 2 x 2 indices into a 2-entry palette of 24-bit colours
+  mapped.width = mapped.height = 2;
+  mapped.depth = 8;
+  mapped.imageType = 1;
+  mapped.mapType = 1;
+  mapped.mapLength = 2;
+  mapped.mapEntryBits = 24;
+  mapped.descriptor = 0x20;
+  WriteBytes(dir + "/Hockey/Graphics/IceShado.tga", TargaFile(mapped, {0, 1, 1, 0}));
+  const ToolResult r = RunTool(std::string(VENUE_CHECK_PATH) + " " + Q(dir) + " 2>&1");
+  fs::remove_all(dir);
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  for (const char* part :
+       {"Hockey\\Ice.ml -> missing (found at Hockey/Graphics/Ice.ml; the program looks for "
+        "Hockey/Ice.ml)",
+        "PCIce.tga -> Hockey/Graphics/PCIce.tga: PNG file, refused\n      problem: this is a PNG "
+        "file, not a Targa: refused",
+        "IceShado.tga: 2x2 8-bit, refused\n      problem: colour-mapped (8-bit palette indices): "
+        "refused"})
+    EXPECT_TRUE(Has(r.out, part)) << part << "\n" << r.out;
+  for (const char* wrong : {"image ID field", "read as true colour", "0-bit"})
+    EXPECT_FALSE(Has(r.out, wrong)) << wrong << "\n" << r.out;
+}
+
+// A venue of one's own made of the first hockey group alone, its first image
+// 3 x 2 pixels: it loads (exit 0), the size gets a note, and the five absent
+// groups one line.
+TEST(VenueCheck, AVenueOfSomeFilesNamesTheAbsentGroupsOnceAndPasses) {
+  const std::string dir = MakeTempDir("venue_check_own");
+  fs::create_directories(dir + "/Hockey/Graphics");
+  WriteSmallSceneFile(dir + "/Hockey/Ice.ml", 0);
+  TargaHeader small;
+  small.width = 3;
+  small.height = 2;
+  small.descriptor = 0x20;
+  WriteBytes(dir + "/Hockey/Graphics/PCIce.tga", TargaFile(small, std::vector<uint8_t>(18, 90)));
+  TargaHeader square;
+  square.width = square.height = 2;
+  square.descriptor = 0x20;
+  WriteBytes(dir + "/Hockey/Graphics/IceShado.tga",
+             TargaFile(square, std::vector<uint8_t>(12, 90)));
+  const ToolResult r = RunTool(std::string(VENUE_CHECK_PATH) + " " + Q(dir) + " 2>&1");
+  fs::remove_all(dir);
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_TRUE(Has(r.out,
+                  "5 of 6 groups absent (scene file and every image; the program skips them): "
+                  "Hockey\\IceLines.ml Hockey\\Boards.ml Hockey\\Glass.ml Hockey\\Bowl.ml "
+                  "Hockey\\Roof.ml\n"))
+      << r.out;
+  EXPECT_TRUE(Has(r.out,
+                  "PCIce.tga: 3x2 24-bit\n      note: 3 x 2 is not a power of two on each "
+                  "side: it is rescaled at load"))
+      << r.out;
+  EXPECT_TRUE(Has(r.out, "save it as 4 x 2")) << r.out;
+  EXPECT_FALSE(Has(r.out, "IceLines.ml ->")) << r.out;
+  EXPECT_LT(std::count(r.out.begin(), r.out.end(), '\n'), 12) << r.out;
+  const ToolResult help = RunTool(std::string(VENUE_CHECK_PATH) + " --help");
+  EXPECT_TRUE(Has(help.out, "Exit status: 0")) << help.out;
 }
 
 TEST(VenueCheck, ListPrintsTheLoadListsWithTheSlotsTheImagesTake) {

@@ -1,13 +1,13 @@
-// Venue to glTF and back: each sample venue, reduced to the kinds the import
-// writes again as they are drawn (polygon meshes 16, articulated meshes 17 in
-// their pose, octree meshes 13: all drawn as stored or z-negated with the
-// face's own texture and culling, no fade, nothing following the eye), is
-// exported with venue_export, imported file by file with venue_import under
-// the load list's names, and both folders are drawn by venue_snapshot from
-// the start camera and two more views. The pictures must match within the
-// golden tolerance. Left out, because the import does not write them:
-// fading meshes and panels (they fade with distance), backdrops (they follow
-// the eye), point lists, markers, lights and cameras.
+// Venue to glTF and back: each sample venue, whole, is exported with
+// venue_export, imported file by file with venue_import under the load
+// list's names, and both folders are drawn by venue_snapshot from the start
+// camera and two more views. The pictures must match within the golden
+// tolerance. What glTF has no place for travels in the nodes' extras: the
+// fading meshes and panels come back fading from their positions, the
+// backdrops around the eye they were drawn for, the markers and point lists
+// as themselves in their object slots (so the leading group holds the same
+// objects); polygon, articulated and octree meshes come back as polygon
+// meshes drawn where they were.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,7 +53,6 @@ TEST_P(VenueRoundTrip, ExportThenImportDrawsTheSamePictures) {
   const std::string reference = dir + "/reference", back = dir + "/back", glb = dir + "/venue.glb";
 
   VenueBuild build(profile);
-  build.KeepOnlyKinds({13, 16, 17});
   c.build(build, 1);
   std::string error;
   ASSERT_TRUE(build.Write(reference, c.images, error)) << error;

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "render/camera.h"
+#include "scene/allocation.h"
 #include "scene/scene.h"
 #include "scene/status.h"
 #include "tools/common/engine_session.h"
@@ -39,6 +40,14 @@ int RunExport(tool_args::Arguments& args, bool wholeVenue) {
   if (!session.Start(empty, wholeVenue ? inputAbsolute : std::string(), error))
     return args.Fail(error);
   Scene& scene = *g_scene;
+  // Starting the session ran the venue load with an empty list, which added
+  // the start camera. The program adds it once, after the files (below for a
+  // venue): without this the export would hold it twice, or a single file
+  // a camera it does not have.
+  for (Camera*& camera : scene.cameras) {
+    DeleteObject(camera);
+    camera = nullptr;
+  }
   std::vector<std::string> fileOfSlot;
   // Like the program, a file that is missing or damaged does not stop the
   // venue; it is named. A single scene file that does not load is a failure.
@@ -71,7 +80,7 @@ int RunExport(tool_args::Arguments& args, bool wholeVenue) {
   std::vector<std::string> notes;
   const std::string name =
       wholeVenue ? std::string(profile.name) : std::filesystem::path(input).stem().string();
-  if (!VenueExport::Write(scene, eye, fileOfSlot, name, outAbsolute, notes, error))
+  if (!VenueExport::Write(scene, eye, fileOfSlot, profile, name, outAbsolute, notes, error))
     return args.Fail(error);
   for (const std::string& note : notes) args.Warn(note);
   std::printf("%s written\n", out.c_str());

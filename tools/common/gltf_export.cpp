@@ -10,6 +10,7 @@
 #include <memory>
 #include <utility>
 
+#include "tools/common/gltf_extras.h"
 #include "tools/common/image_codec.h"
 #include "tools/common/safe_file.h"
 
@@ -66,6 +67,7 @@ namespace {
 aiString Name(const std::string& name) {
   return aiString(GltfExport::Utf8Name(name));
 }
+
 
 struct MaterialKey {
   int32_t slot;
@@ -161,6 +163,21 @@ aiTexture* MakeTexture(const SlotTexture& t, std::string& error) {
   return texture;
 }
 
+// glTF's alpha mode for a texture: alpha only 0 or 255 is a cut-out.
+std::string AlphaMode(const SlotTexture& t) {
+  if (!t.alpha) return "OPAQUE";
+  bool between = false, cut = false;
+  for (size_t i = 3; i < t.rgba.size(); i += 4) {
+    if (t.rgba[i] != 0 && t.rgba[i] != 255) between = true;
+    if (t.rgba[i] == 0) cut = true;
+  }
+  return between ? "BLEND" : cut ? "MASK" : "OPAQUE";
+}
+
+std::string Placeholder(const char* what, size_t i) {
+  return std::string("vantor-") + what + "-" + std::to_string(i);
+}
+
 }  // namespace
 
 bool GltfExport::Write(const ExportScene& in, const std::string& path, std::string& error) {
@@ -186,6 +203,7 @@ bool GltfExport::Write(const ExportScene& in, const std::string& path, std::stri
   }
 
   // Materials: one per texture slot and culling mode the triangles use.
+  GltfAdditions additions;
   std::map<MaterialKey, unsigned> materialIndex;
   for (const DrawnObject& o : in.objects)
     for (const DrawnTriangle& t : o.triangles)
@@ -209,7 +227,10 @@ bool GltfExport::Write(const ExportScene& in, const std::string& path, std::stri
       m->AddProperty(&mode, 1, AI_MATKEY_MAPPINGMODE_V_DIFFUSE(0));
     }
     if (key.twoSided) name += " two-sided";
-    const aiString aiName = Name(name);
+    const std::string placeholder = Placeholder("material", index);
+    additions.materials[placeholder] = {
+        Utf8Name(name), found != textureIndex.end() ? AlphaMode(in.textures[found->second]) : "OPAQUE"};
+    aiString aiName(placeholder);
     m->AddProperty(&aiName, AI_MATKEY_NAME);
     const int twoSided = key.twoSided ? 1 : 0;
     m->AddProperty(&twoSided, 1, AI_MATKEY_TWOSIDED);
@@ -223,14 +244,21 @@ bool GltfExport::Write(const ExportScene& in, const std::string& path, std::stri
   std::vector<aiMesh*> meshes;
   std::vector<aiNode*> nodes;
   std::map<std::string, std::vector<aiNode*>> fileChildren;
-  for (const DrawnObject& o : in.objects) {
-    auto* node = new aiNode(Name(o.name).C_Str());
+  std::map<std::string, std::string> filePlaceholder;
+  for (size_t i = 0; i < in.objects.size(); ++i) {
+    const DrawnObject& o = in.objects[i];
+    const std::string placeholder = Placeholder("node", i);
+    additions.nodes[placeholder] = {Utf8Name(o.name), i < in.objectExtras.size() ? in.objectExtras[i] : "",
+                                    -1};
+    auto* node = new aiNode(placeholder);
     if (!o.file.empty()) {
-      const std::string file = Utf8Name(o.file);
-      if (fileChildren.find(file) == fileChildren.end()) {
-        nodes.push_back(new aiNode(file));
+      if (fileChildren.find(o.file) == fileChildren.end()) {
+        const std::string name = Placeholder("file", filePlaceholder.size());
+        filePlaceholder[o.file] = name;
+        additions.nodes[name] = {Utf8Name(o.file), "", -1};
+        nodes.push_back(new aiNode(name));
       }
-      fileChildren[file].push_back(node);
+      fileChildren[o.file].push_back(node);
     }
     if (o.isPoint) node->mTransformation = Translation(o.point);
     // One mesh per run of triangles with the same material, in draw order:
@@ -252,8 +280,12 @@ bool GltfExport::Write(const ExportScene& in, const std::string& path, std::stri
     }
     if (o.file.empty()) nodes.push_back(node);
   }
+  std::map<std::string, std::string> fileOfPlaceholder;
+  for (const auto& [file, name] : filePlaceholder) fileOfPlaceholder[name] = file;
   for (aiNode* node : nodes) {
-    const auto children = fileChildren.find(node->mName.C_Str());
+    const auto file = fileOfPlaceholder.find(node->mName.C_Str());
+    if (file == fileOfPlaceholder.end()) continue;
+    const auto children = fileChildren.find(file->second);
     if (children == fileChildren.end() || node->mNumMeshes > 0) continue;
     node->mNumChildren = static_cast<unsigned>(children->second.size());
     node->mChildren = new aiNode*[children->second.size()];
@@ -263,13 +295,22 @@ bool GltfExport::Write(const ExportScene& in, const std::string& path, std::stri
     }
     fileChildren.erase(children);
   }
-  for (const ExportPoint& l : in.lights) {
-    auto* node = new aiNode(Name(l.name).C_Str());
-    node->mTransformation = Translation(l.position);
+  for (size_t i = 0; i < in.lights.size(); ++i) {
+    const std::string placeholder = Placeholder("light", i);
+    additions.nodes[placeholder] = {Utf8Name(in.lights[i].name), in.lights[i].extras, -1};
+    auto* node = new aiNode(placeholder);
+    node->mTransformation = Translation(in.lights[i].position);
     nodes.push_back(node);
   }
-  for (const ExportCamera& c : in.cameras) {
-    auto* node = new aiNode(Name(c.name).C_Str());
+  // Assimp's exporter writes no cameras: each camera's node looks where the
+  // camera looks, and the pass after the export adds the camera it names.
+  for (size_t i = 0; i < in.cameras.size(); ++i) {
+    const ExportCamera& c = in.cameras[i];
+    const std::string placeholder = Placeholder("camera", i);
+    additions.nodes[placeholder] = {Utf8Name(c.name), "",
+                                    static_cast<int>(additions.cameras.size())};
+    additions.cameras.push_back({c.fovDegrees * 3.14159265f / 180.0f, c.aspect, c.zNear, c.zFar});
+    auto* node = new aiNode(placeholder);
     node->mTransformation = CameraMatrix(c);
     nodes.push_back(node);
   }
@@ -286,39 +327,8 @@ bool GltfExport::Write(const ExportScene& in, const std::string& path, std::stri
       scene->mRootNode->mChildren[i] = nodes[i];
     }
   }
-  if (!in.lights.empty()) {
-    scene->mNumLights = static_cast<unsigned>(in.lights.size());
-    scene->mLights = new aiLight*[in.lights.size()];
-    for (size_t i = 0; i < in.lights.size(); ++i) {
-      auto* light = new aiLight;
-      light->mName = Name(in.lights[i].name);
-      light->mType = aiLightSource_POINT;
-      light->mColorDiffuse = aiColor3D(1, 1, 1);
-      light->mColorSpecular = aiColor3D(1, 1, 1);
-      light->mAttenuationConstant = 1;
-      scene->mLights[i] = light;
-    }
-  }
-  if (!in.cameras.empty()) {
-    scene->mNumCameras = static_cast<unsigned>(in.cameras.size());
-    scene->mCameras = new aiCamera*[in.cameras.size()];
-    for (size_t i = 0; i < in.cameras.size(); ++i) {
-      const ExportCamera& c = in.cameras[i];
-      auto* camera = new aiCamera;
-      camera->mName = Name(c.name);
-      camera->mPosition = Ai(c.eye);
-      camera->mLookAt = Ai(Vec3(c.target.x - c.eye.x, c.target.y - c.eye.y, c.target.z - c.eye.z));
-      camera->mUp = Ai(c.up);
-      camera->mHorizontalFOV = 45.0f * 3.14159265f / 180.0f * (800.0f / 600.0f);
-      camera->mAspect = 800.0f / 600.0f;
-      camera->mClipPlaneNear = 0.1f;
-      camera->mClipPlaneFar = 1000.0f;
-      scene->mCameras[i] = camera;
-    }
-  }
-
-  // Made in memory and written whole, so a failed write leaves an old file
-  // as it was.
+  // Made in memory, given its additions there and written whole, so a
+  // failed write leaves an old file as it was.
   Assimp::Exporter exporter;
   const aiExportDataBlob* blob = exporter.ExportToBlob(scene.get(), "glb2");
   if (!blob || blob->next) {
@@ -326,6 +336,11 @@ bool GltfExport::Write(const ExportScene& in, const std::string& path, std::stri
             (blob ? "the exporter made more than one file" : exporter.GetErrorString());
     return false;
   }
-  const auto* bytes = static_cast<const uint8_t*>(blob->data);
-  return safe_file::WriteWhole(path, std::vector<uint8_t>(bytes, bytes + blob->size), error);
+  const auto* data = static_cast<const uint8_t*>(blob->data);
+  std::vector<uint8_t> glb(data, data + blob->size);
+  if (!GltfExtras::Apply(glb, additions, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  return safe_file::WriteWhole(path, glb, error);
 }

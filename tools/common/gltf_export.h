@@ -1,8 +1,10 @@
 // Writes what a scene draws as one glTF 2.0 binary file through Assimp's
 // "glb2" exporter: one node per object (its name kept) holding one mesh per
 // texture and culling mode, the textures embedded as PNG with the wrap mode
-// the loader gave them, markers as empty nodes, lights as point lights and
-// cameras as cameras.
+// the loader gave them and the alpha mode their pixels call for (MASK where
+// alpha is only 0 or 255, BLEND where it lies between), markers and lights as
+// empty nodes, cameras as glTF perspective cameras, and each object's
+// engine fields in its node's `extras` (see GltfExtras).
 //
 // Conventions: the positions are the ones sent to GL (the engine's world is
 // GL's, right-handed with y up, like glTF's), so only the winding changes
@@ -21,17 +23,21 @@
 struct ExportPoint {
   std::string name;
   Vec3 position{0, 0, 0};
+  std::string extras;  // a JSON object for the node's extras, or ""
 };
 
 struct ExportCamera {
   std::string name;
   Vec3 eye{0, 0, 0}, target{0, 0, 1}, up{0, 1, 0};
+  float fovDegrees = 45, aspect = 800.0f / 600.0f;  // vertical field of view
+  float zNear = 1, zFar = 500;
 };
 
 struct ExportScene {
   std::string name;
   std::vector<DrawnObject> objects;
-  std::vector<SlotTexture> textures;  // every slot the triangles name that has one
+  std::vector<std::string> objectExtras;  // per object: a JSON object for its node, or ""
+  std::vector<SlotTexture> textures;      // every slot the triangles name that has one
   std::vector<ExportPoint> lights;
   std::vector<ExportCamera> cameras;
 };

@@ -2,7 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <set>
 #include <typeinfo>
 
 #include "objects/scene_object.h"
@@ -15,6 +20,8 @@
 #include "scene/status.h"
 #include "scene/targa.h"
 #include "tools/common/tool_args.h"
+#include "surfaces/vertex_array_mesh.h"
+#include "tools/common/drawn_scene.h"
 
 namespace {
 
@@ -25,6 +32,40 @@ bool IsFile(const std::string& path) {
 
 constexpr uint8_t kTopFirstBit = 0x20;  // image descriptor: rows stored top row first
 
+// What a file that is no Targa is, from its first bytes. Each of these
+// signatures has a second byte other than 0 or 1, which a Targa's colour-map
+// type never is.
+const char* ForeignFormat(const uint8_t* d, std::size_t n) {
+  auto starts = [&](const char* magic, std::size_t len) {
+    return n >= len && std::memcmp(d, magic, len) == 0;
+  };
+  if (starts("\x89PNG\r\n\x1a\n", 8)) return "PNG";
+  if (starts("\xff\xd8\xff", 3)) return "JPEG";
+  if (starts("GIF87a", 6) || starts("GIF89a", 6)) return "GIF";
+  if (starts("BM", 2)) return "BMP";
+  if (starts("II*\0", 4) || starts("MM\0*", 4)) return "TIFF";
+  if (n >= 12 && starts("RIFF", 4) && std::memcmp(d + 8, "WEBP", 4) == 0) return "WebP";
+  if (starts("DDS ", 4)) return "DDS";
+  if (starts("8BPS", 4)) return "Photoshop (PSD)";
+  if (starts("gimp xcf", 8)) return "GIMP (XCF)";
+  return nullptr;
+}
+
+bool PowerOfTwo(uint32_t v) {
+  return v != 0 && (v & (v - 1)) == 0;
+}
+
+// The power of two nearest to v on a doubling scale (300 -> 256, 200 -> 256).
+uint32_t NearPowerOfTwo(uint32_t v) {
+  uint32_t p = 1;
+  while (p < v && p < (1u << 15)) p <<= 1;
+  return p / 2 >= 1 && v * 4 < p * 3 ? p / 2 : p;  // v below 3/4 of p: the lower one
+}
+
+constexpr uint8_t kColourMapped = 1, kGrey = 3, kRunLengthTrueColour = 10;
+
+// One verdict per image: refused (with why) or loaded, then what will look
+// wrong, then harmless notes. Every refusal is the engine decoder's own.
 void CheckImage(const std::string& path, ImageReport& r) {
   uint8_t* data = nullptr;
   std::size_t size = 0;
@@ -33,25 +74,48 @@ void CheckImage(const std::string& path, ImageReport& r) {
     r.problems.push_back("cannot be read");
     return;
   }
+  const char* foreign = ForeignFormat(data, size);
+  uint8_t mapType = 0, imageType = 0, descriptor = 0, idLength = 0;
   if (size >= kTargaHeaderSize) {
+    idLength = data[0];
+    mapType = data[1];
+    imageType = data[2];
     r.width = static_cast<uint32_t>(data[12] | data[13] << 8);
     r.height = static_cast<uint32_t>(data[14] | data[15] << 8);
     r.depth = data[16];
-    if (data[0] != 0)
-      r.notes.push_back("image ID field of " + std::to_string(data[0]) + " bytes (skipped)");
-    if (data[1] == 1)
-      r.notes.push_back("colour map present (skipped; the pixels are read as true colour)");
-    if (data[2] == 10) r.notes.push_back("run-length encoded (decoded)");
+    descriptor = data[17];
   }
   ByteCursor cursor(data, size);
   TargaImage image;
   const int status = DecodeTarga(cursor, image);
-  const bool topFirst = size >= kTargaHeaderSize && (data[17] & kTopFirstBit) != 0;
   allocation::Release(data);
+  const std::string convert =
+      " (convert it: convert in.png -type TrueColor -orient TopLeft out.tga, or TrueColorAlpha "
+      "for an image with alpha)";
+  if (foreign) {
+    r.format = foreign;
+    r.refused = status != kOk;
+    r.problems.push_back(std::string("this is a ") + foreign + " file, not a Targa: " +
+                         (r.refused
+                              ? "refused"
+                              : "the loader reads its bytes as a " + std::to_string(r.width) + "x" +
+                                    std::to_string(r.height) + " Targa and shows noise") +
+                         convert);
+    return;
+  }
   if (status != kOk) {
     r.refused = true;
     if (size < kTargaHeaderSize)
       r.problems.push_back("shorter than a Targa header (" + std::to_string(size) + " bytes)");
+    else if (r.depth != 24 && r.depth != 32 && mapType == 1)
+      r.problems.push_back("colour-mapped (" + std::to_string(r.depth) +
+                           "-bit palette indices): refused, the loader takes true colour of 24 "
+                           "or 32 bits" +
+                           convert);
+    else if (r.depth != 24 && r.depth != 32 && (imageType == kGrey || imageType == kGrey + 8))
+      r.problems.push_back("depth " + std::to_string(r.depth) +
+                           " bits: refused, the loader takes 24 or 32, and this is a grey image" +
+                           convert);
     else if (r.depth != 24 && r.depth != 32)
       r.problems.push_back(
           "depth " + std::to_string(r.depth) +
@@ -65,11 +129,30 @@ void CheckImage(const std::string& path, ImageReport& r) {
       r.problems.push_back("the ID field and colour map run past the end: refused");
     return;
   }
-  if (!topFirst && r.height > 1)
+  if (imageType == kColourMapped || imageType == kColourMapped + 8)
+    r.problems.push_back(
+        "colour-mapped: the loader skips the palette and reads the indices as "
+        "true-colour pixels, so it shows wrong colours" +
+        convert);
+  else if (imageType != 2 && imageType != kRunLengthTrueColour)
+    r.problems.push_back("image type " + std::to_string(imageType) +
+                         ": the loader reads the bytes as uncompressed true colour" + convert);
+  if ((descriptor & kTopFirstBit) == 0 && r.height > 1)
     r.problems.push_back(
         "rows stored bottom row first (origin bit clear, as ImageMagick writes by default): "
         "the loader takes the first stored row as the top (t = 0), so it shows upside down "
         "(write it top row first: venue_import does, or convert in.png -orient TopLeft out.tga)");
+  if (!PowerOfTwo(r.width) || !PowerOfTwo(r.height))
+    r.notes.push_back(std::to_string(r.width) + " x " + std::to_string(r.height) +
+                      " is not a power of two on each side: it is rescaled at load to one that "
+                      "is (blurred, and slower to load); save it as " +
+                      std::to_string(NearPowerOfTwo(r.width)) + " x " +
+                      std::to_string(NearPowerOfTwo(r.height)));
+  if (idLength != 0)
+    r.notes.push_back("image ID field of " + std::to_string(idLength) + " bytes (skipped)");
+  if (mapType == 1 && imageType != kColourMapped && imageType != kColourMapped + 8)
+    r.notes.push_back("colour map present (skipped: the pixels are true colour)");
+  if (imageType == kRunLengthTrueColour) r.notes.push_back("run-length encoded (decoded)");
 }
 
 uint32_t ObjectsIn(const Scene& scene) {
@@ -141,6 +224,107 @@ std::string DamageText(const char* path, const uint8_t* data, std::size_t size, 
          where + ", runs past the end of the file (" + std::to_string(size) + " bytes)" + kept;
 }
 
+// The slots a kind that uses them as stored names (the scene it was loaded
+// into has texture base 0, so the other kinds' slots would be relative).
+bool AsStoredSlots(SceneObject& o, std::vector<int32_t>& slots) {
+  DrawnObject drawn;
+  if (!DrawnScene::CollectObject(o, Vec3(0, 0, 0), drawn) ||
+      TextureSlotRuleOf(drawn.kindCode) != TextureSlotRule::kAsStored)
+    return false;
+  std::set<int32_t> used;
+  for (const DrawnTriangle& t : drawn.triangles) used.insert(t.textureSlot);
+  if (const auto* v = dynamic_cast<const VertexArrayMesh*>(&o))
+    for (uint32_t b = 0; b < v->batchCount; ++b) {
+      used.insert(v->batches[b].textureSlot0);
+      used.insert(v->batches[b].textureSlot1);
+    }
+  for (int32_t slot : used)
+    if (slot >= 0) slots.push_back(slot);
+  return !slots.empty();
+}
+
+std::string SlotRange(int first, int last) {
+  return first == last ? "slot " + std::to_string(first)
+                       : "slots " + std::to_string(first) + "-" + std::to_string(last);
+}
+
+// Faces that use their slots as stored show the images the slots hold now.
+// They were made for one layout of the table, in which their own file's
+// textures (n of them) started at some base B with every slot they name
+// inside [B, B + n): B lies between the largest slot - n + 1 and the
+// smallest. A base outside that interval is a shift for certain; a sample
+// layout whose base lies inside it and differs from today's is one too.
+void FindShiftedSlots(VenueReport& report, const std::vector<int>* sample) {
+  const size_t files = report.files.size();
+  std::vector<int> sampleBase(files, 0);
+  const bool haveSample = sample && sample->size() == files;
+  for (size_t i = 1; haveSample && i < files; ++i)
+    sampleBase[i] = sampleBase[i - 1] + (*sample)[i - 1];
+  int total = 0;
+  for (const SceneFileReport& f : report.files) total += f.slotsTaken;
+  auto ownerOf = [&](int slot) -> int {
+    for (size_t j = 0; j < files; ++j) {
+      const SceneFileReport& g = report.files[j];
+      if (slot >= g.textureBase && slot < g.textureBase + g.slotsTaken) return static_cast<int>(j);
+    }
+    return -1;
+  };
+  for (size_t i = 0; i < files; ++i) {
+    SceneFileReport& f = report.files[i];
+    const int base = f.textureBase, n = f.slotsTaken;
+    for (const AsStoredObject& o : f.asStored) {
+      const int lo = o.slots.front(), hi = o.slots.back();
+      const bool certain = base < hi - n + 1 || base > lo;
+      const bool sampleFits = haveSample && sampleBase[i] >= hi - n + 1 && sampleBase[i] <= lo;
+      if (!certain && !(sampleFits && sampleBase[i] != base)) continue;
+      std::string text = f.listed + ": the " + o.text + " uses " + SlotRange(lo, hi) +
+                         " as stored; its file's textures now take " +
+                         (n > 0 ? SlotRange(base, base + n - 1) : std::string("no slot"));
+      std::vector<std::string> causes;
+      for (size_t j = 0; haveSample && j < i; ++j) {
+        const SceneFileReport& g = report.files[j];
+        if (g.slotsTaken == (*sample)[j]) continue;
+        causes.push_back(g.listed + "'s group now ends at slot " +
+                         std::to_string(g.textureBase + g.slotsTaken - 1) + " (" +
+                         std::to_string(sampleBase[j] + (*sample)[j] - 1) +
+                         " in the sample layout)");
+      }
+      if (causes.empty() && base > 0)
+        causes.push_back("the files before it take " + std::to_string(base) + " slots");
+      for (size_t k = 0; k < causes.size(); ++k)
+        text += (k == 0 ? " because " : k + 1 == causes.size() ? " and " : ", ") + causes[k];
+      std::vector<std::string> shows;
+      bool ownMoved = false;
+      int beyond = 0;
+      for (int32_t slot : o.slots) {
+        const int owner = ownerOf(slot);
+        if (owner < 0) {
+          ++beyond;
+        } else if (owner == static_cast<int>(i)) {
+          ownMoved = true;
+        } else {
+          const std::string name = report.files[owner].listed + "'s images";
+          if (std::find(shows.begin(), shows.end(), name) == shows.end()) shows.push_back(name);
+        }
+      }
+      if (ownMoved && haveSample && sampleBase[i] != base) {
+        const int off = base - sampleBase[i];
+        const int by = off < 0 ? -off : off;
+        shows.push_back("its own images " + std::to_string(by) + (by == 1 ? " slot " : " slots ") +
+                        (off < 0 ? "further on" : "further back") + " than those made for");
+      }
+      text += ", so its faces show ";
+      for (size_t k = 0; k < shows.size(); ++k)
+        text += (k == 0 ? "" : k + 1 == shows.size() ? " and " : ", ") + shows[k];
+      if (beyond > 0)
+        text += std::string(shows.empty() ? "" : ", and ") + std::to_string(beyond) +
+                " of its slots lie beyond the " + std::to_string(total) +
+                " textures loaded (no texture)";
+      f.slotProblems.push_back(text);
+    }
+  }
+}
+
 // A scene file alone, in a scene of its own, as the program's loader reads it.
 void CheckSceneFile(SceneFileReport& r) {
   uint8_t* data = nullptr;
@@ -158,8 +342,14 @@ void CheckSceneFile(SceneFileReport& r) {
     r.status = scene.LoadSceneBytes(r.listed.c_str(), data, size);
     for (uint32_t i = 0; i < scene.objectCount && i < static_cast<uint32_t>(Scene::kObjectSlots);
          ++i)
-      if (const SceneObject* o = scene.objects[i])
+      if (SceneObject* o = scene.objects[i]) {
         r.objects.push_back(KindOf(*o) + " \"" + o->name + "\"");
+        AsStoredObject stored;
+        if (AsStoredSlots(*o, stored.slots)) {
+          stored.text = r.objects.back();
+          r.asStored.push_back(stored);
+        }
+      }
     r.sectionTextures = scene.textureCount;
     r.lights = scene.lightCount;
     r.cameras = scene.cameraCount;
@@ -184,19 +374,92 @@ std::string Resolved(const char* listed, std::string& absence) {
   return std::string();
 }
 
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+std::string BaseName(const std::string& listed) {
+  const size_t cut = listed.find_last_of("\\/");
+  return cut == std::string::npos ? listed : listed.substr(cut + 1);
+}
+
+// Every regular file under the venue folder (the current one) by its name
+// in lower case, for "found at": a file put into the wrong folder.
+class FolderIndex {
+ public:
+  FolderIndex() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    constexpr int kMaxEntries = 100000;  // a venue holds a few hundred files
+    int seen = 0;
+    for (fs::recursive_directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
+      if (++seen > kMaxEntries) break;
+      std::error_code typeError;
+      if (!it->is_regular_file(typeError)) continue;
+      std::string path = it->path().lexically_normal().generic_string();
+      byName_[Lower(it->path().filename().string())].push_back(path);
+    }
+    for (auto& [name, paths] : byName_) std::sort(paths.begin(), paths.end());
+  }
+  // A file named like `listed` (letter case ignored) anywhere in the folder.
+  std::string Find(const std::string& listed) const {
+    const auto found = byName_.find(Lower(BaseName(listed)));
+    return found == byName_.end() ? std::string() : found->second.front();
+  }
+
+ private:
+  std::map<std::string, std::vector<std::string>> byName_;
+};
+
+std::string MovedHint(const std::string& foundAt, const char* listed) {
+  return "missing (found at " + foundAt + "; the program looks for " + ResolveDataPath(listed) +
+         ")";
+}
+
 }  // namespace
 
+bool SceneFileReport::Absent() const {
+  return absent;
+}
+
+// A group is absent when nothing of its own is there: its scene file, and
+// each image no other group lists.
+static void MarkAbsentGroups(VenueReport& report) {
+  for (SceneFileReport& f : report.files) {
+    f.absent = f.missing && f.foundAt.empty();
+    for (const ImageReport& i : f.images) {
+      if (!f.absent) break;
+      bool shared = false;
+      for (const SceneFileReport& g : report.files)
+        for (const ImageReport& j : g.images)
+          shared = shared || (&g != &f && Lower(j.listed) == Lower(i.listed));
+      if (!shared && (!i.missing || !i.foundAt.empty())) f.absent = false;
+    }
+  }
+}
+
+bool VenueReport::NothingThere() const {
+  for (const SceneFileReport& f : files)
+    if (!f.Absent()) return false;
+  return true;
+}
+
 bool VenueReport::AllLoad() const {
+  if (NothingThere()) return false;
   for (const SceneFileReport& f : files) {
-    if (f.missing || f.damaged) return false;
+    if (f.Absent()) continue;
+    if (f.missing || f.damaged || !f.slotProblems.empty()) return false;
     for (const ImageReport& i : f.images)
       if (i.missing || i.refused) return false;
   }
   return true;
 }
 
-VenueReport VenueChecker::Check(const VenueProfile& profile) {
+VenueReport VenueChecker::Check(const VenueProfile& profile, const std::vector<int>* sampleSlots) {
   VenueReport report;
+  const FolderIndex folder;
   int base = 0;
   for (const VenueGroup& group : profile.loadList) {
     SceneFileReport f;
@@ -205,6 +468,11 @@ VenueReport VenueChecker::Check(const VenueProfile& profile) {
     f.textureBase = base;
     if (f.resolved.empty()) {
       f.missing = true;
+      // Nothing there: perhaps the file is elsewhere in the venue.
+      if (f.problem == "missing") {
+        f.foundAt = folder.Find(f.listed);
+        if (!f.foundAt.empty()) f.problem = MovedHint(f.foundAt, group.sceneFile);
+      }
     } else {
       CheckSceneFile(f);
     }
@@ -217,7 +485,10 @@ VenueReport VenueChecker::Check(const VenueProfile& profile) {
       i.slot = base + slot;
       if (i.resolved.empty()) {
         i.missing = true;
-        i.problems.push_back(i.absence + ": every later image of the group moves down one slot");
+        if (i.absence == "missing") i.foundAt = folder.Find(listed);
+        i.problems.push_back(
+            (i.foundAt.empty() ? i.absence : MovedHint(i.foundAt, listed)) +
+            ": every later image of the group moves down one slot");
       } else {
         std::string asListed = listed;
         for (char& c : asListed)
@@ -229,9 +500,12 @@ VenueReport VenueChecker::Check(const VenueProfile& profile) {
       if (!i.missing && !i.refused) ++slot;
       f.images.push_back(i);
     }
+    f.slotsTaken = slot;
     base += slot;
     report.files.push_back(f);
   }
+  MarkAbsentGroups(report);
+  FindShiftedSlots(report, sampleSlots);
   return report;
 }
 
@@ -256,7 +530,18 @@ std::string VenueChecker::ListText(const VenueProfile& profile) {
 
 std::string VenueChecker::ReportText(const VenueReport& report) {
   std::string out;
+  std::vector<std::string> absent;
+  for (const SceneFileReport& f : report.files)
+    if (f.Absent()) absent.push_back(f.listed);
+  if (report.NothingThere()) return "no file of the load list is there\n";
+  if (!absent.empty()) {
+    out += std::to_string(absent.size()) + " of " + std::to_string(report.files.size()) +
+           " groups absent (scene file and every image; the program skips them):";
+    for (const std::string& name : absent) out += " " + name;
+    out += "\n";
+  }
   for (const SceneFileReport& f : report.files) {
+    if (f.Absent()) continue;
     out += f.listed + " -> " + (f.missing ? f.problem : f.resolved);
     if (!f.missing)
       out += ": " + std::string(f.damaged ? "does not load whole" : "loads") + ", " +
@@ -265,13 +550,16 @@ std::string VenueChecker::ReportText(const VenueReport& report) {
              std::to_string(f.cameras) + " cameras; texture base " + std::to_string(f.textureBase);
     out += "\n";
     if (f.damaged) out += "    problem: " + f.problem + "\n";
+    for (const std::string& p : f.slotProblems) out += "    problem: " + p + "\n";
     for (const std::string& o : f.objects) out += "    object " + o + "\n";
     for (const ImageReport& i : f.images) {
       char line[512];
       std::snprintf(line, sizeof line, "  texture +%-2d slot %-3d %s -> %s", i.relativeSlot, i.slot,
                     i.listed.c_str(), i.missing ? i.absence.c_str() : i.resolved.c_str());
       out += line;
-      if (!i.missing)
+      if (!i.missing && !i.format.empty())
+        out += ": " + i.format + " file" + (i.refused ? ", refused" : "");
+      else if (!i.missing)
         out += ": " + std::to_string(i.width) + "x" + std::to_string(i.height) + " " +
                std::to_string(i.depth) + "-bit" + (i.refused ? ", refused" : "");
       out += "\n";
@@ -284,8 +572,11 @@ std::string VenueChecker::ReportText(const VenueReport& report) {
 
 std::vector<std::string> VenueChecker::Failures(const VenueReport& report) {
   std::vector<std::string> out;
+  if (report.NothingThere()) out.push_back("no file of the load list is there");
   for (const SceneFileReport& f : report.files) {
+    if (f.Absent()) continue;
     if (f.missing || f.damaged) out.push_back(f.listed + ": " + f.problem);
+    for (const std::string& p : f.slotProblems) out.push_back(p);
     for (const ImageReport& i : f.images)
       if (i.missing || i.refused) out.push_back(i.listed + ": " + i.problems.front());
   }

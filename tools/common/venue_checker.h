@@ -17,6 +17,8 @@ struct ImageReport {
   int relativeSlot = 0;  // slot within the file's numbering
   int slot = 0;          // absolute slot when every file before it loads
   bool missing = false;
+  std::string foundAt;             // when missing: a file of that name elsewhere in the venue
+  std::string format;              // "" for a Targa, else what its first bytes say ("PNG")
   std::string absence;             // why missing: "missing", "is not a regular file", ...
   bool refused = false;            // the loader will not load it
   uint32_t width = 0, height = 0;  // from the header
@@ -25,27 +27,53 @@ struct ImageReport {
   std::vector<std::string> notes;     // harmless oddities
 };
 
+// An object whose faces use their texture slots as stored (absolute slots
+// of the whole table, see TextureSlotRuleOf), with the slots they name.
+struct AsStoredObject {
+  std::string text;            // "OctreeMesh \"Bowl\""
+  std::vector<int32_t> slots;  // sorted, each once, empty ones (< 0) left out
+};
+
 struct SceneFileReport {
   std::string listed;
   std::string resolved;
   bool missing = false;
+  std::string foundAt;  // when missing: a file of that name elsewhere in the venue
   bool damaged = false;
   int status = 0;  // the loader's status
   std::string problem;
   std::vector<std::string> objects;  // "Kind \"name\"" in load order
   uint32_t sectionTextures = 0, lights = 0, cameras = 0;
   int textureBase = 0;
+  int slotsTaken = 0;  // the file's own textures plus the group's images that load
+  std::vector<AsStoredObject> asStored;
+  // Faces that use slots as stored and now show other images than they were
+  // made for, one line per object.
+  std::vector<std::string> slotProblems;
   std::vector<ImageReport> images;
+  // The scene file and every image of its group missing (an image another
+  // group lists too does not count): a venue made of some of the files only.
+  // Named once, not a failure.
+  bool Absent() const;
+  bool absent = false;  // set by VenueChecker::Check
 };
 
 struct VenueReport {
   std::vector<SceneFileReport> files;
-  bool AllLoad() const;  // nothing missing, damaged or refused
+  // Something is there, and nothing present is missing, damaged, refused or
+  // shifted; absent groups do not count.
+  bool AllLoad() const;
+  bool NothingThere() const;  // every group absent
 };
 
 class VenueChecker {
  public:
-  static VenueReport Check(const VenueProfile& profile);
+  // `sampleSlots`, when given, holds the slots each file of the load list
+  // takes in the sample layout (its own textures plus its group's images):
+  // the layout the faces that use slots as stored were made for. Without it
+  // only a face whose slot falls outside its own file's textures is reported.
+  static VenueReport Check(const VenueProfile& profile,
+                           const std::vector<int>* sampleSlots = nullptr);
   // The load list alone: files, images and their slots.
   static std::string ListText(const VenueProfile& profile);
   // The full report, one line per file and image.

@@ -71,6 +71,12 @@ SceneFileBuild& VenueBuild::Next(const char* sceneFile) {
   return files_.back();
 }
 
+std::vector<int> VenueBuild::SlotCounts() const {
+  std::vector<int> counts;
+  for (const SceneFileBuild& f : files_) counts.push_back(f.TextureCount());
+  return counts;
+}
+
 bool VenueBuild::Write(const std::string& outDir, const ImageMaker& images,
                        std::string& error) const {
   namespace fs = std::filesystem;

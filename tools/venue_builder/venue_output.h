@@ -62,6 +62,10 @@ class VenueBuild {
   // False with a message when a file cannot be written.
   bool Write(const std::string& outDir, const ImageMaker& images, std::string& error) const;
 
+  // The slots each scene file started so far takes (its own textures plus
+  // its group's images), in list order: the sample layout.
+  std::vector<int> SlotCounts() const;
+
  private:
   const VenueProfile& profile_;
   std::deque<SceneFileBuild> files_;  // stable references for Next's callers

@@ -1,16 +1,16 @@
 // venue_check: walks a program's load list in a venue folder as the program
 // does and says what will not load or not show as expected.
-#include <strings.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "scene/data_path.h"
 #include "scene/scene.h"
 #include "tools/common/engine_session.h"
 #include "tools/common/venue_checker.h"
 #include "tools/common/tool_args.h"
+#include "tools/venue_builder/venues.h"
 #include "venues/venue_profile.h"
 
 namespace {
@@ -22,22 +22,44 @@ tool_args::ToolInfo Info() {
   info.summary =
       "Walks the load list of a program in DIR as the program does: for each scene\n"
       "file the name the program asks for, the file it resolves to (letter case\n"
-      "ignored, as the programs resolve names) or \"missing\", whether the engine's\n"
+      "ignored, as the programs resolve names) or \"missing\" (with \"found at\" when\n"
+      "a file of that name is in another folder of the venue), whether the engine's\n"
       "loader reads it to the end, and its objects; for each image the texture\n"
-      "slot it takes, its size and depth, and every reason it will not show as\n"
-      "expected: a depth other than 24 or 32 bits (refused), rows stored bottom\n"
-      "row first (shown upside down; ImageMagick writes Targa files so), a file\n"
-      "that is missing or refused (the group's later images move down one slot).";
+      "slot it takes, its size and depth, and one verdict with every reason it\n"
+      "will not show as expected: another format under a .tga name (PNG, JPEG,\n"
+      "BMP, GIF, ... named by its first bytes), a depth other than 24 or 32 bits or\n"
+      "a palette (refused), rows stored bottom row first (shown upside down;\n"
+      "ImageMagick writes Targa files so), a size that is not a power of two\n"
+      "(rescaled at load), a file that is missing or refused (the group's later\n"
+      "images move down one slot). Octree and vertex-array meshes use their\n"
+      "texture slots as stored: when a file or image before them takes another\n"
+      "number of slots than in the sample venue, so that their faces show other\n"
+      "images, the check names the object, its slots and the file that moved them.\n"
+      "A venue made of some of the files only: the groups of which nothing is\n"
+      "there are named on one line and are no failure.";
   info.options = {
       {"venue", "V", "hockey or basketball (default: each whose folder is in DIR)"},
       {"list", nullptr, "print the load lists (of V, or both) and exit"},
   };
   info.details =
-      "Exit status: 0 everything loads, 1 a file is missing, damaged or refused (or\n"
-      "DIR holds no venue), 2 usage error.\n";
+      "Exit status: 0 everything that is there loads and shows as made (groups of\n"
+      "which no file is there are skipped, as the program skips them); 1 a file is\n"
+      "missing, damaged or refused, faces that use slots as stored show other\n"
+      "images, no file of the load list is there, or DIR holds no venue; 2 usage\n"
+      "error.\n";
   info.minPositional = 0;
   info.maxPositional = 1;
   return info;
+}
+
+// The slots each file takes in the sample venue of the profile.
+std::vector<int> SampleSlots(const VenueProfile& profile) {
+  VenueBuild build(profile);
+  if (&profile == &HockeyProfile())
+    BuildHockey(build, 1);
+  else
+    BuildBasketball(build, 1);
+  return build.SlotCounts();
 }
 
 }  // namespace
@@ -61,17 +83,12 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
   if (venue.empty()) {
     std::vector<const VenueProfile*> present;
     for (const VenueProfile* p : profiles) {
-      const std::string folder = p == &HockeyProfile() ? "Hockey" : "BasketBall";
-      // An entry that cannot be looked at (a link that loops, a link into a
-      // folder we may not read) is not a venue folder; it never stops the walk.
+      // The folder the program's listed names resolve into: one of any
+      // spellings that differ in letter case only.
+      const std::string folder = p == &HockeyProfile() ? "/Hockey" : "/BasketBall";
       std::error_code ec;
-      for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end;
-           it.increment(ec)) {
-        std::error_code entryError;
-        if (it->is_directory(entryError) &&
-            strcasecmp(it->path().filename().c_str(), folder.c_str()) == 0)
-          present.push_back(p);
-      }
+      if (std::filesystem::is_directory(ResolveDataPath((dir + folder).c_str()), ec))
+        present.push_back(p);
     }
     if (present.empty())
       return args.Fail(
@@ -87,13 +104,15 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
   if (!session.Start(empty, dir, error)) return args.Fail(error);
   bool allLoad = true;
   for (const VenueProfile* p : profiles) {
-    const VenueReport report = VenueChecker::Check(*p);
+    const std::vector<int> sample = SampleSlots(*p);
+    const VenueReport report = VenueChecker::Check(*p, &sample);
     std::printf("%s venue in %s:\n%s", p->name, dir.c_str(),
                 VenueChecker::ReportText(report).c_str());
     for (const std::string& failure : VenueChecker::Failures(report)) args.Warn(failure);
     allLoad = allLoad && report.AllLoad();
   }
-  std::printf("%s\n", allLoad ? "everything loads" : "some files will not load (see above)");
+  std::printf("%s\n", allLoad ? "everything loads"
+                              : "some files will not load or show as expected (see above)");
   return allLoad ? tool_args::kExitOk : tool_args::kExitFailure;
 }
 

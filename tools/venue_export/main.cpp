@@ -10,23 +10,30 @@ int main(int argc, char** argv) {
   info.summary =
       "Loads the venue in DIR exactly as its program does (its load list, the\n"
       "engine's loaders, the start camera) and writes what it draws as a glTF 2.0\n"
-      "binary: one node per object, named as in the scene file, with every mesh\n"
-      "kind's triangles where the program draws them (polygon quads split,\n"
-      "articulated meshes in the pose shown, octree leaves together, backdrops\n"
-      "around the start eye), the textures as PNG with the loader's wrap modes,\n"
-      "markers as empty nodes, lights as point lights, cameras as cameras. The\n"
-      "coordinates are converted so the venue looks the same in Blender.";
+      "binary: one node per scene file holding one node per object, named as in\n"
+      "the scene file, with every mesh kind's triangles where the program draws\n"
+      "them (polygon quads split, articulated meshes in the pose shown, octree\n"
+      "leaves together, backdrops around the start eye), the textures as PNG with\n"
+      "the loader's wrap modes and alpha modes from their pixels (MASK, BLEND),\n"
+      "markers, point lists and lights as empty nodes, and the cameras as glTF\n"
+      "cameras with the program's clip distances. Each object's node carries in\n"
+      "its extras what glTF has no place for (vantor_kind, vantor_fade,\n"
+      "vantor_outline, vantor_backdrop, vantor_two_sided, vantor_lit, vantor_slots,\n"
+      "vantor_position, vantor_scene_file, vantor_group, ...): Blender keeps them\n"
+      "as custom properties, and venue_import writes each object back as its kind.\n"
+      "The coordinates are converted so the venue looks the same in Blender.";
   info.options = {
       {"venue", "V", "hockey or basketball: whose load list to read"},
       {"out", "FILE", "the .glb file to write"},
   };
   info.details =
-      "Point lists, vertex-array meshes, height fields and wave surfaces are left\n"
-      "out, each named on standard error.\n"
+      "Vertex-array meshes, height fields and wave surfaces are left out, each\n"
+      "named on standard error. glTF lights are not written (no program switches\n"
+      "a light on); each light is an empty node with its kind in its extras.\n"
       "\n"
       "Names that are not UTF-8 (of objects, scene files, textures) are written\n"
       "with each byte that is not part of a UTF-8 character read as Latin-1\n"
-      "(0xE9 becomes \"\\u00e9\"), as glTF takes UTF-8 only. The file is written\n"
+      "(0xE9 becomes U+00E9), as glTF takes UTF-8 only. The file is written\n"
       "to a temporary file beside it and renamed into place when complete.\n"
       "\n"
       "Exit status: 0 written, 1 the folder or the file could not be used, 2 usage\n"

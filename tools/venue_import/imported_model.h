@@ -11,6 +11,7 @@
 
 #include "render/vector_math.h"
 #include "tools/common/image_codec.h"
+#include "tools/venue_import/node_extras.h"
 
 struct ImportedVertex {
   Vec3 position{0, 0, 0};
@@ -30,12 +31,16 @@ struct ImportedObject {
   std::string name;
   std::vector<ImportedVertex> vertices;  // in order of first use by the faces
   std::vector<ImportedFace> faces;
+  NodeExtras extras;  // what venue_export wrote into the node's extras, if anything
 };
 
 struct ImportedTexture {
   std::string name;  // the image's file name (no folder) or, lacking one, its material's name
   RgbaImage image;   // row 0 = the image's top row
-  bool fromColour = false;  // made from an untextured material's colour, not an image
+  // A material without an image: `image` is 2 x 2 pixels of its colour.
+  bool colour = false;
+  // The palette of such colours (GatherColours): how many it holds.
+  size_t paletteColours = 0;
 };
 
 struct ImportedModel {

@@ -10,12 +10,15 @@ namespace {
 // every field.
 static_assert(sizeof(ImportedVertex) == 8 * sizeof(float), "ImportedVertex changed");
 static_assert(sizeof(ImportedFace) == 7 * sizeof(uint32_t), "ImportedFace changed");
+static_assert(sizeof(NodeExtras) == 56 + sizeof(std::vector<std::vector<Vec3>>),  // 3 words, 10 floats, padding
+              "NodeExtras changed");
 static_assert(sizeof(ImportedObject) == sizeof(std::string) + sizeof(std::vector<ImportedVertex>) +
-                                            sizeof(std::vector<ImportedFace>),
+                                            sizeof(std::vector<ImportedFace>) + sizeof(NodeExtras),
               "ImportedObject changed");
 static_assert(sizeof(RgbaImage) == 16 + sizeof(std::vector<uint8_t>),  // two sizes, a flag, padding
               "RgbaImage changed");
-static_assert(sizeof(ImportedTexture) == sizeof(std::string) + sizeof(RgbaImage) + 8,  // a flag
+static_assert(sizeof(ImportedTexture) ==
+                  sizeof(std::string) + sizeof(RgbaImage) + 8 + sizeof(size_t),  // a flag, a count
               "ImportedTexture changed");
 static_assert(sizeof(ImportedModel) == sizeof(std::vector<ImportedObject>) +
                                            sizeof(std::vector<ImportedTexture>) +
@@ -71,6 +74,18 @@ std::vector<uint8_t> ImportedModelBytes(const ImportedModel& model) {
       w.U32(f.texture);
       w.U32(f.twoSided ? 1 : 0);
     }
+    const NodeExtras& e = o.extras;
+    w.U32(e.present ? 1 : 0);
+    w.U32(e.kindCode);
+    w.U32(e.lit ? 1 : 0);
+    PutVec(w, e.position);
+    for (float q : {e.rotation.x, e.rotation.y, e.rotation.z, e.rotation.w}) w.F32(q);
+    PutVec(w, e.eye);
+    w.U32(static_cast<uint32_t>(e.pointLists.size()));
+    for (const std::vector<Vec3>& list : e.pointLists) {
+      w.U32(static_cast<uint32_t>(list.size()));
+      for (const Vec3& p : list) PutVec(w, p);
+    }
   }
   w.U32(static_cast<uint32_t>(model.textures.size()));
   for (const ImportedTexture& t : model.textures) {
@@ -80,7 +95,9 @@ std::vector<uint8_t> ImportedModelBytes(const ImportedModel& model) {
     w.U32(t.image.alpha ? 1 : 0);
     w.U32(static_cast<uint32_t>(t.image.rgba.size()));
     w.Raw(t.image.rgba.data(), t.image.rgba.size());
-    w.U32(t.fromColour ? 1 : 0);
+    w.U32(t.colour ? 1 : 0);
+    const uint64_t paletteColours = t.paletteColours;
+    w.Raw(&paletteColours, 8);
   }
   w.U32(static_cast<uint32_t>(model.notes.size()));
   for (const std::string& note : model.notes) PutString(w, note);
@@ -95,7 +112,7 @@ bool ReadImportedModelBytes(const uint8_t* data, std::size_t size, ImportedModel
     return false;
   };
   uint32_t n = 0;
-  if (!GetCount(c, 12, n)) return fail();
+  if (!GetCount(c, 68, n)) return fail();
   model.objects.resize(n);
   for (ImportedObject& o : model.objects) {
     if (!GetString(c, o.name) || !GetCount(c, 32, n)) return fail();
@@ -113,8 +130,23 @@ bool ReadImportedModelBytes(const uint8_t* data, std::size_t size, ImportedModel
       if (!c.U32(f.texture) || !c.U32(twoSided)) return fail();
       f.twoSided = twoSided != 0;
     }
+    NodeExtras& e = o.extras;
+    uint32_t present = 0, lit = 0;
+    if (!c.U32(present) || !c.U32(e.kindCode) || !c.U32(lit) || !GetVec(c, e.position) ||
+        !c.F32(e.rotation.x) || !c.F32(e.rotation.y) || !c.F32(e.rotation.z) ||
+        !c.F32(e.rotation.w) || !GetVec(c, e.eye) || !GetCount(c, 4, n))
+      return fail();
+    e.present = present != 0;
+    e.lit = lit != 0;
+    e.pointLists.resize(n);
+    for (std::vector<Vec3>& list : e.pointLists) {
+      if (!GetCount(c, 12, n)) return fail();
+      list.resize(n);
+      for (Vec3& p : list)
+        if (!GetVec(c, p)) return fail();
+    }
   }
-  if (!GetCount(c, 24, n)) return fail();
+  if (!GetCount(c, 32, n)) return fail();
   model.textures.resize(n);
   for (ImportedTexture& t : model.textures) {
     uint32_t alpha = 0;
@@ -123,9 +155,11 @@ bool ReadImportedModelBytes(const uint8_t* data, std::size_t size, ImportedModel
       return fail();
     t.image.alpha = alpha != 0;
     t.image.rgba.assign(c.pos, c.pos + n);
-    uint32_t fromColour = 0;
-    if (!c.Skip(n) || !c.U32(fromColour)) return fail();
-    t.fromColour = fromColour != 0;
+    uint32_t colour = 0;
+    uint64_t paletteColours = 0;
+    if (!c.Skip(n) || !c.U32(colour) || !c.Bytes(&paletteColours, 8)) return fail();
+    t.colour = colour != 0;
+    t.paletteColours = static_cast<size_t>(paletteColours);
   }
   if (!GetCount(c, 4, n)) return fail();
   model.notes.resize(n);

@@ -2,17 +2,25 @@
 // file the programs load, with its textures as Targa images or inside it.
 #include <strings.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <vector>
 
+#include "render/gl_api.h"
+#include "scene/data_path.h"
 #include "tools/common/safe_file.h"
 #include "tools/common/tool_args.h"
+#include "tools/venue_import/colour_palette.h"
+#include "tools/venue_import/model_placement.h"
 #include "tools/venue_import/model_reader_process.h"
 #include "tools/venue_import/scene_file_composer.h"
+#include "tools/venue_import/scene_file_summary.h"
 #include "tools/venue_import/targa_output.h"
 #include "venues/venue_profile.h"
 
@@ -36,12 +44,31 @@ tool_args::ToolInfo Info() {
        "fading: fading meshes, which vanish when the eye is more than 64 units\n"
        "away in z; mesh: outlined meshes, drawn with their bounding box in red\n"
        "and tinted by that red"},
-      {"lit", nullptr, "send normals to the lights (default: unlit, for models with baked light)"},
+      {"lit", nullptr,
+       "set the faces' lit flag: lit faces are drawn with GL lighting, but the\n"
+       "programs switch no light on, so they show only the ambient light and\n"
+       "look nearly black (default: unlit, the texture or colour as it is)"},
+      {"shade", nullptr,
+       "darken the colour of each face without an image by a fixed light from\n"
+       "above (baked, so that an untextured model keeps its shape; faces with\n"
+       "an image keep it as it is)"},
       {"scale", "S", "multiply positions by S (default 1), e.g. 0.01 for centimetres"},
+      {"fit", "N",
+       "scale the model (about its origin) so that the largest side of its\n"
+       "bounding box is N units long (instead of --scale)"},
+      {"turn", "DEGREES",
+       "turn the model about the up axis through its origin, counter-clockwise\n"
+       "seen from above (after --fit or --scale)"},
+      {"at", "X,Y,Z",
+       "move the model's origin to this point of the venue (last); without it\n"
+       "the origin stays at the venue's (0, 0, 0)"},
       {"node", "NAME",
        "read only the node of this name and the nodes under it (venue_export\n"
        "puts each scene file's objects under a node named after the file,\n"
        "e.g. \"Hockey\\Ice.ml\")"},
+      {"strict", nullptr,
+       "refuse the model when a texture it names has no image (default: a\n"
+       "warning, and the material's colour in its place)"},
       {"up", "AXIS", "y (default, glTF and Blender's exporters) or z: the model's up axis"},
       {"embed", nullptr,
        "put the textures into the scene file's own texture section (with\n"
@@ -55,20 +82,41 @@ tool_args::ToolInfo Info() {
        "DIR/Hockey/Ice.ml); the textures become the Targa images of its group,\n"
        "written under the list's names in DIR; a texture named like one of the\n"
        "group's images takes that image's slot, the others the free slots in\n"
-       "list order"},
+       "list order. An image that another group lists too is not written;\n"
+       "a file replaced before a later file keeps its count of own textures"},
+      {"force", nullptr,
+       "with --venue: write images that other groups list too (each is named,\n"
+       "with the group whose faces change)"},
       {"memory-limit", "MB",
        "the memory the model reader may take (default 4096); the model is read\n"
        "in a process of its own, which is stopped at this limit"},
       {"time-limit", "S", "the seconds the model reader may take, CPU and wall time (default 120)"},
   };
   info.details =
-      "A model with textures needs --embed, --texture-names or --venue; the\n"
-      "colour of an untextured material always goes into the file. The file\n"
-      "is refused (nothing written) when the model has no faces, more than 1023\n"
-      "objects, more textures than the group has images or than the texture\n"
-      "table holds (128).\n"
+      "Materials without an image share one palette texture: one texture slot\n"
+      "for all their colours. A model of colours alone needs no --embed.\n"
       "\n"
-      "The model and every file it names (buffers, material libraries, textures)\n"
+      "Texture references are found as the programs find their data files:\n"
+      "backslashes or slashes, letter case ignored, relative to the model's\n"
+      "folder. An absolute path (of the machine the model was made on), or one\n"
+      "that leaves the model's folder, is looked up by its file name beside the\n"
+      "model and in the folders under it. Nothing outside the model's folder\n"
+      "tree is read. Assimp's \"$texture_dummy.bmp\" means no image.\n"
+      "\n"
+      "A model with textures needs --embed, --texture-names or --venue. The file\n"
+      "is refused (nothing written) when the model has no faces, more than 1023\n"
+      "objects, more textures than the group has images of its own (without\n"
+      "--embed) or than the texture table holds (128), or, when it replaces a\n"
+      "file that other files of the load list follow, more textures of its own\n"
+      "than that file held (their octree and vertex-array faces use texture\n"
+      "slots as stored; fewer are padded with grey placeholders).\n"
+      "\n"
+      "Warnings (standard error) name what will not look as modelled: a texture\n"
+      "without an image, --lit, texture coordinates outside 0..1 in hockey\n"
+      "(which clamps its images), objects in hockey's leading group (drawn\n"
+      "without the depth test), images that other groups list too.\n"
+      "\n"
+      "The model and every file it names (buffers, material libraries, images)\n"
       "must be regular files in the model's folder or below it; images are\n"
       "refused from the size in their header when they are larger than the\n"
       "loader takes. The scene file and its images are written together: each\n"
@@ -94,6 +142,19 @@ std::vector<std::string> SplitComma(const std::string& s) {
   }
 }
 
+// `count` finite numbers separated by commas.
+bool ParseNumbers(const std::string& text, size_t count, float* out) {
+  const std::vector<std::string> parts = SplitComma(text);
+  if (parts.size() != count) return false;
+  for (size_t i = 0; i < count; ++i) {
+    char* end = nullptr;
+    errno = 0;
+    out[i] = std::strtof(parts[i].c_str(), &end);
+    if (parts[i].empty() || *end != '\0' || errno != 0 || !std::isfinite(out[i])) return false;
+  }
+  return true;
+}
+
 // The group whose scene file the output names: its last two path components
 // against the list's, letter case ignored.
 const VenueGroup* GroupFor(const VenueProfile& profile, const std::filesystem::path& out) {
@@ -101,6 +162,60 @@ const VenueGroup* GroupFor(const VenueProfile& profile, const std::filesystem::p
   for (const VenueGroup& group : profile.loadList)
     if (strcasecmp(group.sceneFile, tail.c_str()) == 0) return &group;
   return nullptr;
+}
+
+struct ComposeWarnings {
+  uint32_t firstObjectSlot = 0;
+  std::vector<std::string> warnings;
+};
+
+// What the files around the one written decide: the object slot its first
+// object takes (the objects of the files before it), and whether its own
+// texture count must stay (a file of the list follows it and the file it
+// replaces is there).
+ComposeWarnings PlanForVenue(const VenueProfile& profile, const VenueGroup& group,
+                             ComposeOptions& compose) {
+  ComposeWarnings out;
+  auto path = [&](const VenueGroup& g) {
+    return ResolveDataPath((compose.venueRoot + "/" + g.sceneFile).c_str());
+  };
+  size_t index = 0;
+  while (&profile.loadList[index] != &group) {
+    out.firstObjectSlot += SummariseSceneFile(path(profile.loadList[index])).objects;
+    ++index;
+  }
+  std::vector<std::string> later;
+  for (size_t k = index + 1; k < profile.loadList.size(); ++k)
+    later.push_back(std::filesystem::path(WithSlashes(profile.loadList[k].sceneFile)).filename());
+  for (size_t k = 0; k < later.size(); ++k)
+    compose.laterFiles += (k == 0 ? "" : k + 1 == later.size() ? " and " : ", ") + later[k];
+  const SceneFileSummary old = SummariseSceneFile(path(group));
+  if (later.empty() || !old.exists) return out;
+  if (!old.whole) {
+    out.warnings.push_back(std::string(group.sceneFile) +
+                           " is there but damaged: its own texture count is unknown, so the "
+                           "images of " +
+                           compose.laterFiles + " may move");
+    return out;
+  }
+  compose.keepSectionTextures = static_cast<int>(old.sectionTextures);
+  return out;
+}
+
+// The first objects of a venue are drawn before the rest, and in hockey
+// with the depth test passing always: a model there shows its far faces
+// over its near ones wherever they come later in the file.
+void WarnOfLeadingGroup(const VenueProfile& profile, uint32_t firstSlot, ImportedModel& model) {
+  const uint32_t lead = static_cast<uint32_t>(profile.leadingGroupSize);
+  if (profile.leadingDepthFunc != GL_ALWAYS || firstSlot >= lead || model.objects.empty()) return;
+  const uint32_t last = std::min<uint32_t>(firstSlot + model.objects.size(), lead) - 1;
+  model.notes.push_back(
+      (last == firstSlot
+           ? "object slot " + std::to_string(firstSlot) + " is"
+           : "object slots " + std::to_string(firstSlot) + " to " + std::to_string(last) + " are") +
+      " in " + profile.name + "'s leading group (its first " + std::to_string(lead) +
+      " objects), drawn without the depth test: faces later in the file are "
+      "painted over nearer ones; import into a later file of the list");
 }
 
 }  // namespace
@@ -115,17 +230,31 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
   ModelReadOptions read;
   read.zUp = up == "z";
   read.node = args.Value("node");
-  if (args.Has("scale")) {
-    const std::string text = args.Value("scale");
-    char* end = nullptr;
-    errno = 0;
-    read.scale = std::strtof(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || errno != 0 || !std::isfinite(read.scale) || read.scale <= 0)
-      return args.UsageError("--scale: \"" + text + "\" is not a positive number");
+  read.strict = args.Has("strict");
+  if (args.Has("scale") && args.Has("fit"))
+    return args.UsageError("--scale and --fit both give the size; give one");
+  ModelPlacement place;
+  for (auto [name, out, positive] :
+       {std::tuple<const char*, float*, bool>{"scale", &read.scale, true},
+        {"fit", &place.fit, true},
+        {"turn", &place.turnDegrees, false}}) {
+    if (!args.Has(name)) continue;
+    const std::string text = args.Value(name);
+    if (!ParseNumbers(text, 1, out) || (positive && *out <= 0))
+      return args.UsageError("--" + std::string(name) + ": \"" + text + "\" is not a" +
+                             (positive ? " positive" : "") + " number");
+  }
+  if (args.Has("at")) {
+    float at[3];
+    if (!ParseNumbers(args.Value("at"), 3, at))
+      return args.UsageError("--at: \"" + args.Value("at") + "\" is not X,Y,Z");
+    place.at = Vec3(at[0], at[1], at[2]);
   }
   ComposeOptions compose;
   compose.kindCode = kind == "polygon" ? 16 : kind == "fading" ? 1 : 0;
   compose.lit = args.Has("lit");
+  if (compose.lit && args.Has("shade"))
+    return args.UsageError("--lit and --shade both light the faces; give one");
   compose.embed = args.Has("embed");
   if (args.Has("texture-names")) {
     compose.textureNames = SplitComma(args.Value("texture-names"));
@@ -147,7 +276,11 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
     }
     compose.venueRoot = outPath.parent_path().parent_path().string();
     if (compose.venueRoot.empty()) compose.venueRoot = ".";
+    compose.profile = &profile;
+    compose.force = args.Has("force");
   }
+  ComposeWarnings venueNotes;
+  if (compose.group) venueNotes = PlanForVenue(*compose.profile, *compose.group, compose);
 
   ModelReaderLimits limits;
   long memory = static_cast<long>(limits.memoryMegabytes), seconds = limits.seconds;
@@ -165,11 +298,22 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
   ImportedModel imported;
   std::string error;
   if (!ReadModelApart(model, read, limits, imported, error)) return args.Fail(model + ": " + error);
+  if (!PlaceModel(imported, place, error)) return args.Fail(model + ": " + error);
+  if (compose.group) WarnOfLeadingGroup(*compose.profile, venueNotes.firstObjectSlot, imported);
+  const PaletteResult palette = GatherColours(imported, args.Has("shade"));
+  if (palette.unshadedFaces > 0)
+    imported.notes.push_back("--shade: " + std::to_string(palette.unshadedFaces) +
+                             " faces with an image keep it unshaded");
+  if (compose.lit)
+    imported.notes.push_back(
+        "--lit: the programs switch no light on, so lit faces show only the ambient light "
+        "(nearly black); --shade bakes a fixed light into the colours instead");
   for (const std::string& note : imported.notes) args.Warn(note);
 
   std::string folder = outPath.parent_path().string();
   if (folder.empty()) folder = ".";
   ComposedFile composed;
+  for (const std::string& warning : venueNotes.warnings) args.Warn(warning);
   if (!SceneFileComposer::Compose(imported, compose, folder, composed, error))
     return args.Fail(model + ": " + error);
   // Every file complete before any is put in place; the folders on the way
@@ -181,14 +325,19 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
     return files.Add(path, bytes, error);
   };
+  for (const std::string& warning : composed.warnings) args.Warn(warning);
   for (const TargaOutput& image : composed.images) {
     if (safe_file::SameFile(model, image.path))
       return args.Fail(image.path + " would be written over the model itself");
     if (!add(image.path, TargaOutputBytes(image))) return args.Fail(error);
   }
   if (!add(out, composed.writer.Bytes()) || !files.Commit(error)) return args.Fail(error);
-  std::printf("%s: %u objects, %zu textures in the file, %zu images written\n", out.c_str(),
+  std::printf("%s: %u objects, %zu textures in the file, %zu images written", out.c_str(),
               composed.writer.objectCount, composed.writer.textures.size(), composed.images.size());
+  if (palette.colours > 0)
+    std::printf(" (%zu %s in one palette texture)", palette.colours,
+                palette.colours == 1 ? "colour" : "colours");
+  std::printf("\n");
   for (const std::string& note : composed.notes) std::printf("  %s\n", note.c_str());
   return tool_args::kExitOk;
 }

@@ -13,6 +13,7 @@
 
 #include "tools/common/safe_file.h"
 #include "tools/venue_import/confined_io_system.h"
+#include "tools/venue_import/texture_reference.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ namespace {
 // its diffuse colour, so every face has a texture slot that shows it.
 class TextureTable {
  public:
-  TextureTable(const aiScene& scene, std::string folder, ImportedModel& model)
-      : scene_(scene), folder_(std::move(folder)), model_(model) {}
+  TextureTable(const aiScene& scene, std::string folder, bool strict, ImportedModel& model)
+      : scene_(scene), folder_(std::move(folder)), strict_(strict), model_(model) {}
 
   // Index of the material's texture in model.textures, made on first use.
   bool ForMaterial(unsigned material, uint32_t& index, std::string& error) {
@@ -52,6 +53,7 @@ class TextureTable {
     if (m) m->Get(AI_MATKEY_NAME, materialName);
     std::string name = materialName.C_Str();
     aiString path;
+    bool image = false;
     if (m && m->GetTexture(aiTextureType_DIFFUSE, 0, &path) == AI_SUCCESS && path.length > 0) {
       if (const aiTexture* embedded = scene_.GetEmbeddedTexture(path.C_Str())) {
         key = "embedded " + std::string(path.C_Str());
@@ -60,27 +62,27 @@ class TextureTable {
           error = "texture of " + MaterialLabel(materialName, material) + ": " + error;
           return false;
         }
+        image = true;
+      } else if (!LoadFile(path.C_Str(), MaterialLabel(materialName, material), texture, key, name,
+                           error)) {
+        return false;
       } else {
-        const std::filesystem::path file = std::filesystem::path(folder_) / path.C_Str();
-        key = "file " + file.lexically_normal().string();
-        name = Base(path.C_Str());
-        if (!LoadFile(file.string(), texture.image, error)) {
-          error = "texture of " + MaterialLabel(materialName, material) + ": " + error;
-          return false;
-        }
+        image = !texture.colour;
       }
-    } else {
+    }
+    if (!image) {
       aiColor4D colour(1, 1, 1, 1);
       if (m) m->Get(AI_MATKEY_COLOR_DIFFUSE, colour);
       key = "colour " + std::to_string(material);
+      texture.colour = true;
       texture.image.width = texture.image.height = 2;
+      texture.image.alpha = false;
       texture.image.rgba.clear();
       for (int i = 0; i < 4; ++i)
         for (float c : {colour.r, colour.g, colour.b, 1.0f})
           texture.image.rgba.push_back(
               static_cast<uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255)));
       if (name.empty()) name = "material " + std::to_string(material);
-      texture.fromColour = true;
     }
     // Names the exporter gives two-sided copies of a material end so.
     const std::string suffix = " two-sided";
@@ -91,22 +93,40 @@ class TextureTable {
     return true;
   }
 
-  // A texture file the model names, read only when it is a regular file in
-  // the model's folder tree.
-  bool LoadFile(const std::string& file, RgbaImage& image, std::string& error) const {
-    const std::string problem = safe_file::ConfinementProblem(folder_, file);
-    if (!problem.empty()) {
-      error = file + ": " + problem;
-      return false;
-    }
-    return ImageCodec::DecodeFile(file, image, error);
-  }
-
   // The material as a message names it: by its name, or by its number when
   // it has none.
   static std::string MaterialLabel(const aiString& name, unsigned material) {
     return name.length > 0 ? "material \"" + std::string(name.C_Str()) + "\""
                            : "material " + std::to_string(material) + " (no name)";
+  }
+
+  // An image file the material (as MaterialLabel names it) names. A reference that leads to no image is
+  // an error when strict, else a note, and `texture` is marked to take the
+  // material's colour.
+  bool LoadFile(const std::string& reference, const std::string& material, ImportedTexture& texture,
+                std::string& key, std::string& name, std::string& error) {
+    const TextureFile file = FindTextureFile(folder_, reference);
+    std::string problem = file.note;
+    if (file.found == TextureFile::Found::kFile) {
+      std::string decodeError;
+      if (ImageCodec::DecodeFile(file.path, texture.image, decodeError)) {
+        key = "file " + file.path;
+        name = Base(reference);
+        if (!file.note.empty())
+          model_.notes.push_back("texture \"" + reference + "\" of " + material + ": " + file.note);
+        return true;
+      }
+      problem = file.path + ": " + decodeError;
+    }
+    const std::string what = "texture \"" + reference + "\" of " + material;
+    if (strict_) {
+      error = what + " has no image: " + problem;
+      return false;
+    }
+    model_.notes.push_back(what + " has no image: " + problem +
+                           "; the material's colour is used instead (--strict refuses)");
+    texture.colour = true;
+    return true;
   }
 
   static std::string Base(const std::string& path) {
@@ -140,6 +160,7 @@ class TextureTable {
 
   const aiScene& scene_;
   std::string folder_;
+  bool strict_;
   ImportedModel& model_;
   std::map<unsigned, uint32_t> byMaterial_;
   std::map<std::string, uint32_t> byKey_;
@@ -176,6 +197,7 @@ class NodeWalker {
     }
     const aiMatrix4x4 world = parent * node.mTransformation;
     if (node.mNumMeshes > 0 && !AddObject(node, world, error)) return false;
+    if (node.mNumMeshes == 0) AddPointObject(node, world);
     for (unsigned i = 0; i < node.mNumChildren; ++i)
       if (!node.mChildren[i] || !Walk(*node.mChildren[i], world, error, depth + 1)) return false;
     return true;
@@ -196,9 +218,22 @@ class NodeWalker {
     return options_.zUp ? Vec3(w.x, w.z, -w.y) : Vec3(w.x, w.y, w.z);
   }
 
+  // A marker or point list venue_export wrote as an empty node: kept, at the
+  // node's place, so that every later object keeps its object slot.
+  void AddPointObject(const aiNode& node, const aiMatrix4x4& world) {
+    ImportedObject object;
+    if (!ReadNodeExtras(node, object.extras) ||
+        (object.extras.kindCode != 11 && object.extras.kindCode != 12))
+      return;
+    object.name = node.mName.C_Str();
+    object.extras.position = Place(world, aiVector3D(0, 0, 0));
+    model_.objects.push_back(std::move(object));
+  }
+
   bool AddObject(const aiNode& node, const aiMatrix4x4& world, std::string& error) {
     ImportedObject object;
     object.name = node.mName.C_Str();
+    ReadNodeExtras(node, object.extras);
     std::unordered_map<ImportedVertex, uint32_t, VertexHash> index;
     aiMatrix3x3 normalMatrix(world);
     normalMatrix.Inverse().Transpose();
@@ -305,9 +340,11 @@ bool ModelReader::Read(const std::string& path, const ModelReadOptions& options,
   auto* io = new ConfinedIOSystem(folder.empty() ? "." : folder, options.maxFileBytes);
   importer.SetIOHandler(io);
   // No triangulation: quads stay quads. The structure check turns a damaged
-  // file into an error instead of a scene with bad indices.
-  const aiScene* scene =
-      importer.ReadFile(path, aiProcess_ValidateDataStructure | aiProcess_GenNormals);
+  // file into an error instead of a scene with bad indices. Spherical,
+  // cylindrical and planar mappings (LightWave, 3DS) become texture
+  // coordinates, which is all the programs draw with.
+  const aiScene* scene = importer.ReadFile(
+      path, aiProcess_ValidateDataStructure | aiProcess_GenNormals | aiProcess_GenUVCoords);
   if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
     // A file the model names that was refused is the likely reason.
     if (!io->Refused().empty()) {
@@ -341,7 +378,7 @@ bool ModelReader::Convert(const aiScene& scene, const std::string& folder,
     error = "the model has no nodes";
     return false;
   }
-  TextureTable textures(scene, folder, model);
+  TextureTable textures(scene, folder, options.strict, model);
   NodeWalker walker(scene, options, textures, model);
   if (options.node.empty()) return walker.Walk(*scene.mRootNode, aiMatrix4x4(), error);
   const aiNode* start = scene.mRootNode->FindNode(options.node.c_str());

@@ -15,17 +15,20 @@ struct ModelReadOptions {
   bool zUp = false;    // the model's up axis is +z (else +y, as glTF's)
   std::string node;    // when not empty: only the node of this name and what hangs under it
   uint64_t maxFileBytes = uint64_t{1} << 32;  // each file the model reader opens
+  // A texture reference without an image refuses the model (else: a note,
+  // and the material's colour).
+  bool strict = false;
 };
 
 struct aiScene;
 
 class ModelReader {
  public:
-  // False with the reason when the file is not a model Assimp reads or a
-  // texture it names cannot be read.
-  // The files it opens (the model, its buffers and material libraries, its
-  // textures) are regular files in the model's folder tree; the others are
-  // refused and named.
+  // False with the reason when the file is not a model Assimp reads, an
+  // embedded texture cannot be decoded, or (strict) a texture reference
+  // has no image. The files it opens (the model, its buffers and material
+  // libraries, its textures) are regular files in the model's folder tree;
+  // the others are refused and named.
   static bool Read(const std::string& path, const ModelReadOptions& options, ImportedModel& model,
                    std::string& error);
   // The conversion alone, of a scene Assimp has read; texture files are

@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
+#include "render/vector_math.h"
+#include "scene/data_path.h"
 #include "scene/scene.h"
 #include "scene/targa.h"
+#include "tools/venue_import/targa_output.h"
 
 namespace {
 
@@ -26,120 +30,226 @@ std::string Stem(const std::string& name) {
   return extension ? base.substr(0, dot) : base;
 }
 
-std::string DiskPath(std::string listPath) {
-  std::replace(listPath.begin(), listPath.end(), '\\', '/');
-  return listPath;
-}
-
-// The textures made from images (not from a material's colour).
-size_t ImageCount(const ImportedModel& model) {
-  return static_cast<size_t>(std::count_if(model.textures.begin(), model.textures.end(),
-                                           [](const ImportedTexture& t) { return !t.fromColour; }));
+// "3 textures", with the palette named when there is one: colours count as
+// one texture, not one each.
+std::string TextureCount(const ImportedModel& model) {
+  const size_t n = model.textures.size();
+  std::string out = std::to_string(n) + (n == 1 ? " texture" : " textures");
+  for (const ImportedTexture& t : model.textures)
+    if (t.paletteColours > 0)
+      out += std::string(n == 1 ? " (the palette of " : " (one of them the palette of ") +
+             std::to_string(t.paletteColours) + (t.paletteColours == 1 ? " colour)" : " colours)");
+  return out;
 }
 
 // Where each texture's slot lies within the file's numbering.
 struct SlotPlan {
   std::vector<int32_t> slot;       // per texture
   std::vector<uint32_t> embedded;  // textures of the file's own section, in order
+  size_t padding = 0;              // placeholders after them in the section
+  std::vector<bool> targa;         // per texture: written as one of the group's images
 };
+
+bool SameName(const char* a, const char* b) {
+  return strcasecmp(WithSlashes(a).c_str(), WithSlashes(b).c_str()) == 0;
+}
+
+// "a, b and c".
+std::string Listed(const std::vector<std::string>& names) {
+  std::string out;
+  for (size_t i = 0; i < names.size(); ++i)
+    out += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  return out;
+}
+
+// The group's images as slots of the file: which texture each name shows,
+// which names another group lists too (those keep their image unless
+// forced), and the stand-ins for missing images, so that no slot moves.
+bool PlanGroupSlots(const ImportedModel& model, const ComposeOptions& o, SlotPlan& plan,
+                    ComposedFile& out, std::string& error) {
+  const size_t n = model.textures.size();
+  const std::vector<const char*>& images = o.group->targaFiles;
+  // The scene file of another group that lists the same name, per image.
+  std::vector<std::string> sharedWith(images.size());
+  if (o.profile)
+    for (size_t j = 0; j < images.size(); ++j)
+      for (const VenueGroup& other : o.profile->loadList) {
+        if (&other == o.group || !sharedWith[j].empty()) continue;
+        for (const char* name : other.targaFiles)
+          if (SameName(name, images[j])) {
+            sharedWith[j] = other.sceneFile;
+            break;
+          }
+      }
+  // A name listed twice in the group is one file: taking it takes every
+  // slot of that name.
+  std::vector<bool> taken(images.size(), false);
+  auto take = [&](size_t j) {
+    for (size_t k = 0; k < images.size(); ++k)
+      if (SameName(images[k], images[j])) taken[k] = true;
+  };
+  // Only an image that is there is kept: writing a missing one takes
+  // nothing from the other group (the warning below still names it).
+  std::vector<bool> kept(images.size(), false);
+  for (size_t j = 0; j < images.size(); ++j) {
+    std::error_code ec;
+    kept[j] = !sharedWith[j].empty() && !o.force &&
+              std::filesystem::exists(ResolveDataPath((o.venueRoot + "/" + images[j]).c_str()), ec);
+  }
+  auto writable = [&](size_t j) { return !taken[j] && !kept[j]; };
+  std::vector<bool> unchanged(images.size(), false);  // kept, and holding the texture already
+  std::vector<int32_t> position(n, -1);
+  for (size_t t = 0; t < n; ++t)
+    for (size_t j = 0; j < images.size(); ++j) {
+      if (taken[j] || strcasecmp(Stem(images[j]).c_str(), Stem(model.textures[t].name).c_str()))
+        continue;
+      // The same image already there under a shared name: taking its slot
+      // changes nothing for the other group.
+      const std::string path = ResolveDataPath((o.venueRoot + "/" + images[j]).c_str());
+      if (kept[j] && TargaFileHolds(path, model.textures[t].image)) {
+        position[t] = static_cast<int32_t>(j);
+        unchanged[j] = true;
+        take(j);
+        break;
+      }
+      if (!writable(j)) {
+        out.warnings.push_back("texture \"" + model.textures[t].name + "\" is named like " +
+                               images[j] + ", which the group of " + sharedWith[j] +
+                               " lists too: that image is kept, the texture takes a free slot "
+                               "(--force writes it)");
+        break;
+      }
+      position[t] = static_cast<int32_t>(j);
+      take(j);
+      break;
+    }
+  for (size_t t = 0; t < n; ++t) {
+    if (position[t] >= 0) continue;
+    if (o.embed) {
+      plan.embedded.push_back(static_cast<uint32_t>(t));
+      continue;
+    }
+    size_t j = 0;
+    while (j < images.size() && !writable(j)) ++j;
+    if (j == images.size()) {
+      std::vector<std::string> shared, names;
+      for (size_t k = 0; k < images.size(); ++k) {
+        bool first = true;
+        for (size_t m = 0; m < k; ++m) first = first && !SameName(images[m], images[k]);
+        if (!first) continue;
+        names.push_back(images[k]);
+        if (kept[k]) shared.push_back(BaseName(images[k]) + " (" + sharedWith[k] + ")");
+      }
+      error = "texture \"" + model.textures[t].name + "\" has no slot left: the group of " +
+              o.group->sceneFile + " lists " + std::to_string(images.size()) + " images under " +
+              std::to_string(names.size()) + " names";
+      if (!shared.empty())
+        error += ", of which " + Listed(shared) +
+                 (shared.size() == 1 ? " is listed by another group too and is not written"
+                                     : " are listed by other groups too and are not written") +
+                 " (--force writes them)";
+      error += "; the model uses " + TextureCount(model) +
+               " (give --embed to put the rest into the file)";
+      return false;
+    }
+    position[t] = static_cast<int32_t>(j);
+    take(j);
+  }
+
+  // The file's own section: the embedded textures, then placeholders up to
+  // the count the replaced file had, when later files rely on it.
+  size_t section = plan.embedded.size();
+  if (o.keepSectionTextures >= 0) {
+    const size_t keep = static_cast<size_t>(o.keepSectionTextures);
+    if (section > keep) {
+      error = "the model needs " + std::to_string(section) + " textures in " + o.group->sceneFile +
+              "'s own section (those not named like the group's images), " +
+              "but the file it replaces holds " + std::to_string(keep) + ", and " + o.laterFiles +
+              " follow it: their faces that use texture slots as stored (octree and "
+              "vertex-array meshes) would show other images. Give the model at most " +
+              std::to_string(keep) + " such textures (name the others like the group's images)";
+      return false;
+    }
+    if (section < keep)
+      out.notes.push_back(std::to_string(keep - section) + " placeholder textures keep the " +
+                          std::to_string(keep) + " slots " + o.group->sceneFile +
+                          " had in its own section, so that faces of " + o.laterFiles +
+                          " that use slots as stored keep their images");
+    plan.padding = keep - section;
+    section = keep;
+  }
+
+  // An image the group lists that is not on disk would take no slot and
+  // move every later image of the group down one: the unused ones that are
+  // missing get a grey stand-in.
+  for (size_t j = 0; j < images.size(); ++j) {
+    const std::string path = ResolveDataPath((o.venueRoot + "/" + images[j]).c_str());
+    std::error_code ec;
+    const bool used =
+        std::find(position.begin(), position.end(), static_cast<int32_t>(j)) != position.end();
+    if (used || std::filesystem::exists(path, ec)) continue;
+    if (std::any_of(out.images.begin(), out.images.end(),
+                    [&](const TargaOutput& t) { return t.path == path; }))
+      continue;
+    RgbaImage grey;
+    grey.width = grey.height = 2;
+    grey.rgba.assign(16, 128);
+    out.images.push_back({path, grey});
+    out.notes.push_back(std::string(images[j]) +
+                        ": not used by the model and missing, written grey");
+  }
+  for (size_t k = 0; k < plan.embedded.size(); ++k)
+    plan.slot[plan.embedded[k]] = static_cast<int32_t>(k);
+  for (size_t t = 0; t < n; ++t) {
+    if (position[t] < 0) continue;
+    const size_t j = static_cast<size_t>(position[t]);
+    plan.slot[t] = static_cast<int32_t>(section + j);
+    plan.targa[t] = true;
+    out.notes.push_back("texture \"" + model.textures[t].name + "\" -> " + images[j] +
+                        (unchanged[j] ? " (already there)" : ""));
+    if (unchanged[j]) continue;
+    const std::string path = ResolveDataPath((o.venueRoot + "/" + images[j]).c_str());
+    out.images.push_back({path, model.textures[t].image});
+    if (!sharedWith[j].empty())
+      out.warnings.push_back(std::string(o.force ? "--force: " : "") + images[j] +
+                             " is listed by the group of " + sharedWith[j] +
+                             " too: its faces there show \"" + model.textures[t].name + "\" now");
+  }
+  return true;
+}
 
 bool PlanSlots(const ImportedModel& model, const ComposeOptions& o, const std::string& folder,
                SlotPlan& plan, ComposedFile& out, std::string& error) {
   const size_t n = model.textures.size();
   plan.slot.assign(n, -1);
+  plan.targa.assign(n, false);
+  if (o.group) return PlanGroupSlots(model, o, plan, out, error);
   if (n == 0) return true;
-  if (o.group) {
-    const std::vector<const char*>& images = o.group->targaFiles;
-    std::vector<bool> taken(images.size(), false);
-    std::vector<int32_t> position(n, -1);
-    for (size_t t = 0; t < n; ++t)
-      for (size_t j = 0; j < images.size() && !model.textures[t].fromColour; ++j)
-        if (!taken[j] &&
-            strcasecmp(Stem(images[j]).c_str(), Stem(model.textures[t].name).c_str()) == 0) {
-          position[t] = static_cast<int32_t>(j);
-          taken[j] = true;
-          break;
-        }
-    for (size_t t = 0; t < n; ++t) {
-      if (position[t] >= 0) continue;
-      if (o.embed || model.textures[t].fromColour) {
-        plan.embedded.push_back(static_cast<uint32_t>(t));
-        continue;
-      }
-      const auto free = std::find(taken.begin(), taken.end(), false);
-      if (free == taken.end()) {
-        error = "texture \"" + model.textures[t].name + "\" has no slot left: the group of " +
-                o.group->sceneFile + " lists " + std::to_string(images.size()) +
-                " images and the model uses " + std::to_string(ImageCount(model)) +
-                " textures (give --embed to put the rest into the file)";
-        return false;
-      }
-      *free = true;
-      position[t] = static_cast<int32_t>(free - taken.begin());
+  if (!o.textureNames.empty()) {
+    if (o.textureNames.size() < n) {
+      error = "the model uses " + TextureCount(model) + " but --texture-names gives " +
+              std::to_string(o.textureNames.size()) + " names";
+      return false;
     }
-    // An image the group lists that is not on disk would take no slot and
-    // move every later image of the group down one: the unused ones that
-    // are missing get a grey stand-in.
-    for (size_t j = 0; j < images.size(); ++j) {
-      const std::filesystem::path path = std::filesystem::path(o.venueRoot) / DiskPath(images[j]);
-      std::error_code ec;
-      const bool used =
-          std::find(position.begin(), position.end(), static_cast<int32_t>(j)) != position.end();
-      if (used || std::filesystem::exists(path, ec)) continue;
-      if (std::any_of(out.images.begin(), out.images.end(),
-                      [&](const TargaOutput& t) { return t.path == path.string(); }))
-        continue;
-      RgbaImage grey;
-      grey.width = grey.height = 2;
-      grey.rgba.assign(16, 128);
-      out.images.push_back({path.string(), grey});
-      out.notes.push_back(std::string(images[j]) +
-                          ": not used by the model and missing, written grey");
-    }
-    const int32_t e = static_cast<int32_t>(plan.embedded.size());
-    for (size_t k = 0; k < plan.embedded.size(); ++k)
-      plan.slot[plan.embedded[k]] = static_cast<int32_t>(k);
     for (size_t t = 0; t < n; ++t) {
-      if (position[t] < 0) continue;
-      plan.slot[t] = e + position[t];
-      const std::string path =
-          (std::filesystem::path(o.venueRoot) / DiskPath(images[position[t]])).string();
-      out.images.push_back({path, model.textures[t].image});
-      out.notes.push_back("texture \"" + model.textures[t].name + "\" -> " + images[position[t]]);
+      plan.slot[t] = static_cast<int32_t>(t);
+      out.images.push_back(
+          {(std::filesystem::path(folder) / o.textureNames[t]).string(), model.textures[t].image});
+      out.notes.push_back("texture \"" + model.textures[t].name + "\" -> " + o.textureNames[t]);
     }
     return true;
   }
-  // Without a group: a material's colour goes into the file; images go to
-  // the files --texture-names gives, in order, or with --embed into the file.
-  std::vector<uint32_t> imageTextures;
+  // A model of colours alone has nothing to name: its palette goes into the
+  // file.
+  const bool coloursOnly = n == 1 && model.textures[0].paletteColours > 0;
+  if (!o.embed && !coloursOnly) {
+    error = "the model uses " + TextureCount(model) +
+            ": give --embed, --texture-names or --venue to say where they go";
+    return false;
+  }
   for (size_t t = 0; t < n; ++t) {
-    if (model.textures[t].fromColour || (o.embed && o.textureNames.empty()))
-      plan.embedded.push_back(static_cast<uint32_t>(t));
-    else
-      imageTextures.push_back(static_cast<uint32_t>(t));
-  }
-  for (size_t k = 0; k < plan.embedded.size(); ++k)
-    plan.slot[plan.embedded[k]] = static_cast<int32_t>(k);
-  if (imageTextures.empty()) return true;
-  if (o.textureNames.empty()) {
-    error = "the model uses " + std::to_string(imageTextures.size()) +
-            " textures: give --embed, --texture-names or --venue to say where they go";
-    return false;
-  }
-  if (o.textureNames.size() < imageTextures.size()) {
-    error = "the model uses " + std::to_string(imageTextures.size()) +
-            " textures but --texture-names gives " + std::to_string(o.textureNames.size()) +
-            " names";
-    return false;
-  }
-  // The Targa images follow the file's own textures in its numbering.
-  const int32_t e = static_cast<int32_t>(plan.embedded.size());
-  for (size_t k = 0; k < imageTextures.size(); ++k) {
-    const uint32_t t = imageTextures[k];
-    plan.slot[t] = e + static_cast<int32_t>(k);
-    out.images.push_back(
-        {(std::filesystem::path(folder) / o.textureNames[k]).string(), model.textures[t].image});
-    out.notes.push_back("texture \"" + model.textures[t].name + "\" -> " + o.textureNames[k]);
+    plan.slot[t] = static_cast<int32_t>(t);
+    plan.embedded.push_back(static_cast<uint32_t>(t));
   }
   return true;
 }
@@ -155,6 +265,37 @@ TextureData SectionTexture(const RgbaImage& image) {
   for (size_t i = 0; i < pixels; ++i)
     for (int c = 0; c < (image.alpha ? 4 : 3); ++c) t.pixels.push_back(image.rgba[4 * i + c]);
   return t;
+}
+
+// A venue that clamps its Targa images shows only their edge texels where
+// texture coordinates leave 0..1: say so for each texture that does.
+void WarnOfClamping(const ImportedModel& model, const ComposeOptions& o, const SlotPlan& plan,
+                    ComposedFile& out) {
+  if (!o.profile || o.profile->targaClamp != 1) return;
+  constexpr float kSlack = 1e-3f;  // exporters write 1.0000001 for 1
+  for (size_t t = 0; t < model.textures.size(); ++t) {
+    if (!plan.targa[t]) continue;
+    float lo = 0, hi = 1;
+    for (const ImportedObject& object : model.objects)
+      for (const ImportedFace& f : object.faces) {
+        if (f.texture != t) continue;
+        for (uint32_t k = 0; k < f.cornerCount; ++k) {
+          const ImportedVertex& v = object.vertices[f.corner[k]];
+          lo = std::min({lo, v.u, v.v});
+          hi = std::max({hi, v.u, v.v});
+        }
+      }
+    if (lo >= -kSlack && hi <= 1 + kSlack) continue;
+    char range[64];
+    std::snprintf(range, sizeof range, "%g to %g", lo, hi);
+    out.warnings.push_back("texture \"" + model.textures[t].name +
+                           "\": its texture coordinates run from " + range + ", but " +
+                           o.profile->name +
+                           " clamps its Targa images, so only their edge shows outside 0..1 "
+                           "(--embed puts textures into the file, where they repeat; or repeat "
+                           "the image into a larger power-of-two image and scale the "
+                           "coordinates)");
+  }
 }
 
 void SetBounds(MeshData& m) {
@@ -173,6 +314,48 @@ void SetBounds(MeshData& m) {
     r2 = std::max(r2, dx * dx + dy * dy + dz * dz);
   }
   m.sphereRadius = std::sqrt(r2);
+}
+
+// The kind an exported object is written back as: the kinds whose triangles
+// the export gives where they are drawn and that draw them as stored (the
+// octree and the articulated mesh in its pose) become polygon meshes.
+uint32_t WrittenKind(uint32_t exported) {
+  switch (exported) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 6:
+    case 11:
+    case 12: return exported;
+    default: return 16;
+  }
+}
+
+// Drawn positions back to a mesh kind's stored ones: the draw negates z, a
+// fading panel then moves by its position, a backdrop turns by its pose and
+// moves by the pose's position plus the eye's x and z.
+struct StoredFrame {
+  float r[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // column-major
+  Vec3 offset{0, 0, 0};
+  Vec3 Direction(const Vec3& d) const {  // R^T d, z negated
+    return Vec3(r[0] * d.x + r[1] * d.y + r[2] * d.z, r[4] * d.x + r[5] * d.y + r[6] * d.z,
+                -(r[8] * d.x + r[9] * d.y + r[10] * d.z));
+  }
+  Vec3 Point(const Vec3& p) const {
+    return Direction(Vec3(p.x - offset.x, p.y - offset.y, p.z - offset.z));
+  }
+};
+
+StoredFrame FrameOf(uint32_t kind, const NodeExtras& x) {
+  StoredFrame f;
+  if (!x.present) return f;
+  if (kind == 6) f.offset = x.position;
+  if (kind == 2 || kind == 3) {
+    QuatToMatrix(x.rotation, f.r);
+    f.offset = Vec3(x.eye.x + x.position.x, x.position.y, x.eye.z + x.position.z);
+  }
+  return f;
 }
 
 }  // namespace
@@ -197,16 +380,34 @@ bool SceneFileComposer::Compose(const ImportedModel& model, const ComposeOptions
     }
   SlotPlan plan;
   if (!PlanSlots(model, o, folder, plan, out, error)) return false;
-  if (plan.embedded.size() + out.images.size() > static_cast<size_t>(Scene::kTextureSlots)) {
-    error = "the model needs " + std::to_string(plan.embedded.size() + out.images.size()) +
-            " textures; the texture table holds " + std::to_string(Scene::kTextureSlots);
+  WarnOfClamping(model, o, plan, out);
+  const size_t slots = plan.embedded.size() + plan.padding + out.images.size();
+  if (slots > static_cast<size_t>(Scene::kTextureSlots)) {
+    error = "the model needs " + std::to_string(slots) + " textures; the texture table holds " +
+            std::to_string(Scene::kTextureSlots);
     return false;
   }
   for (uint32_t t : plan.embedded)
     out.writer.textures.push_back(SectionTexture(model.textures[t].image));
+  RgbaImage placeholder;
+  placeholder.width = placeholder.height = 2;
+  placeholder.rgba.assign(16, 128);
+  for (size_t k = 0; k < plan.padding; ++k)
+    out.writer.textures.push_back(SectionTexture(placeholder));
 
-  const bool polygon = o.kindCode == 16;
   for (const ImportedObject& object : model.objects) {
+    const NodeExtras& x = object.extras;
+    const uint32_t kind = x.present ? WrittenKind(x.kindCode) : o.kindCode;
+    if (kind == 11) {
+      out.writer.AddMarker(object.name, x.position);
+      continue;
+    }
+    if (kind == 12) {
+      AddPointListSet(out.writer, object.name, x.position, x.pointLists);
+      continue;
+    }
+    const bool polygon = kind == 16;
+    const StoredFrame frame = FrameOf(kind, x);
     if (object.vertices.size() > 0xFFFFFFFFull || object.faces.size() > 0xFFFFFFFFull) {
       error = "object \"" + object.name + "\" has more vertices or faces than 32-bit indices reach";
       return false;
@@ -219,13 +420,13 @@ bool SceneFileComposer::Compose(const ImportedModel& model, const ComposeOptions
         m.normals.push_back(v.normal);
         m.texCoords.push_back({v.u, 1.0f - v.v});
       } else {
-        m.vertices.push_back(Vec3(v.position.x, v.position.y, -v.position.z));
-        m.normals.push_back(Vec3(v.normal.x, v.normal.y, -v.normal.z));
+        m.vertices.push_back(frame.Point(v.position));
+        m.normals.push_back(frame.Direction(v.normal));
         m.texCoords.push_back({v.u, v.v});
       }
     }
     SetBounds(m);
-    const uint32_t lit = o.lit ? 1 : 0;
+    const uint32_t lit = (x.present ? x.lit : o.lit) ? 1 : 0;
     if (polygon) {
       std::vector<PolygonFace> faces;
       for (const ImportedFace& f : object.faces) {
@@ -248,9 +449,11 @@ bool SceneFileComposer::Compose(const ImportedModel& model, const ComposeOptions
           m.faces.push_back(face);
         }
       // A fading mesh fades with the eye's distance in z from its position:
-      // the middle of the mesh as drawn.
-      if (o.kindCode == 1) m.position = Vec3(m.sphereCentre.x, m.sphereCentre.y, -m.sphereCentre.z);
-      out.writer.AddMesh(o.kindCode, m);
+      // the middle of the mesh as drawn, unless the export said where.
+      if (kind == 1) m.position = Vec3(m.sphereCentre.x, m.sphereCentre.y, -m.sphereCentre.z);
+      if (x.present && (kind == 1 || kind == 2 || kind == 3 || kind == 6)) m.position = x.position;
+      if (x.present && (kind == 2 || kind == 3)) m.rotation = x.rotation;
+      out.writer.AddMesh(kind, m);
     }
   }
   return true;

@@ -11,8 +11,9 @@
 //     reversed, (u, v) stored as they are (the draw sends 1 - v).
 //
 // Textures: the file's faces number them from 0: first the file's own
-// texture section (embedded), then the Targa images of its group in list
-// order. Each image is written top row first, the row the loader makes t = 0.
+// texture section (embedded, then placeholders that keep a replaced file's
+// count), then the Targa images of its group in list order. Each image is written top row first,
+// the row the loader makes t = 0.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,16 @@ struct ComposeOptions {
   // relative to.
   const VenueGroup* group = nullptr;
   std::string venueRoot;
+  // The load list the group belongs to: an image that is there under a
+  // name another group lists too (letter case ignored) is not written
+  // unless `force`.
+  const VenueProfile* profile = nullptr;
+  bool force = false;
+  // >= 0: the file's own section must hold exactly this many textures (the
+  // file it replaces held them, and `laterFiles` rely on the slots after
+  // them); fewer are padded with placeholders, more refuse the model.
+  int keepSectionTextures = -1;
+  std::string laterFiles;  // "Glass.ml, Bowl.ml and Roof.ml"
 };
 
 struct TargaOutput {
@@ -47,7 +58,8 @@ struct TargaOutput {
 struct ComposedFile {
   SceneFileWriter writer;
   std::vector<TargaOutput> images;
-  std::vector<std::string> notes;  // which texture went where
+  std::vector<std::string> notes;     // which texture went where
+  std::vector<std::string> warnings;  // what will not look as the modeller expects
 };
 
 class SceneFileComposer {

@@ -4,8 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tools/venue_import/scene_file_composer.h"
 
 std::vector<uint8_t> TargaOutputBytes(const TargaOutput& image);
+
+// True when the file at `path` holds exactly the bytes TargaOutputBytes
+// gives for `image`.
+bool TargaFileHolds(const std::string& path, const RgbaImage& image);

@@ -1,0 +1,768 @@
+// venue_import on a model made here: two textured quads under one node
+// transform and a third that faces away, exported by Assimp as glTF binary,
+// OBJ and FBX. The records are checked against the conversion rules worked
+// by hand; the drawing on a real context shows the culling and the textures.
+#include <assimp/material.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <assimp/Exporter.hpp>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <set>
+#include <typeinfo>
+
+#include "objects/polygon_mesh.h"
+#include "render/camera.h"
+#include "scene/scene.h"
+#include "support/gl_test_context.h"
+#include "support/kind_helpers.h"
+#include "support/run_tool.h"
+#include "support/snapshot_tool.h"
+#include "tools/common/image_codec.h"
+
+namespace {
+
+std::string Import() {
+  return VENUE_IMPORT_PATH;
+}
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+}
+
+// 1 x 2 pixels: the top row `top`, the bottom row `bottom`.
+void WritePng(const std::string& path, const uint8_t top[3], const uint8_t bottom[3]) {
+  RgbaImage image;
+  image.width = 1;
+  image.height = 2;
+  image.rgba = {top[0], top[1], top[2], 255, bottom[0], bottom[1], bottom[2], 255};
+  const std::vector<uint8_t> png = ImageCodec::EncodePng(image);
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+}
+
+constexpr uint8_t kRed[3] = {255, 0, 0}, kDarkRed[3] = {80, 0, 0};
+constexpr uint8_t kBlue[3] = {0, 0, 255}, kDarkBlue[3] = {0, 0, 80};
+
+// Model units, y up. Quad A (x -3..-1) and quad B (x 1..3) are counter-
+// clockwise seen from +z, so they face a viewer on +z; quad C (x -0.5..0.5)
+// runs the other way and faces -z. Each quad's texture coordinates run
+// (0, 0) at its bottom left to (1, 1) at its top right, v up as Assimp keeps
+// them. A and C use red.png, B blue.png. The node moves all by (0, 0.5, -2).
+aiMesh* Quad(float x0, float x1, bool facingAway, unsigned material) {
+  auto* mesh = new aiMesh;
+  mesh->mName = aiString("quad");
+  mesh->mPrimitiveTypes = aiPrimitiveType_POLYGON;
+  mesh->mMaterialIndex = material;
+  mesh->mNumVertices = 4;
+  mesh->mVertices = new aiVector3D[4]{{x0, -1, 0}, {x1, -1, 0}, {x1, 1, 0}, {x0, 1, 0}};
+  const float nz = facingAway ? -1.0f : 1.0f;
+  mesh->mNormals = new aiVector3D[4]{{0, 0, nz}, {0, 0, nz}, {0, 0, nz}, {0, 0, nz}};
+  mesh->mTextureCoords[0] = new aiVector3D[4]{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  mesh->mNumUVComponents[0] = 2;
+  mesh->mNumFaces = 1;
+  mesh->mFaces = new aiFace[1];
+  mesh->mFaces[0].mNumIndices = 4;
+  mesh->mFaces[0].mIndices = facingAway ? new unsigned[4]{0, 3, 2, 1} : new unsigned[4]{0, 1, 2, 3};
+  return mesh;
+}
+
+std::unique_ptr<aiScene> Model() {
+  auto scene = std::make_unique<aiScene>();
+  scene->mRootNode = new aiNode("root");
+  auto* node = new aiNode("Quads");
+  aiMatrix4x4::Translation(aiVector3D(0, 0.5f, -2), node->mTransformation);
+  node->mParent = scene->mRootNode;
+  scene->mRootNode->mNumChildren = 1;
+  scene->mRootNode->mChildren = new aiNode* [1] { node };
+  scene->mNumMeshes = 3;
+  scene->mMeshes =
+      new aiMesh* [3] { Quad(-3, -1, false, 0), Quad(1, 3, false, 1), Quad(-0.5f, 0.5f, true, 0) };
+  node->mNumMeshes = 3;
+  node->mMeshes = new unsigned[3]{0, 1, 2};
+  scene->mNumMaterials = 2;
+  scene->mMaterials = new aiMaterial*[2];
+  const char* names[2] = {"red", "blue"};
+  for (int i = 0; i < 2; ++i) {
+    auto* m = new aiMaterial;
+    aiString name(names[i]);
+    m->AddProperty(&name, AI_MATKEY_NAME);
+    aiString file(std::string(names[i]) + ".png");
+    m->AddProperty(&file, AI_MATKEY_TEXTURE_DIFFUSE(0));
+    scene->mMaterials[i] = m;
+  }
+  return scene;
+}
+
+class VenueImport : public GLTest {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new std::string(MakeTempDir("venue_import"));
+    WritePng(*dir_ + "/red.png", kRed, kDarkRed);
+    WritePng(*dir_ + "/blue.png", kBlue, kDarkBlue);
+    const std::unique_ptr<aiScene> model = Model();
+    // glTF holds triangles only, so its quads arrive split; the OBJ keeps
+    // them, and triangulated OBJ, DAE and glTF-with-separate-files copies
+    // hold what the glTF binary holds.
+    // (Assimp 5.2's FBX files do not serve: its binary FBX does not read
+    // back, its ASCII FBX reads back as one node per mesh, one mesh short.)
+    Assimp::Exporter exporter;
+    const struct {
+      const char* format;
+      const char* file;
+      unsigned steps;
+    } exports[] = {{"glb2", "model.glb", aiProcess_Triangulate},
+                   {"obj", "model.obj", 0},
+                   {"obj", "model_tri.obj", aiProcess_Triangulate},
+                   {"collada", "model_tri.dae", aiProcess_Triangulate},
+                   {"gltf2", "model_tri.gltf", aiProcess_Triangulate}};
+    for (const auto& e : exports)
+      ASSERT_EQ(exporter.Export(model.get(), e.format, *dir_ + "/" + e.file, e.steps), AI_SUCCESS)
+          << e.format << ": " << exporter.GetErrorString();
+  }
+  static void TearDownTestSuite() {
+    std::filesystem::remove_all(*dir_);
+    delete dir_;
+  }
+
+  // Imports <file> into <file>.out/scene.ml with red.tga and blue.tga.
+  static ToolResult ImportAs(const std::string& file, const std::string& extra = "") {
+    return RunTool(Import() + " '" + *dir_ + "/" + file + "' --scale 100 --out '" + *dir_ + "/" +
+                   file + ".out/scene.ml' --texture-names red.tga,blue.tga " + extra + " 2>&1");
+  }
+  static std::string Out(const std::string& file, const std::string& name) {
+    return *dir_ + "/" + file + ".out/" + name;
+  }
+
+  static std::string* dir_;
+};
+std::string* VenueImport::dir_ = nullptr;
+
+TEST_F(VenueImport, ObjQuadsBecomeOnePolygonMeshWithTheFrontsClockwise) {
+  const ToolResult r = ImportAs("model.obj");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  Scene& scene = *g_scene;
+  ASSERT_EQ(scene.LoadSceneFile(Out("model.obj", "scene.ml").c_str()), 0);
+  ASSERT_EQ(scene.objectCount, 1u);
+  auto* mesh = dynamic_cast<PolygonMesh*>(scene.objects[0]);
+  ASSERT_NE(mesh, nullptr) << "polygon mesh by default";
+  ASSERT_EQ(mesh->faceCount, 3u) << "quads kept as quads";
+  // Corner k of the model's face (a, b, c, d) is stored as (a, d, c, b); the
+  // node's move and --scale 100 apply; v becomes 1 - v.
+  struct Expected {
+    Vec3 corner[4];
+    TexCoord uv[4];
+    int32_t slot;
+  };
+  const Expected expected[3] = {
+      {{{-300, -50, -200}, {-300, 150, -200}, {-100, 150, -200}, {-100, -50, -200}},
+       {{0, 1}, {0, 0}, {1, 0}, {1, 1}},
+       0},
+      {{{100, -50, -200}, {100, 150, -200}, {300, 150, -200}, {300, -50, -200}},
+       {{0, 1}, {0, 0}, {1, 0}, {1, 1}},
+       1},
+      // C's model face runs (0, 3, 2, 1): stored (0, 1, 2, 3) of its corners.
+      {{{-50, -50, -200}, {50, -50, -200}, {50, 150, -200}, {-50, 150, -200}},
+       {{0, 1}, {1, 1}, {1, 0}, {0, 0}},
+       0},
+  };
+  for (uint32_t f = 0; f < 3; ++f) {
+    const PolygonFace& face = mesh->polygonFaces[f];
+    EXPECT_EQ(face.cornerCount, 4u);
+    EXPECT_EQ(face.lit, 0u) << "unlit by default";
+    EXPECT_EQ(face.twoSided, 0u);
+    EXPECT_EQ(face.textureSlot, expected[f].slot) << "face " << f;
+    for (int k = 0; k < 4; ++k) {
+      const Vec3& v = mesh->vertices[face.vertexIndex[k]];
+      EXPECT_NEAR(v.x, expected[f].corner[k].x, 1e-3) << "face " << f << " corner " << k;
+      EXPECT_NEAR(v.y, expected[f].corner[k].y, 1e-3) << "face " << f << " corner " << k;
+      EXPECT_NEAR(v.z, expected[f].corner[k].z, 1e-3) << "face " << f << " corner " << k;
+      const TexCoord& t = mesh->texCoords[face.texCoordIndex[k]];
+      EXPECT_NEAR(t.u, expected[f].uv[k].u, 1e-6) << "face " << f << " corner " << k;
+      EXPECT_NEAR(t.v, expected[f].uv[k].v, 1e-6) << "face " << f << " corner " << k;
+    }
+  }
+  EXPECT_NEAR(mesh->boundsMin.x, -300, 1e-3);
+  EXPECT_NEAR(mesh->boundsMax.y, 150, 1e-3);
+}
+
+// --kind fading and --kind mesh: the mesh record kinds, whose draw negates z
+// and sends 1 - v. Quad A (model corners a, b, c, d counter-clockwise) is
+// stored as the triangles (a, c, b) and (a, d, c) with z and normal z
+// negated and v as in the model; --lit sets the lit flag.
+TEST_F(VenueImport, MeshKindsStoreZNegatedTrianglesReversedAndVAsInTheModel) {
+  const struct {
+    const char* kind;
+    const char* kindName;
+    uint32_t lit;
+  } kinds[] = {{"fading --lit", "FadingMesh", 1}, {"mesh", "OutlinedMesh", 0}};
+  for (const auto& k : kinds) {
+    const ToolResult r = RunTool(Import() + " '" + *dir_ + "/model.obj' --scale 100 --kind " +
+                                 k.kind + " --embed --out '" + *dir_ + "/kind.ml' 2>&1");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    Scene scene;
+    ASSERT_EQ(scene.LoadSceneFile((*dir_ + "/kind.ml").c_str()), 0);
+    ASSERT_EQ(scene.objectCount, 1u);
+    auto* mesh = dynamic_cast<MeshObject*>(scene.objects[0]);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_NE(std::string(typeid(*mesh).name()).find(k.kindName), std::string::npos) << k.kind;
+    ASSERT_EQ(mesh->faceCount, 6u) << k.kind;
+    const Vec3 a(-300, -50, 200), b(-100, -50, 200), c(-100, 150, 200), d(-300, 150, 200);
+    const Vec3 want[2][3] = {{a, c, b}, {a, d, c}};
+    const TexCoord uv[2][3] = {{{0, 0}, {1, 1}, {1, 0}}, {{0, 0}, {0, 1}, {1, 1}}};
+    for (int f = 0; f < 2; ++f) {
+      const Face& face = mesh->faces[f];
+      const uint32_t v[3] = {face.a, face.b, face.c}, t[3] = {face.ta, face.tb, face.tc};
+      EXPECT_EQ(face.lit, k.lit);
+      for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(mesh->vertices[v[i]].x, want[f][i].x, 1e-3) << k.kind << f << i;
+        EXPECT_NEAR(mesh->vertices[v[i]].y, want[f][i].y, 1e-3) << k.kind << f << i;
+        EXPECT_NEAR(mesh->vertices[v[i]].z, want[f][i].z, 1e-3) << k.kind << f << i;
+        EXPECT_NEAR(mesh->normals[v[i]].z, -1, 1e-6) << "normal z negated";
+        EXPECT_NEAR(mesh->texCoords[t[i]].u, uv[f][i].u, 1e-6) << k.kind << f << i;
+        EXPECT_NEAR(mesh->texCoords[t[i]].v, uv[f][i].v, 1e-6) << k.kind << f << i;
+      }
+    }
+  }
+}
+
+// Seen from +z with the device's winding (clockwise fronts) and culling, A and
+// B (two triangles each, from the glTF) are drawn and C is not; each shows its
+// own texture, its top row at the top of the quad.
+TEST_F(VenueImport, GltfQuadsShowTheirTexturesUprightAndTheBackFaceIsCulled) {
+  const ToolResult r = ImportAs("model.glb");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  Scene& scene = *g_scene;
+  ASSERT_EQ(scene.LoadSceneFile(Out("model.glb", "scene.ml").c_str()), 0);
+  ASSERT_EQ(scene.LoadTargaTexture(Out("model.glb", "red.tga").c_str(), 0, nullptr), 0);
+  ASSERT_EQ(scene.LoadTargaTexture(Out("model.glb", "blue.tga").c_str(), 0, nullptr), 0);
+  ASSERT_EQ(scene.objectCount, 1u);
+  EXPECT_STREQ(scene.objects[0]->name, "Quads") << "the node's name";
+  UseEyeSpaceProjection();
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  glEnable(GL_CULL_FACE);
+  glEnable(GL_TEXTURE_2D);
+  glDisable(GL_DEPTH_TEST);
+  Camera camera;
+  const auto prims = Feedback([&] { scene.objects[0]->Draw(camera); });
+  ASSERT_EQ(prims.size(), 4u) << "the face turned away is culled";
+  for (size_t i = 0; i < prims.size(); ++i)
+    for (const auto& v : prims[i].vertices) {
+      const Vec3 p = EyeOf(v);
+      EXPECT_NEAR(std::fabs(p.x), i < 2 ? (p.x < -200 ? 300 : 100) : (p.x > 200 ? 300 : 100), 0.5);
+      EXPECT_EQ(p.x < 0, i < 2) << "A's triangles, then B's";
+      EXPECT_NEAR(p.z, -200, 0.5);
+    }
+
+  glClearColor(0, 1, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  scene.objects[0]->Draw(camera);
+  // At a quarter and three quarters up a quad the linear filter is at a
+  // texel's centre, give or take the rasteriser's rounding.
+  auto near = [](int x, int y, std::initializer_list<int> want) {  // eye coordinates
+    uint8_t p[3];
+    glReadPixels(x + 400, y + 300, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, p);
+    int c = 0;
+    for (int w : want)
+      if (std::abs(p[c++] - w) > 2)
+        return ::testing::AssertionFailure() << "pixel " << +p[0] << "," << +p[1] << "," << +p[2];
+    return ::testing::AssertionSuccess();
+  };
+  EXPECT_TRUE(near(-200, 100, {255, 0, 0})) << "A's upper half: red.png's top row";
+  EXPECT_TRUE(near(-200, 0, {80, 0, 0})) << "A's lower half: its bottom row";
+  EXPECT_TRUE(near(200, 100, {0, 0, 255})) << "B shows blue.png";
+  EXPECT_TRUE(near(200, 0, {0, 0, 80}));
+  EXPECT_TRUE(near(0, 50, {0, 255, 0})) << "C is not drawn";
+}
+
+// With --venue a texture named like an image of the group (the extension
+// aside) takes that image's slot; the group's images the model does not use
+// are written as stand-ins when missing, so that no slot moves.
+TEST_F(VenueImport, VenueTexturesTakeTheSlotOfTheImageOfTheirName) {
+  const std::string folder = *dir_ + "/named";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(*dir_ + "/blue.png", folder + "/IceShado.png");
+  std::ofstream(folder + "/shadow.mtl") << "newmtl shadow\nmap_Kd IceShado.png\n";
+  std::ofstream(folder + "/shadow.obj")
+      << "mtllib shadow.mtl\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\n"
+         "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nusemtl shadow\nf 1/1 2/2 3/3 4/4\n";
+  const ToolResult r = RunTool(Import() + " '" + folder + "/shadow.obj' --venue hockey --out '" +
+                               folder + "/venue/Hockey/Ice.ml' 2>&1");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  ASSERT_EQ(g_scene->LoadSceneFile((folder + "/venue/Hockey/Ice.ml").c_str()), 0);
+  auto* mesh = dynamic_cast<PolygonMesh*>(g_scene->objects[0]);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->polygonFaces[0].textureSlot, 1) << "Hockey\\Graphics\\IceShado.tga is +1";
+  EXPECT_EQ(FileBytes(folder + "/venue/Hockey/Graphics/IceShado.tga").size(), 18u + 2 * 3)
+      << "blue.png: 1 x 2 opaque pixels, 24-bit";
+  EXPECT_EQ(FileBytes(folder + "/venue/Hockey/Graphics/PCIce.tga").size(), 18u + 2 * 2 * 3)
+      << "the unused +0 as a 2 x 2 stand-in";
+}
+
+// The same bytes but for the object's name: OBJ and DAE name it after the
+// meshes, glTF after the node (bytes 8 to 135: after the object count and the
+// type code).
+TEST_F(VenueImport, GltfFilesObjAndDaeOfTheSameTrianglesGiveTheSameFileAsTheGlb) {
+  ASSERT_EQ(ImportAs("model.glb").exitCode, 0);
+  std::vector<uint8_t> gltf = FileBytes(Out("model.glb", "scene.ml"));
+  ASSERT_GT(gltf.size(), 136u);
+  std::fill(gltf.begin() + 8, gltf.begin() + 136, 0);
+  for (const char* file : {"model_tri.gltf", "model_tri.obj", "model_tri.dae"}) {
+    const ToolResult r = ImportAs(file);
+    ASSERT_EQ(r.exitCode, 0) << file << ": " << r.out;
+    std::vector<uint8_t> other = FileBytes(Out(file, "scene.ml"));
+    ASSERT_EQ(other.size(), gltf.size()) << file;
+    std::fill(other.begin() + 8, other.begin() + 136, 0);
+    EXPECT_TRUE(other == gltf) << file;
+    for (const char* image : {"red.tga", "blue.tga"})
+      EXPECT_TRUE(FileBytes(Out(file, image)) == FileBytes(Out("model.glb", image)))
+          << file << " " << image;
+  }
+}
+
+// A 1 x 1 PNG of one colour.
+void WriteDot(const std::string& path, const uint8_t rgb[3]) {
+  RgbaImage image;
+  image.width = image.height = 1;
+  image.rgba = {rgb[0], rgb[1], rgb[2], 255};
+  const std::vector<uint8_t> png = ImageCodec::EncodePng(image);
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+}
+
+// One quad whose material has the colour (0.2, 0.4, 0.6) and names `map`.
+void WriteQuadObj(const std::string& folder, const std::string& name, const std::string& map) {
+  std::ofstream(folder + "/" + name + ".mtl") << "newmtl paint\nKd 0.2 0.4 0.6\n"
+                                              << (map.empty() ? "" : "map_Kd " + map + "\n");
+  std::ofstream(folder + "/" + name + ".obj")
+      << "mtllib " << name << ".mtl\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\n"
+      << "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nusemtl paint\nf 1/1 2/2 3/3 4/4\n";
+}
+
+// The first pixel of a Targa file the importer wrote (no ID field, B G R).
+std::vector<int> FirstPixel(const std::string& tga) {
+  const std::vector<uint8_t> b = FileBytes(tga);
+  if (b.size() < 21) return {};
+  return {b[20], b[19], b[18]};
+}
+
+// Each way a model names its image, against one folder:
+//   root/outside.png           magenta, outside the model's folder
+//   root/model/img.png         red
+//   root/model/Sub/Deep.png    green
+//   root/model/Sub/far.png     blue, found only by its name
+//   root/model/link -> root    a link that leads out
+// A reference without an image gives the material's colour and a warning
+// that names it.
+TEST(VenueImportReferences, ResolveAsTheProgramsResolveTheirFilesInsideTheModelsFolder) {
+  const std::string root = MakeTempDir("references"), folder = root + "/model";
+  std::filesystem::create_directories(folder + "/Sub");
+  const uint8_t red[3] = {255, 0, 0}, green[3] = {0, 255, 0}, blue[3] = {0, 0, 255},
+                magenta[3] = {255, 0, 255};
+  WriteDot(root + "/outside.png", magenta);
+  WriteDot(folder + "/img.png", red);
+  WriteDot(folder + "/Sub/Deep.png", green);
+  WriteDot(folder + "/Sub/far.png", blue);
+  std::filesystem::create_directory_symlink(root, folder + "/link");
+  const std::vector<int> kRed = {255, 0, 0}, kGreen = {0, 255, 0}, kBlue = {0, 0, 255},
+                         kColour = {51, 102, 153};
+  const struct {
+    const char* reference;
+    std::vector<int> pixel;
+    const char* warning;  // "" when none is expected
+  } cases[] = {
+      {".\\img.png", kRed, ""},
+      {"IMG.PNG", kRed, ""},
+      {"sub\\DEEP.PNG", kGreen, ""},
+      {"Sub\\..\\img.png", kRed, ""},
+      {"D:\\work\\textures\\img.png", kRed, "read img.png from the model's folder"},
+      {"/home/modeller/FAR.PNG", kBlue, "read Sub/far.png from the model's folder"},
+      {"..\\outside.png", kColour, "outside the model's folder, which is not read"},
+      {"link/outside.png", kColour, "no such file in the model's folder tree"},
+      {"$texture_dummy.bmp", kColour, "Assimp's placeholder"},
+      {"gone.png", kColour, "no such file in the model's folder tree"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string name = "case" + std::to_string(n++);
+    WriteQuadObj(folder, name, c.reference);
+    const ToolStreams r =
+        RunToolStreams(Import() + " '" + folder + "/" + name +
+                       ".obj' --texture-names t.tga --out '" + root + "/" + name + "/scene.ml'");
+    ASSERT_EQ(r.exitCode, 0) << c.reference << ": " << r.err;
+    EXPECT_EQ(FirstPixel(root + "/" + name + "/t.tga"), c.pixel) << c.reference;
+    if (*c.warning) {
+      EXPECT_NE(r.err.find(c.warning), std::string::npos) << c.reference << ": " << r.err;
+      EXPECT_NE(r.err.find(std::string("\"") + c.reference + "\""), std::string::npos)
+          << "the warning names the reference: " << r.err;
+    } else {
+      EXPECT_EQ(r.err, "") << c.reference;
+    }
+  }
+  // --strict refuses what otherwise takes the colour, and writes nothing.
+  const ToolStreams strict = RunToolStreams(Import() + " '" + folder +
+                                            "/case9.obj' --strict --texture-names t.tga --out '" +
+                                            root + "/strict/scene.ml'");
+  EXPECT_EQ(strict.exitCode, 1);
+  EXPECT_NE(strict.err.find("\"gone.png\" of material \"paint\" has no image"), std::string::npos)
+      << strict.err;
+  EXPECT_FALSE(std::filesystem::exists(root + "/strict"));
+  std::filesystem::remove_all(root);
+}
+
+// Where quad A's first corner, model (-3, -1, 0) moved by the node to
+// (-3, -0.5, -2), and its normal (0, 0, 1) land:
+//   --up z: the model's +z is up, its +y points away from a viewer in front,
+//     so (x, y, z) becomes (x, z, -y), normals alike, before the scale:
+//     (-300, -200, 50), normal (0, 1, 0);
+//   --fit 4: the model spans x -3..3 (6 units), so the scale is 4/6:
+//     (-2, -1/3, -4/3); --turn 90 (counter-clockwise seen from above) takes
+//     +x to -z and +z to +x: (-4/3, -1/3, 2), normal (1, 0, 0); --at adds.
+TEST_F(VenueImport, UpAxisAndPlacementMoveTheModelAboutItsOrigin) {
+  const struct {
+    const char* options;
+    Vec3 corner, normal;
+  } cases[] = {
+      {"--scale 100 --up z", {-300, -200, 50}, {0, 1, 0}},
+      {"--fit 4 --turn 90 --at 10,20,30", {10 - 4.0f / 3, 20 - 1.0f / 3, 32}, {1, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    const ToolResult r = RunTool(Import() + " '" + *dir_ + "/model.obj' " + c.options +
+                                 " --embed --out '" + *dir_ + "/placed.ml' 2>&1");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    Scene scene;
+    ASSERT_EQ(scene.LoadSceneFile((*dir_ + "/placed.ml").c_str()), 0);
+    auto* mesh = dynamic_cast<PolygonMesh*>(scene.objects[0]);
+    ASSERT_NE(mesh, nullptr);
+    const uint32_t v = mesh->polygonFaces[0].vertexIndex[0];
+    const Vec3 &p = mesh->vertices[v], &n = mesh->normals[v];
+    EXPECT_NEAR(p.x, c.corner.x, 1e-3) << c.options;
+    EXPECT_NEAR(p.y, c.corner.y, 1e-3) << c.options;
+    EXPECT_NEAR(p.z, c.corner.z, 1e-3) << c.options;
+    EXPECT_NEAR(n.x, c.normal.x, 1e-6) << c.options;
+    EXPECT_NEAR(n.y, c.normal.y, 1e-6) << c.options;
+    EXPECT_NEAR(n.z, c.normal.z, 1e-6) << c.options;
+  }
+  const ToolResult both =
+      RunTool(Import() + " '" + *dir_ + "/model.obj' --fit 4 --scale 2 --embed --out '" + *dir_ +
+              "/both.ml' 2>&1");
+  EXPECT_EQ(both.exitCode, 2) << both.out;
+}
+
+// Real models from other modelling tools (Debian's assimp-testmodels, read
+// where it installs them), each imported in front of the basketball start
+// camera and drawn as the program draws it: the model covers part of the
+// picture, and where it has a texture it is not one flat colour.
+TEST(VenueImportRealModels, ImportAndShowTheirTextures) {
+  const std::string models = "/usr/share/assimp/models/";
+  const struct {
+    const char* file;
+    bool textured;
+  } cases[] = {
+      {"OBJ/spider.obj", true},                                 // .\SpiderTex.jpg
+      {"MS3D/jeep1.ms3d", true},                                // .\jeep1.jpg
+      {"3DS/test1.3ds", true},                                  // IMAGE1.JPG for IMAGE1.jpg
+      {"3DS/cube_with_diffuse_texture.3DS", true},              // TEST.PNG for test.png
+      {"LWO/LWO2/MappingModes/earth_spherical_y.lwo", true},    // Q:/ASSIMP/.../earthSpherical.jpg
+      {"glTF2/BoxTextured-glTF-Binary/BoxTextured.glb", true},  // embedded
+      {"Collada/duck.dae", true},
+      {"MD2/faerie.md2", false},         // $texture_dummy.bmp
+      {"IFC/AC14-FZK-Haus.ifc", false},  // 177 colours
+      {"glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb", false},
+  };
+  const std::string dir = MakeTempDir("real_models");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string venue = dir + "/" + std::filesystem::path(c.file).stem().string();
+    // Before the start eye (5, 9, -4), which looks along +z.
+    const ToolResult r = RunTool(Import() + " '" + models + c.file +
+                                 "' --fit 4 --turn 30 --at 5,7.5,4 --embed --out '" + venue +
+                                 "/BasketBall/Hou.ml' 2>&1");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const Snapshot shot =
+        RunSnapshot(VENUE_SNAPSHOT_PATH, "--venue basketball --data '" + venue + "'");
+    ASSERT_EQ(shot.exitCode, 0) << shot.log;
+    const RgbImage& image = shot.image;
+    ASSERT_EQ(image.width, 800);
+    // Everything not the clear colour (0, 255, 0) is the model.
+    size_t covered = 0;
+    std::set<uint32_t> colours;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) {
+        const uint8_t* p = image.At(x, y);
+        if (p[0] == 0 && p[1] == 255 && p[2] == 0) continue;
+        ++covered;
+        colours.insert(uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]);
+      }
+    EXPECT_GT(covered, 800u * 600 / 50) << "the model covers at least 2% of the picture";
+    if (c.textured) {
+      EXPECT_GT(colours.size(), 20u) << "its texture shows";
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// Colour materials share one palette texture: the colour a face shows is
+// the palette's texel at the face's texture coordinates, and it is the
+// material's colour; with --shade, that colour times 1/3 + 2/3 c, where c is
+// the cosine between the face and the light (-0.3, 0.9, 0.3) / 0.99499,
+// rounded to sixteenths: facing +z c = 0.3015 -> 5/16, factor 0.5417;
+// facing +y c = 0.9045 -> 14/16, factor 0.9167.
+TEST_F(VenueImport, ColourMaterialsShareOnePaletteTextureOptionallyShaded) {
+  const std::string folder = *dir_ + "/palette";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(*dir_ + "/red.png", folder + "/red.png");
+  std::ofstream(folder + "/colours.mtl") << "newmtl r\nKd 1 0 0\nnewmtl g\nKd 0 1 0\n"
+                                            "newmtl image\nKd 0 0 1\nmap_Kd red.png\n";
+  // Quads 0, 1 and 3 face +z, quad 2 faces +y.
+  std::ofstream(folder + "/colours.obj")
+      << "mtllib colours.mtl\n"
+         "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 -1\nv 1 0 -1\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+         "usemtl r\nf 1/1 2/2 3/3 4/4\nusemtl g\nf 1/1 2/2 3/3 4/4\n"
+         "usemtl r\nf 1/1 2/2 6/3 5/4\nusemtl image\nf 1/1 2/2 3/3 4/4\n";
+  const struct {
+    const char* option;
+    const char* count;
+    std::vector<int> colour[3];  // quads 0 to 2
+  } cases[] = {{"", "(2 colours", {{255, 0, 0}, {0, 255, 0}, {255, 0, 0}}},
+               {"--shade", "(3 colours", {{138, 0, 0}, {0, 138, 0}, {234, 0, 0}}}};
+  for (const auto& c : cases) {
+    const ToolResult r =
+        RunTool(Import() + " '" + folder + "/colours.obj' " + c.option +
+                " --texture-names pal.tga,img.tga --out '" + folder + "/out/scene.ml' 2>&1");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_NE(r.out.find(std::string("2 images written ") + c.count + " in one palette texture)"),
+              std::string::npos)
+        << r.out;
+    Scene scene;
+    ASSERT_EQ(scene.LoadSceneFile((folder + "/out/scene.ml").c_str()), 0);
+    auto* mesh = dynamic_cast<PolygonMesh*>(scene.objects[0]);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_EQ(mesh->faceCount, 4u);
+    const std::vector<uint8_t> palette = FileBytes(folder + "/out/pal.tga");
+    ASSERT_GT(palette.size(), 18u);
+    const int width = palette[12] | palette[13] << 8, height = palette[14] | palette[15] << 8;
+    EXPECT_EQ(width & (width - 1), 0) << "a power of two";
+    EXPECT_EQ(height & (height - 1), 0) << "a power of two";
+    for (int f = 0; f < 3; ++f) {
+      const PolygonFace& face = mesh->polygonFaces[f];
+      EXPECT_EQ(face.textureSlot, 0) << "the palette, first used by quad 0";
+      for (int k = 0; k < 4; ++k) {
+        // Stored (u, t): t = 0 is the top row, the first in the file.
+        const TexCoord& t = mesh->texCoords[face.texCoordIndex[k]];
+        const int x = static_cast<int>(t.u * width), y = static_cast<int>(t.v * height);
+        ASSERT_TRUE(x >= 0 && x < width && y >= 0 && y < height) << t.u << "," << t.v;
+        const uint8_t* p = &palette[18 + (static_cast<size_t>(y) * width + x) * 3];
+        EXPECT_EQ((std::vector<int>{p[2], p[1], p[0]}), c.colour[f])
+            << c.option << " quad " << f << " corner " << k;
+      }
+    }
+    EXPECT_EQ(mesh->polygonFaces[3].textureSlot, 1) << "the image";
+    EXPECT_EQ(FileBytes(folder + "/out/img.tga").size(), 18u + 2 * 3) << "red.png, 1 x 2";
+  }
+}
+
+// A fresh copy of the sample venues the build wrote.
+std::string CopyOfSampleVenues(const std::string& tag) {
+  const std::string dir = MakeTempDir(tag);
+  std::filesystem::copy(VENUE_DATA_DIR, dir, std::filesystem::copy_options::recursive);
+  return dir;
+}
+
+// The picture's top half: the stands and the roof, which no file replaced
+// below draws into.
+bool SameTopHalf(const RgbImage& a, const RgbImage& b, size_t& differing) {
+  differing = 0;
+  if (a.width != b.width || a.height != b.height || a.width == 0) return false;
+  for (int y = 0; y < a.height / 2; ++y)
+    for (int x = 0; x < a.width; ++x)
+      if (!std::equal(a.At(x, y), a.At(x, y) + 3, b.At(x, y))) ++differing;
+  return differing == 0;
+}
+
+// Boards.ml (4 textures of its own) comes before Bowl.ml's octree stands,
+// Lines.ml (none) before Stadium.ml's: both kinds use their slots as stored.
+// A model of 2 textures and no own section replaces each, placed out of
+// sight; the stands keep every pixel. Basketball's one Lines.ml image is
+// Hou.ml's too, so the import needs --force there.
+TEST_F(VenueImport, ReplacingAFileKeepsTheSlotsOfTheFilesAfterIt) {
+  const struct {
+    const char* venue;
+    const char* file;
+    const char* options;
+    const char* note;
+  } cases[] = {{"hockey", "Hockey/Boards.ml", "", "4 placeholder textures keep the 4 slots"},
+               {"basketball", "BasketBall/Lines.ml", "--force",
+                "quadlines.tga is listed by the group of BasketBall\\Hou.ml too"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.venue);
+    const std::string data = CopyOfSampleVenues("keep_slots");
+    const Snapshot before = RunSnapshot(
+        VENUE_SNAPSHOT_PATH, std::string("--venue ") + c.venue + " --data '" + data + "'");
+    ASSERT_EQ(before.exitCode, 0) << before.log;
+    // Named after none of the group's images: a texture a group image.
+    const ToolResult r =
+        RunTool(Import() + " '" + *dir_ + "/model.glb' --venue " + c.venue + " " + c.options +
+                " --at 0,-1000,0 --out '" + data + "/" + c.file + "' 2>&1");
+    ASSERT_EQ(r.exitCode, c.options[0] ? 1 : 0) << r.out;
+    if (c.options[0]) {
+      // Lines.ml's group has one image, shared: the second texture needs
+      // --embed, and an own texture would move Stadium.ml's slots.
+      EXPECT_NE(r.out.find("has no slot left"), std::string::npos) << r.out;
+      const ToolResult embed =
+          RunTool(Import() + " '" + *dir_ + "/model.glb' --venue " + c.venue +
+                  " --force --embed --at 0,-1000,0 --out '" + data + "/" + c.file + "' 2>&1");
+      ASSERT_EQ(embed.exitCode, 1) << embed.out;
+      EXPECT_NE(embed.out.find("the file it replaces holds 0, and Stadium.ml follow"),
+                std::string::npos)
+          << embed.out;
+      // One texture fits: the model's quads all in red.
+      std::ofstream(data + "/one.obj") << "v 0 0 0\nv 1 0 0\nv 1 1 0\nf 1 2 3\n";
+      const ToolResult one =
+          RunTool(Import() + " '" + data + "/one.obj' --venue " + c.venue +
+                  " --force --at 0,-1000,0 --out '" + data + "/" + c.file + "' 2>&1");
+      ASSERT_EQ(one.exitCode, 0) << one.out;
+      EXPECT_NE(one.out.find(c.note), std::string::npos) << one.out;
+    } else {
+      EXPECT_NE(r.out.find(c.note), std::string::npos) << r.out;
+    }
+    const Snapshot after = RunSnapshot(
+        VENUE_SNAPSHOT_PATH, std::string("--venue ") + c.venue + " --data '" + data + "'");
+    ASSERT_EQ(after.exitCode, 0) << after.log;
+    size_t differing = 0;
+    EXPECT_TRUE(SameTopHalf(before.image, after.image, differing))
+        << differing << " pixels of the stands changed";
+    std::filesystem::remove_all(data);
+  }
+}
+
+// n quads, quad i with its own material and image tex<i>.png (1 x 1, colour
+// (10 i, 20, 30)).
+std::string WriteQuadsWithImages(const std::string& folder, int n, const char* firstName) {
+  std::filesystem::create_directories(folder);
+  std::ofstream mtl(folder + "/quads.mtl"), obj(folder + "/quads.obj");
+  obj << "mtllib quads.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
+  for (int i = 0; i < n; ++i) {
+    const std::string image = i == 0 && firstName ? firstName : "tex" + std::to_string(i) + ".png";
+    const uint8_t rgb[3] = {static_cast<uint8_t>(10 * i), 20, 30};
+    WriteDot(folder + "/" + image, rgb);
+    mtl << "newmtl m" << i << "\nKd 1 1 1\nmap_Kd " << image << "\n";
+    obj << "usemtl m" << i << "\nf 1 2 3 4\n";
+  }
+  return folder + "/quads.obj";
+}
+
+// Boards.ml's group lists NHLPABrd2.tga and FoxOval.tga (Bowl.ml's as
+// nhlpabrd2.tga and foxoval.tga), UpWall1.tga and Roof.tga three times
+// (Roof.ml's too): 10 names of its own, in list order Boards, RedBrds,
+// CCMBrd2, MasterCrd, NHLBrds2, NewQuillonpc, (NHLPABrd2, FoxOval, UpWall1,)
+// BluBrds, FoxBrds, NHLCom, CoolestBrd.
+TEST_F(VenueImport, ImagesOtherGroupsListKeepTheirBytes) {
+  const std::string data = CopyOfSampleVenues("shared");
+  const std::string graphics = data + "/Hockey/Graphics/";
+  const char* shared[] = {"NHLPABrd2.tga", "FoxOval.tga", "UpWall1.tga", "Roof.tga"};
+  std::map<std::string, std::vector<uint8_t>> bytes;
+  for (const char* name : shared) bytes[name] = FileBytes(graphics + name);
+  const std::string out = " --venue hockey --out '" + data + "/Hockey/Boards.ml' 2>&1";
+  // 7 textures: the seventh takes BluBrds, not NHLPABrd2; "Roof.png" is not
+  // written as Roof.tga but takes the first free name.
+  const ToolResult seven =
+      RunTool(Import() + " '" + WriteQuadsWithImages(data + "/seven", 7, "Roof.png") + "'" + out);
+  ASSERT_EQ(seven.exitCode, 0) << seven.out;
+  EXPECT_NE(seven.out.find("\"Roof.png\" is named like Hockey\\Graphics\\Roof.tga, which the "
+                           "group of Hockey\\Roof.ml lists too"),
+            std::string::npos)
+      << seven.out;
+  EXPECT_NE(seven.out.find("\"Roof.png\" -> Hockey\\Graphics\\Boards.tga"), std::string::npos)
+      << seven.out;
+  EXPECT_NE(seven.out.find("\"tex6.png\" -> Hockey\\Graphics\\BluBrds.tga"), std::string::npos)
+      << seven.out;
+  for (const char* name : shared) EXPECT_TRUE(FileBytes(graphics + name) == bytes[name]) << name;
+  // 11 textures: one more than the group's own names.
+  const ToolResult eleven =
+      RunTool(Import() + " '" + WriteQuadsWithImages(data + "/eleven", 11, nullptr) + "'" + out);
+  EXPECT_EQ(eleven.exitCode, 1) << eleven.out;
+  EXPECT_NE(
+      eleven.out.find("of which NHLPABrd2.tga (Hockey\\Bowl.ml), FoxOval.tga (Hockey\\Bowl.ml), "
+                      "UpWall1.tga (Hockey\\Roof.ml) and Roof.tga (Hockey\\Roof.ml) are "
+                      "listed by other groups too"),
+      std::string::npos)
+      << eleven.out;
+  for (const char* name : shared) EXPECT_TRUE(FileBytes(graphics + name) == bytes[name]) << name;
+  // --force writes them and names the groups whose faces change.
+  const ToolResult forced = RunTool(Import() + " '" + data + "/eleven/quads.obj' --force" + out);
+  ASSERT_EQ(forced.exitCode, 0) << forced.out;
+  EXPECT_NE(forced.out.find("--force: Hockey\\Graphics\\FoxOval.tga is listed by the group of "
+                            "Hockey\\Bowl.ml too"),
+            std::string::npos)
+      << forced.out;
+  EXPECT_FALSE(FileBytes(graphics + "FoxOval.tga") == bytes["FoxOval.tga"]);
+  std::filesystem::remove_all(data);
+}
+
+// The warnings for what the venue's rules do to a model: hockey clamps its
+// images (BoxTextured's u runs to 6 in places) and draws its first 24 objects
+// without the depth test; basketball repeats its images and depth-tests
+// every object; no program switches a light on.
+TEST_F(VenueImport, WarnsWhereTheVenuesRulesSurpriseAModeller) {
+  const std::string box = "/usr/share/assimp/models/glTF2/BoxTextured-glTF-Binary/BoxTextured.glb";
+  const struct {
+    const char* options;
+    const char* file;
+    std::vector<const char*> warnings;
+  } cases[] = {
+      {"--venue hockey",
+       "Hockey/Ice.ml",
+       {"its texture coordinates run from 0 to 6, but hockey clamps its Targa images",
+        "object slot 0 is in hockey's leading group (its first 24 objects), drawn without the "
+        "depth test"}},
+      {"--venue hockey --embed", "Hockey/Ice.ml", {"leading group"}},
+      {"--venue basketball", "BasketBall/Hou.ml", {}},
+      {"--venue basketball --lit", "BasketBall/Hou.ml", {"the programs switch no light on"}},
+  };
+  // In the sample venue Ice.ml's 2 objects and IceLines.ml's 22 fill the
+  // leading group; Boards.ml's first object takes slot 24 (replaced first,
+  // while IceLines.ml is still the sample's).
+  const std::string sample = CopyOfSampleVenues("warnings_sample");
+  const struct {
+    const char* file;
+    std::vector<const char*> warnings;
+  } replaced[] = {
+      {"Hockey/Boards.ml", {"run from 0 to 6"}},
+      {"Hockey/IceLines.ml", {"run from 0 to 6", "object slot 2 is in hockey's leading group"}},
+  };
+  for (const auto& c : replaced) {
+    const ToolStreams r = RunToolStreams(Import() + " '" + box + "' --venue hockey --out '" +
+                                         sample + "/" + c.file + "'");
+    ASSERT_EQ(r.exitCode, 0) << c.file << ": " << r.err;
+    for (const char* w : c.warnings)
+      EXPECT_NE(r.err.find(w), std::string::npos) << c.file << ": " << r.err;
+    EXPECT_EQ(static_cast<size_t>(std::count(r.err.begin(), r.err.end(), '\n')), c.warnings.size())
+        << c.file << ": " << r.err;
+  }
+  std::filesystem::remove_all(sample);
+  for (const auto& c : cases) {
+    const std::string data = MakeTempDir("warnings");
+    const ToolStreams r = RunToolStreams(Import() + " '" + box + "' " + c.options + " --out '" +
+                                         data + "/" + c.file + "'");
+    ASSERT_EQ(r.exitCode, 0) << c.options << ": " << r.err;
+    for (const char* w : c.warnings)
+      EXPECT_NE(r.err.find(w), std::string::npos) << c.options << ": " << r.err;
+    size_t lines = 0;
+    for (char ch : r.err) lines += ch == '\n';
+    EXPECT_EQ(lines, c.warnings.size()) << c.options << ": " << r.err;
+    std::filesystem::remove_all(data);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+// The browser pages end to end, in headless Chromium on SwiftShader, served
+// from 127.0.0.1 by scripts/serve-web: the start views against their own
+// golden images and the desktop's, keys, Escape, the title and the
+// localStorage setting (through tests/web/harness.html, which sends real
+// keydown events to the page's canvas), and the GL gaps' checks page.
+// scripts/test --web builds the site and runs this with the folder it serves.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "support/golden_image.h"
+#include "support/run_tool.h"
+#include "tools/common/png_image.h"
+
+namespace {
+
+// Across renderers (llvmpipe on the desktop, SwiftShader here) edges and
+// minified textures settle differently: at most 0.6 % of the pixels may be
+// more than 16 steps off, in any shape. A missing object or a camera in the
+// wrong place moves far more.
+constexpr ImageTolerance kAcrossRenderers{0.006, 16, 800};
+
+std::string SiteDir() {
+  const char* site = std::getenv("VANTOR_WEB_SITE");
+  return site ? site : WEB_SITE_DIR;
+}
+
+std::string OutputDir() {
+  return std::string(GOLDEN_OUTPUT_DIR) + "/web";
+}
+
+// scripts/serve-web on a free port, for the whole suite.
+class Server {
+ public:
+  bool Start() {
+    const std::string command =
+        "echo $$; exec '" SERVE_WEB_PATH "' --port 0 --dir '" + SiteDir() + "'";
+    pipe_ = popen(command.c_str(), "r");
+    if (!pipe_) return false;
+    char line[512];
+    if (!std::fgets(line, sizeof line, pipe_)) return false;
+    pid_ = std::atoi(line);
+    if (!std::fgets(line, sizeof line, pipe_)) return false;
+    std::smatch m;
+    const std::string text(line);
+    if (!std::regex_search(text, m, std::regex("http://127\\.0\\.0\\.1:[0-9]+/"))) return false;
+    address_ = m.str();
+    return true;
+  }
+  void Stop() {
+    if (pid_ > 0) kill(pid_, SIGTERM);
+    if (pipe_) pclose(pipe_);
+    pipe_ = nullptr;
+    pid_ = 0;
+  }
+  const std::string& Address() const { return address_; }
+
+ private:
+  FILE* pipe_ = nullptr;
+  int pid_ = 0;
+  std::string address_;
+};
+
+Server g_server;
+
+// One headless Chromium run with a fresh profile (so localStorage starts
+// empty) and a virtual-time budget of 5 s; `what` is --screenshot=FILE or
+// --dump-dom. The sandbox cannot start as root, so only then it is left out.
+ToolStreams RunChromium(const std::string& page, const std::string& what) {
+  const std::string profile = MakeTempDir("chromium");
+  std::string command = "timeout 120 chromium --headless=new";
+  if (geteuid() == 0) command += " --no-sandbox";
+  command +=
+      " --enable-unsafe-swiftshader --window-size=800,600 --virtual-time-budget=5000"
+      " --user-data-dir='" +
+      profile + "' " + what + " '" + g_server.Address() + page + "'";
+  ToolStreams run = RunToolStreams(command);
+  std::error_code ec;
+  std::filesystem::remove_all(profile, ec);  // a profile is some megabytes
+  return run;
+}
+
+RgbImage Screenshot(const std::string& page, const std::string& name) {
+  const std::string dir = MakeTempDir("shot");
+  const std::string file = dir + "/" + name + ".png";
+  const ToolStreams run = RunChromium(page, "--screenshot='" + file + "'");
+  RgbImage image;
+  std::string error;
+  if (run.exitCode != 0 || !ReadPng(file, image, &error))
+    ADD_FAILURE() << "no screenshot of " << page << ": " << error << "\n" << run.err;
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  return image;
+}
+
+// What the harness wrote below the frame, as one JSON line.
+std::string HarnessReport(const std::string& query) {
+  const ToolStreams run = RunChromium("harness.html?" + query, "--dump-dom");
+  std::smatch m;
+  if (!std::regex_search(run.out, m, std::regex("<pre id=\"report\">([^<]*)</pre>"))) {
+    ADD_FAILURE() << "no report for " << query << "\n" << run.out << run.err;
+    return {};
+  }
+  // The DOM dump escapes the quotes only in attributes; the text is as written.
+  return m[1].str();
+}
+
+std::string Field(const std::string& report, const std::string& name) {
+  std::smatch m;
+  if (!std::regex_search(report, m, std::regex("\"" + name + "\":(\"([^\"]*)\"|null)")))
+    return "(missing)";
+  return m[1].str() == "null" ? "null" : m[2].str();
+}
+
+// Exactly the stored picture: Chromium on SwiftShader draws the same bytes
+// every run.
+::testing::AssertionResult SameAsStored(const RgbImage& actual, const std::string& name) {
+  return MatchesGolden(actual, name, std::string(GOLDEN_DIR) + "/web", OutputDir(),
+                       ImageTolerance{0.0, 0, 0});
+}
+
+::testing::AssertionResult NearDesktop(const RgbImage& actual, const std::string& desktopName) {
+  return MatchesGolden(actual, desktopName, GOLDEN_DIR, OutputDir() + "/desktop",
+                       kAcrossRenderers);
+}
+
+class WebPages : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(g_server.Start()) << "scripts/serve-web did not start"; }
+  static void TearDownTestSuite() { g_server.Stop(); }
+};
+
+struct StartCase {
+  const char* page;
+  const char* golden;  // tests/golden/web/<golden>.png and tests/golden/<golden>.png
+};
+
+TEST_F(WebPages, StartViewIsItsOwnGoldenAndNearTheDesktops) {
+  const StartCase cases[] = {{"hockey.html", "hockey_start"},
+                             {"basketball.html", "basketball_start"}};
+  for (const StartCase& c : cases) {
+    SCOPED_TRACE(c.page);
+    const RgbImage shot = Screenshot(c.page, c.golden);
+    ASSERT_EQ(shot.width, 800);
+    ASSERT_EQ(shot.height, 600);
+    EXPECT_TRUE(SameAsStored(shot, c.golden));
+    EXPECT_TRUE(NearDesktop(shot, c.golden));
+  }
+}
+
+// The keys as venue_snapshot --keys presses them, sent as keydown events.
+TEST_F(WebPages, KeysMoveTheCameraAsOnTheDesktop) {
+  struct KeyCase {
+    const char* query;
+    const char* golden;
+  };
+  const KeyCase cases[] = {
+      {"page=hockey.html&keys=Left*16", "hockey_left45"},
+      {"page=hockey.html&keys=Up*4,PageUp*8", "hockey_scoreboard"},
+      {"page=basketball.html&keys=Down*2,PageUp*3", "basketball_back_up"},
+      // The keypad's 4 turns left with NumLock off; with it on it is a digit.
+      {"page=hockey.html&keys=Keypad4NoNumLock*16", "hockey_left45"},
+      {"page=hockey.html&keys=Keypad4*16", "hockey_start"},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.query);
+    const RgbImage shot = Screenshot(std::string("harness.html?") + c.query, c.golden);
+    ASSERT_EQ(shot.width, 800);
+    EXPECT_TRUE(NearDesktop(shot, c.golden));
+  }
+}
+
+TEST_F(WebPages, TitleShowsTheFrameRate) {
+  const std::string report = HarnessReport("page=hockey.html");
+  EXPECT_TRUE(std::regex_match(Field(report, "title"), std::regex("Frame Per Second: [0-9]+")))
+      << report;
+  EXPECT_EQ(Field(report, "exit"), "") << report;
+}
+
+TEST_F(WebPages, EscapeEndsTheRunWithExitCode1) {
+  const std::string report = HarnessReport("page=basketball.html&keys=Escape");
+  EXPECT_EQ(Field(report, "exit"), "Exit code 1") << report;
+}
+
+// First run: the value in memory (1) is stored. A stored 0 hides the cursor
+// and stays. A value that is not a 32-bit unsigned number is replaced by 1.
+// M and keypad minus toggle the cursor, with NumLock on or off alike.
+TEST_F(WebPages, UseMouseSettingInLocalStorage) {
+  struct SettingCase {
+    const char* query;
+    const char* stored;
+    const char* cursor;
+  };
+  const SettingCase cases[] = {
+      {"page=hockey.html&store=none", "1", ""},
+      {"page=hockey.html&store=0", "0", "none"},
+      {"page=hockey.html&store=1", "1", ""},
+      {"page=hockey.html&store=yes", "1", ""},
+      {"page=hockey.html&store=4294967296", "1", ""},
+      {"page=hockey.html&store=none&keys=M", "1", "none"},
+      {"page=hockey.html&store=0&keys=KeypadMinus", "0", ""},
+  };
+  for (const SettingCase& c : cases) {
+    SCOPED_TRACE(c.query);
+    const std::string report = HarnessReport(c.query);
+    EXPECT_EQ(Field(report, "stored"), c.stored) << report;
+    EXPECT_EQ(Field(report, "cursor"), c.cursor) << report;
+  }
+}
+
+// Each gap of the GL emulation closed, checked on a real WebGL context
+// against the desktop rule (tests/web/gl_gaps_test.cpp).
+TEST_F(WebPages, GlGapsFollowTheDesktopRules) {
+  const ToolStreams run = RunChromium("gl_gaps_test.html", "--dump-dom");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(run.out, m, std::regex("([0-9]+) passed, ([0-9]+) failed")))
+      << run.out << run.err;
+  EXPECT_EQ(m[2].str(), "0") << run.out;
+  EXPECT_GT(std::stoi(m[1].str()), 0);
+}
+
+}  // namespace

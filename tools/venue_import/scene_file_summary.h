@@ -1,0 +1,17 @@
+// What an existing scene file takes in a venue, read with the engine's own
+// record readers but without GL: how many objects it loads (object slots)
+// and how many textures its own section holds (texture slots before its
+// group's images).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct SceneFileSummary {
+  bool exists = false;  // a regular file is there
+  bool whole = false;   // every record and the texture count were read
+  uint32_t objects = 0;
+  uint32_t sectionTextures = 0;
+};
+
+SceneFileSummary SummariseSceneFile(const std::string& path);
