@@ -68,7 +68,6 @@ aiString Name(const std::string& name) {
   return aiString(GltfExport::Utf8Name(name));
 }
 
-
 struct MaterialKey {
   int32_t slot;
   bool twoSided;
@@ -228,8 +227,9 @@ bool GltfExport::Write(const ExportScene& in, const std::string& path, std::stri
     }
     if (key.twoSided) name += " two-sided";
     const std::string placeholder = Placeholder("material", index);
-    additions.materials[placeholder] = {
-        Utf8Name(name), found != textureIndex.end() ? AlphaMode(in.textures[found->second]) : "OPAQUE"};
+    additions.materials[placeholder] = {Utf8Name(name), found != textureIndex.end()
+                                                            ? AlphaMode(in.textures[found->second])
+                                                            : "OPAQUE"};
     aiString aiName(placeholder);
     m->AddProperty(&aiName, AI_MATKEY_NAME);
     const int twoSided = key.twoSided ? 1 : 0;
@@ -248,8 +248,8 @@ bool GltfExport::Write(const ExportScene& in, const std::string& path, std::stri
   for (size_t i = 0; i < in.objects.size(); ++i) {
     const DrawnObject& o = in.objects[i];
     const std::string placeholder = Placeholder("node", i);
-    additions.nodes[placeholder] = {Utf8Name(o.name), i < in.objectExtras.size() ? in.objectExtras[i] : "",
-                                    -1};
+    additions.nodes[placeholder] = {Utf8Name(o.name),
+                                    i < in.objectExtras.size() ? in.objectExtras[i] : "", -1};
     auto* node = new aiNode(placeholder);
     if (!o.file.empty()) {
       if (fileChildren.find(o.file) == fileChildren.end()) {

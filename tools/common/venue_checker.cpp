@@ -19,9 +19,9 @@
 #include "scene/scene.h"
 #include "scene/status.h"
 #include "scene/targa.h"
-#include "tools/common/tool_args.h"
 #include "surfaces/vertex_array_mesh.h"
 #include "tools/common/drawn_scene.h"
+#include "tools/common/tool_args.h"
 
 namespace {
 
@@ -486,9 +486,8 @@ VenueReport VenueChecker::Check(const VenueProfile& profile, const std::vector<i
       if (i.resolved.empty()) {
         i.missing = true;
         if (i.absence == "missing") i.foundAt = folder.Find(listed);
-        i.problems.push_back(
-            (i.foundAt.empty() ? i.absence : MovedHint(i.foundAt, listed)) +
-            ": every later image of the group moves down one slot");
+        i.problems.push_back((i.foundAt.empty() ? i.absence : MovedHint(i.foundAt, listed)) +
+                             ": every later image of the group moves down one slot");
       } else {
         std::string asListed = listed;
         for (char& c : asListed)

@@ -10,7 +10,8 @@ namespace {
 // every field.
 static_assert(sizeof(ImportedVertex) == 8 * sizeof(float), "ImportedVertex changed");
 static_assert(sizeof(ImportedFace) == 7 * sizeof(uint32_t), "ImportedFace changed");
-static_assert(sizeof(NodeExtras) == 56 + sizeof(std::vector<std::vector<Vec3>>),  // 3 words, 10 floats, padding
+static_assert(sizeof(NodeExtras) ==
+                  56 + sizeof(std::vector<std::vector<Vec3>>),  // 3 words, 10 floats, padding
               "NodeExtras changed");
 static_assert(sizeof(ImportedObject) == sizeof(std::string) + sizeof(std::vector<ImportedVertex>) +
                                             sizeof(std::vector<ImportedFace>) + sizeof(NodeExtras),

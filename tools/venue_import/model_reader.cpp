@@ -100,9 +100,9 @@ class TextureTable {
                            : "material " + std::to_string(material) + " (no name)";
   }
 
-  // An image file the material (as MaterialLabel names it) names. A reference that leads to no image is
-  // an error when strict, else a note, and `texture` is marked to take the
-  // material's colour.
+  // An image file the material (as MaterialLabel names it) names. A reference that leads to no
+  // image is an error when strict, else a note, and `texture` is marked to take the material's
+  // colour.
   bool LoadFile(const std::string& reference, const std::string& material, ImportedTexture& texture,
                 std::string& key, std::string& name, std::string& error) {
     const TextureFile file = FindTextureFile(folder_, reference);
