@@ -83,19 +83,25 @@ bool ReadRegular(const std::string& path, uint64_t maxBytes, std::vector<uint8_t
   return true;
 }
 
-std::string ConfinementProblem(const std::string& root, const std::string& path) {
+bool InsideFolderTree(const std::string& root, const std::string& path) {
   std::error_code ec;
   const fs::path top = fs::weakly_canonical(root.empty() ? "." : root, ec);
-  if (ec) return "cannot be read: " + ec.message();
+  if (ec) return false;
   const fs::path file = fs::weakly_canonical(path, ec);
-  if (ec) return "cannot be read: " + ec.message();
+  if (ec) return false;
   // Inside: the root's components are the first components of the file's.
   auto t = top.begin(), f = file.begin();
-  for (; t != top.end(); ++t, ++f)
-    if (f == file.end() || *t != *f) return "is outside the model's folder";
-  if (f == file.end()) return "is a folder, not a file";  // the root itself
+  for (; t != top.end(); ++t, ++f) {
+    if (t->empty()) continue;  // a trailing separator
+    if (f == file.end() || *t != *f) return false;
+  }
+  return true;
+}
+
+std::string ConfinementProblem(const std::string& root, const std::string& path) {
+  if (!InsideFolderTree(root, path)) return "is outside the model's folder";
   struct stat st;
-  if (::stat(file.c_str(), &st) != 0) return Reason(errno);
+  if (::stat(path.c_str(), &st) != 0) return Reason(errno);
   return KindProblem(st.st_mode);
 }
 

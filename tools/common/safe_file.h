@@ -24,6 +24,11 @@ namespace safe_file {
 bool ReadRegular(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>& bytes,
                  std::string& error);
 
+// True when path, its links followed, lies in the folder tree of root (the
+// root itself included), its links followed too; whole names are compared,
+// so "model2/" is not inside "model/".
+bool InsideFolderTree(const std::string& root, const std::string& path);
+
 // Why path is not a regular file inside the folder tree under root, with
 // links followed on both sides: "is outside the model's folder", "no such
 // file", "is a folder, not a file", ... Empty when it is one.
