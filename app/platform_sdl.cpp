@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <new>
 #include <sstream>
@@ -505,12 +504,18 @@ namespace {
 
 enum class FileText { kAbsent, kRead, kUnreadable };
 
+// One value in a few lines of text: a file larger than this is not a
+// settings file of ours, and reading it would cost its size in memory.
+constexpr std::size_t kMaxSettingsBytes = 8192;
+
 // The whole file. Absent only when nothing is at the path; something there
-// that cannot be read (no permission, a folder, an I/O error) is unreadable,
-// and a file we could not read is never written over.
+// that cannot be read (no permission, a folder, a FIFO or device, more than
+// kMaxSettingsBytes, an I/O error) is unreadable, and a file we could not
+// read is never written over. O_NONBLOCK: a FIFO in the file's place opens
+// at once (and is then refused) instead of holding start-up in open().
 FileText ReadFileText(const std::string& path, std::string& text) {
   text.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? FileText::kAbsent : FileText::kUnreadable;
   FileText result = FileText::kRead;
   struct stat st;
@@ -527,6 +532,10 @@ FileText ReadFileText(const std::string& path, std::string& text) {
         break;
       }
       text.append(buffer, static_cast<std::size_t>(n));
+      if (text.size() > kMaxSettingsBytes) {
+        result = FileText::kUnreadable;
+        break;
+      }
     }
   }
   ::close(fd);
@@ -646,21 +655,32 @@ bool WriteSetting(const char* key, const char* name, uint32_t value) {
   if (ec) target = file;  // no file yet (or a link that leads nowhere)
   const std::filesystem::file_status kept = std::filesystem::status(target, ec);
   const bool keepPermissions = !ec && std::filesystem::is_regular_file(kept);
-  const std::string temporary = target.string() + ".new";
-  {
-    std::ofstream o(temporary, std::ios::binary | std::ios::trunc);
-    if (!o) return false;
-    for (const std::string& line : lines) o << line;
-    o.flush();
-    if (!o) {
-      o.close();
-      std::remove(temporary.c_str());
-      return false;
-    }
+  // A name of its own (the process id and a count) so that programs started
+  // together never write into one temporary file; flushed to the disk
+  // before the rename, so the file renamed into place is whole.
+  static unsigned count = 0;
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temporary =
+        target.string() + ".new" + std::to_string(::getpid()) + "-" + std::to_string(count++);
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return false;
   }
-  if (keepPermissions) std::filesystem::permissions(temporary, kept.permissions(), ec);
-  std::filesystem::rename(temporary, target, ec);
-  if (ec) {
+  if (fd < 0) return false;
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line;
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  if (keepPermissions && ok) ok = ::fchmod(fd, static_cast<mode_t>(kept.permissions())) == 0;
+  ok = ok && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok || std::rename(temporary.c_str(), target.c_str()) != 0) {
     std::remove(temporary.c_str());
     return false;
   }

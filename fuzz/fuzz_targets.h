@@ -24,6 +24,10 @@ void TargaTarget(const uint8_t* data, std::size_t size);
 // A settings file through LoadSettings (in a private XDG_CONFIG_HOME).
 void SettingsTarget(const uint8_t* data, std::size_t size);
 
-// Looks a target up by its name ("scene_file", "targa", "settings"); null for none.
+// A small glTF or OBJ model through Assimp (from memory) and on through
+// venue_import's conversion, its child's bytes and the scene-file composer.
+void ModelImportTarget(const uint8_t* data, std::size_t size);
+
+// Looks a target up by its name ("scene_file", "targa", "settings", "model_import"); null for none.
 using FuzzTarget = void (*)(const uint8_t*, std::size_t);
 FuzzTarget FindFuzzTarget(const char* name);

@@ -3,14 +3,19 @@
 #include "app/settings.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -190,6 +195,105 @@ TEST_F(Settings, WithoutXdgConfigHomeUsesDotConfigInHome) {
   LoadSettings();
   if (oldHome) setenv("HOME", savedHome.c_str(), 1);
   EXPECT_TRUE(fs::exists(root / ".config" / "Vantor" / "Arcade.conf"));
+}
+
+// What is in the file's place and is not a settings file of a few lines:
+// never read into memory, never waited on, never written over.
+TEST_F(Settings, FifoDeviceAndOversizeFilesAreUnreadableAndKept) {
+  const std::string big = "Use Mouse=0\n" + std::string(8192, '\n');  // past the few KB
+  const struct {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+  } cases[] = {
+      // Opened without O_NONBLOCK, a FIFO with no writer holds open() for ever.
+      {"FIFO", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); }},
+      {"device", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }},
+      {"oversize", [&](const fs::path& f) { std::ofstream(f, std::ios::binary) << big; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::create_directories(file.parent_path());
+    c.make(file);
+    const fs::file_status before = fs::symlink_status(file);
+    // In a child stopped after a few seconds, so a start-up that blocks fails.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      alarm(5);
+      g_useMouse = 7;
+      LoadSettings();
+      _exit(g_useMouse == 7 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? "blocked or stopped" : "the value in memory changed");
+    EXPECT_EQ(fs::symlink_status(file).type(), before.type());
+    if (fs::is_regular_file(fs::symlink_status(file))) {
+      EXPECT_EQ(Stored(), big);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), {}), 1);
+    fs::remove(file);
+  }
+}
+
+// Programs started together each repair the bad value; each writes a
+// temporary file of its own, so whichever rename lands last, the file holds
+// every other line. Eight at once, repeated.
+TEST_F(Settings, ProgramsStartedTogetherKeepTheOtherLines) {
+  const std::string others = "# kept by hand\nVolume=7\nName=left\n";
+  for (int round = 0; round < 25; ++round) {
+    Store((others + "Use Mouse=yes\n").c_str());
+    // Every child waits for the pipe to close, so all eight start at once.
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < 8; ++i) {
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        close(start[1]);
+        char byte;
+        while (read(start[0], &byte, 1) > 0) {
+        }
+        g_useMouse = 1;
+        LoadSettings();
+        _exit(0);
+      }
+      children.push_back(child);
+    }
+    // And one that reads the file all the while: every version of it that
+    // a program could read holds the other lines.
+    int stop[2];
+    ASSERT_EQ(pipe(stop), 0);
+    const pid_t watcher = fork();
+    ASSERT_GE(watcher, 0);
+    if (watcher == 0) {
+      close(stop[1]);
+      close(start[1]);
+      for (;;) {
+        pollfd p = {stop[0], POLLIN, 0};
+        const bool done = poll(&p, 1, 0) > 0;
+        if (Stored().compare(0, others.size(), others) != 0) _exit(1);
+        if (done) _exit(0);
+      }
+    }
+    close(stop[0]);
+    close(start[0]);
+    close(start[1]);
+    for (pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+    }
+    close(stop[1]);
+    int watched = 0;
+    ASSERT_EQ(waitpid(watcher, &watched, 0), watcher);
+    ASSERT_TRUE(WIFEXITED(watched) && WEXITSTATUS(watched) == 0)
+        << "a program could have read the file without its other lines, round " << round;
+    ASSERT_EQ(Stored(), others + "Use Mouse=1\n") << "round " << round;
+    ASSERT_EQ(std::distance(fs::directory_iterator(file.parent_path()), {}), 1)
+        << "a temporary file was left, round " << round;
+  }
 }
 
 }  // namespace

@@ -158,3 +158,20 @@ TEST(ToolArgs, FileProblemsNameTheirReason) {
   EXPECT_EQ(tool_args::FolderProblem(dir + "/none"), "no such folder");
   EXPECT_EQ(tool_args::FolderProblem(file), "is not a folder");
 }
+
+// What the standard library throws on a path ends the tool as a failure
+// naming it, never as an abort; what the work returns passes through.
+TEST(ToolArgs, RunGuardedTurnsExceptionsIntoFailures) {
+  Arguments args(Info());
+  EXPECT_EQ(tool_args::RunGuarded(args, [] { return tool_args::kExitUsage; }),
+            tool_args::kExitUsage);
+  testing::internal::CaptureStderr();
+  const int code = tool_args::RunGuarded(args, []() -> int {
+    throw std::ios_base::failure("basic_filebuf::underflow error reading the file");
+  });
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, tool_args::kExitFailure);
+  EXPECT_NE(err.find("sample_tool: basic_filebuf::underflow error reading the file"),
+            std::string::npos)
+      << err;
+}

@@ -12,8 +12,61 @@
 
 #include "tools/common/gltf_extras.h"
 #include "tools/common/image_codec.h"
+#include "tools/common/safe_file.h"
 
 namespace {
+
+// The length of the valid UTF-8 sequence at s[i], or 0 when none starts there
+// (overlong forms, surrogates and values past U+10FFFF are not valid).
+size_t Utf8SequenceAt(const std::string& s, size_t i) {
+  const auto byte = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
+  const uint8_t b = byte(i);
+  if (b < 0x80) return 1;
+  size_t n = 0;
+  uint32_t lowest = 0, value = 0;
+  if ((b & 0xE0) == 0xC0) {
+    n = 2, lowest = 0x80, value = b & 0x1F;
+  } else if ((b & 0xF0) == 0xE0) {
+    n = 3, lowest = 0x800, value = b & 0x0F;
+  } else if ((b & 0xF8) == 0xF0) {
+    n = 4, lowest = 0x10000, value = b & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  for (size_t k = 1; k < n; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    value = value << 6 | (byte(i + k) & 0x3F);
+  }
+  if (value < lowest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+  return n;
+}
+
+}  // namespace
+
+std::string GltfExport::Utf8Name(const std::string& name) {
+  // aiString holds at most 1023 bytes: stop at a whole character before that.
+  constexpr size_t kMaxBytes = 1023;
+  std::string out;
+  for (size_t i = 0; i < name.size();) {
+    const size_t n = Utf8SequenceAt(name, i);
+    const uint8_t b = static_cast<uint8_t>(name[i]);
+    // A byte that starts no valid sequence is read as Latin-1 (U+0080-U+00FF).
+    const std::string piece =
+        n > 0 ? name.substr(i, n)
+              : std::string{static_cast<char>(0xC0 | b >> 6), static_cast<char>(0x80 | (b & 0x3F))};
+    if (out.size() + piece.size() > kMaxBytes) break;
+    out += piece;
+    i += n > 0 ? n : 1;
+  }
+  return out;
+}
+
+namespace {
+
+aiString Name(const std::string& name) {
+  return aiString(GltfExport::Utf8Name(name));
+}
 
 struct MaterialKey {
   int32_t slot;
@@ -57,7 +110,7 @@ aiMatrix4x4 CameraMatrix(const ExportCamera& c) {
 aiMesh* MakeMesh(const std::string& name, const std::vector<const DrawnTriangle*>& triangles,
                  unsigned materialIndex) {
   auto* mesh = new aiMesh;
-  mesh->mName = aiString(name);
+  mesh->mName = Name(name);
   mesh->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
   mesh->mMaterialIndex = materialIndex;
   const unsigned n = static_cast<unsigned>(triangles.size());
@@ -105,7 +158,7 @@ aiTexture* MakeTexture(const SlotTexture& t, std::string& error) {
   std::strncpy(texture->achFormatHint, "png", sizeof texture->achFormatHint - 1);
   texture->pcData = new aiTexel[(png.size() + sizeof(aiTexel) - 1) / sizeof(aiTexel)];
   std::memcpy(texture->pcData, png.data(), png.size());
-  texture->mFilename = aiString(t.name);
+  texture->mFilename = Name(t.name);
   return texture;
 }
 
@@ -128,7 +181,7 @@ std::string Placeholder(const char* what, size_t i) {
 
 bool GltfExport::Write(const ExportScene& in, const std::string& path, std::string& error) {
   auto scene = std::make_unique<aiScene>();
-  scene->mRootNode = new aiNode(in.name.empty() ? "venue" : in.name);
+  scene->mRootNode = new aiNode(Name(in.name.empty() ? "venue" : in.name).C_Str());
 
   // Textures by slot, embedded in slot order.
   std::map<int32_t, unsigned> textureIndex;
@@ -174,8 +227,9 @@ bool GltfExport::Write(const ExportScene& in, const std::string& path, std::stri
     }
     if (key.twoSided) name += " two-sided";
     const std::string placeholder = Placeholder("material", index);
-    additions.materials[placeholder] = {
-        name, found != textureIndex.end() ? AlphaMode(in.textures[found->second]) : "OPAQUE"};
+    additions.materials[placeholder] = {Utf8Name(name), found != textureIndex.end()
+                                                            ? AlphaMode(in.textures[found->second])
+                                                            : "OPAQUE"};
     aiString aiName(placeholder);
     m->AddProperty(&aiName, AI_MATKEY_NAME);
     const int twoSided = key.twoSided ? 1 : 0;
@@ -194,14 +248,14 @@ bool GltfExport::Write(const ExportScene& in, const std::string& path, std::stri
   for (size_t i = 0; i < in.objects.size(); ++i) {
     const DrawnObject& o = in.objects[i];
     const std::string placeholder = Placeholder("node", i);
-    additions.nodes[placeholder] = {o.name, i < in.objectExtras.size() ? in.objectExtras[i] : "",
-                                    -1};
+    additions.nodes[placeholder] = {Utf8Name(o.name),
+                                    i < in.objectExtras.size() ? in.objectExtras[i] : "", -1};
     auto* node = new aiNode(placeholder);
     if (!o.file.empty()) {
       if (fileChildren.find(o.file) == fileChildren.end()) {
         const std::string name = Placeholder("file", filePlaceholder.size());
         filePlaceholder[o.file] = name;
-        additions.nodes[name] = {o.file, "", -1};
+        additions.nodes[name] = {Utf8Name(o.file), "", -1};
         nodes.push_back(new aiNode(name));
       }
       fileChildren[o.file].push_back(node);
@@ -243,7 +297,7 @@ bool GltfExport::Write(const ExportScene& in, const std::string& path, std::stri
   }
   for (size_t i = 0; i < in.lights.size(); ++i) {
     const std::string placeholder = Placeholder("light", i);
-    additions.nodes[placeholder] = {in.lights[i].name, in.lights[i].extras, -1};
+    additions.nodes[placeholder] = {Utf8Name(in.lights[i].name), in.lights[i].extras, -1};
     auto* node = new aiNode(placeholder);
     node->mTransformation = Translation(in.lights[i].position);
     nodes.push_back(node);
@@ -253,7 +307,8 @@ bool GltfExport::Write(const ExportScene& in, const std::string& path, std::stri
   for (size_t i = 0; i < in.cameras.size(); ++i) {
     const ExportCamera& c = in.cameras[i];
     const std::string placeholder = Placeholder("camera", i);
-    additions.nodes[placeholder] = {c.name, "", static_cast<int>(additions.cameras.size())};
+    additions.nodes[placeholder] = {Utf8Name(c.name), "",
+                                    static_cast<int>(additions.cameras.size())};
     additions.cameras.push_back({c.fovDegrees * 3.14159265f / 180.0f, c.aspect, c.zNear, c.zFar});
     auto* node = new aiNode(placeholder);
     node->mTransformation = CameraMatrix(c);
@@ -272,10 +327,20 @@ bool GltfExport::Write(const ExportScene& in, const std::string& path, std::stri
       scene->mRootNode->mChildren[i] = nodes[i];
     }
   }
+  // Made in memory, given its additions there and written whole, so a
+  // failed write leaves an old file as it was.
   Assimp::Exporter exporter;
-  if (exporter.Export(scene.get(), "glb2", path) != AI_SUCCESS) {
-    error = std::string("cannot write ") + path + ": " + exporter.GetErrorString();
+  const aiExportDataBlob* blob = exporter.ExportToBlob(scene.get(), "glb2");
+  if (!blob || blob->next) {
+    error = std::string("cannot write ") + path + ": " +
+            (blob ? "the exporter made more than one file" : exporter.GetErrorString());
     return false;
   }
-  return GltfExtras::Apply(path, additions, error);
+  const auto* data = static_cast<const uint8_t*>(blob->data);
+  std::vector<uint8_t> glb(data, data + blob->size);
+  if (!GltfExtras::Apply(glb, additions, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  return safe_file::WriteWhole(path, glb, error);
 }

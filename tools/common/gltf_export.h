@@ -46,4 +46,8 @@ class GltfExport {
  public:
   // False with the reason when the file cannot be made or written.
   static bool Write(const ExportScene& scene, const std::string& path, std::string& error);
+  // A name as glTF JSON takes it, valid UTF-8: UTF-8 sequences kept, every
+  // other byte read as Latin-1 (0xE9 becomes U+00E9), cut at a whole
+  // character to the 1023 bytes a name can hold.
+  static std::string Utf8Name(const std::string& name);
 };

@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -28,15 +26,10 @@ void PutU32(std::vector<uint8_t>& b, uint32_t v) {
 
 }  // namespace
 
-bool GltfExtras::Apply(const std::string& path, const GltfAdditions& add, std::string& error) {
-  std::vector<uint8_t> glb;
-  {
-    std::ifstream in(path, std::ios::binary);
-    glb.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
+bool GltfExtras::Apply(std::vector<uint8_t>& glb, const GltfAdditions& add, std::string& error) {
   if (glb.size() < kHeader + kChunkHead || U32(glb, 0) != kMagic || U32(glb, 4) != 2 ||
       U32(glb, 16) != kJsonChunk || U32(glb, 12) > glb.size() - kHeader - kChunkHead) {
-    error = path + ": not the binary glTF 2.0 file the exporter was to write";
+    error = "not the binary glTF 2.0 file the exporter was to write";
     return false;
   }
   const size_t jsonLength = U32(glb, 12);
@@ -44,7 +37,7 @@ bool GltfExtras::Apply(const std::string& path, const GltfAdditions& add, std::s
   Json doc =
       Json::parse(jsonBegin, jsonBegin + static_cast<std::ptrdiff_t>(jsonLength), nullptr, false);
   if (doc.is_discarded()) {
-    error = path + ": the exporter wrote JSON that does not parse";
+    error = "the exporter wrote JSON that does not parse";
     return false;
   }
   for (Json& node : doc["nodes"]) {
@@ -83,8 +76,8 @@ bool GltfExtras::Apply(const std::string& path, const GltfAdditions& add, std::s
     doc["cameras"] = cameras;
   }
 
-  // Names come from scene files and need not be UTF-8: bytes that are not
-  // become U+FFFD rather than making the file invalid.
+  // Names are given as UTF-8 (GltfExport::Utf8Name); should a byte that is
+  // not reach here, it becomes U+FFFD rather than making the file invalid.
   std::string text = doc.dump(-1, ' ', false, Json::error_handler_t::replace);
   while (text.size() % 4 != 0) text += ' ';
   std::vector<uint8_t> out;
@@ -98,20 +91,6 @@ bool GltfExtras::Apply(const std::string& path, const GltfAdditions& add, std::s
   PutU32(out, kJsonChunk);
   out.insert(out.end(), text.begin(), text.end());
   out.insert(out.end(), rest.begin(), rest.end());
-  const std::string temporary = path + ".extras-tmp";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    if (!file.flush()) {
-      std::remove(temporary.c_str());
-      error = "cannot write " + path;
-      return false;
-    }
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    error = "cannot write " + path;
-    return false;
-  }
+  glb = std::move(out);
   return true;
 }

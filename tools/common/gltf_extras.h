@@ -9,6 +9,7 @@
 // the JSON chunk first (padded with spaces), then the binary chunk.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,7 +37,7 @@ struct GltfAdditions {
 
 class GltfExtras {
  public:
-  // Rewrites the GLB file at `path` in place. False with the reason when the
-  // file is not a GLB this pass understands or cannot be written.
-  static bool Apply(const std::string& path, const GltfAdditions& additions, std::string& error);
+  // Rewrites the GLB bytes `glb` the exporter made. False with the reason
+  // when they are not a GLB this pass understands.
+  static bool Apply(std::vector<uint8_t>& glb, const GltfAdditions& additions, std::string& error);
 };

@@ -3,14 +3,17 @@
 #include <stb_image.h>
 #include <stb_image_write.h>
 
-#include <fstream>
-#include <iterator>
+#include <cstring>
+#include <new>
+
+#include "scene/targa.h"
+#include "tools/common/safe_file.h"
 
 namespace {
 
-// Far beyond any texture the venues can use (the loader refuses more than
-// 256 MiB of pixels); bounds what a hostile header can make the decoder take.
-constexpr int kMaxSide = 16384;
+// A compressed image is rarely larger than its pixels; room for headers and
+// for data that does not compress.
+constexpr uint64_t kMaxImageFileBytes = kTargaMaxBytes + kTargaMaxBytes / 16;
 
 void Append(void* context, void* data, int size) {
   auto* out = static_cast<std::vector<uint8_t>*>(context);
@@ -48,32 +51,45 @@ bool ImageCodec::Decode(const uint8_t* data, size_t size, RgbaImage& image, std:
     error = stbi_failure_reason() ? stbi_failure_reason() : "not an image";
     return false;
   }
-  if (w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) {
-    error = "image of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is too large";
+  // The size the header gives is bounded before any pixel is decoded, by the
+  // bound of the loader that will take the image.
+  if (!FitsTheLoader(w, h)) {
+    error = "image of " + std::to_string(w) + " x " + std::to_string(h) +
+            " pixels is too large; the loader takes at most 256 MiB of pixels (8192 x 8192 at "
+            "32 bits)";
     return false;
   }
+  // The pixels' own block first: a lack of memory shows here, as
+  // std::bad_alloc, before the decoder takes as much again.
+  image.rgba.assign(static_cast<size_t>(w) * h * 4, 0);
   stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
-  if (!pixels) {
+  // The decoder's failed allocation is a lack of memory like any other, not
+  // a fault of the image.
+  if (!pixels && stbi_failure_reason() && std::strcmp(stbi_failure_reason(), "outofmem") == 0)
+    throw std::bad_alloc();
+  if (!pixels || static_cast<size_t>(w) * h * 4 != image.rgba.size()) {
     error = stbi_failure_reason() ? stbi_failure_reason() : "cannot be decoded";
+    stbi_image_free(pixels);
+    image.rgba.clear();
     return false;
   }
   image.width = static_cast<uint32_t>(w);
   image.height = static_cast<uint32_t>(h);
-  image.rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
+  std::memcpy(image.rgba.data(), pixels, image.rgba.size());
   stbi_image_free(pixels);
   image.alpha = channels == 2 || channels == 4;
   return true;
 }
 
+bool ImageCodec::FitsTheLoader(int64_t width, int64_t height) {
+  return width > 0 && height > 0 &&
+         static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4 <= kTargaMaxBytes;
+}
+
 bool ImageCodec::DecodeFile(const std::string& path, RgbaImage& image, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path;
-    return false;
-  }
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                   std::istreambuf_iterator<char>());
-  if (!Decode(bytes.data(), bytes.size(), image, error)) {
+  std::vector<uint8_t> bytes;
+  if (!safe_file::ReadRegular(path, kMaxImageFileBytes, bytes, error) ||
+      !Decode(bytes.data(), bytes.size(), image, error)) {
     error = path + ": " + error;
     return false;
   }

@@ -17,7 +17,13 @@ class ImageCodec {
  public:
   // PNG bytes (RGBA when image.alpha, else RGB); empty when encoding failed.
   static std::vector<uint8_t> EncodePng(const RgbaImage& image);
-  // False with the decoder's reason when the bytes are not an image it reads.
+  // True when an image of this size stays within what the scene-file and
+  // Targa loaders take (kTargaMaxBytes of 32-bit pixels).
+  static bool FitsTheLoader(int64_t width, int64_t height);
+  // False with the decoder's reason when the bytes are not an image it reads,
+  // or when the size in its header does not fit the loader. Throws
+  // std::bad_alloc when the pixels find no memory.
   static bool Decode(const uint8_t* data, size_t size, RgbaImage& image, std::string& error);
+  // A regular file of a bounded size (see safe_file), decoded.
   static bool DecodeFile(const std::string& path, RgbaImage& image, std::string& error);
 };

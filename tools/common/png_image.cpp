@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
+
+#include "tools/common/safe_file.h"
 
 namespace {
 
@@ -20,13 +23,30 @@ void OnPngError(png_structp png, png_const_charp text) {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
-struct File {
-  explicit File(std::FILE* f) : f(f) {}
-  ~File() {
-    if (f) std::fclose(f);
-  }
-  std::FILE* f;
+// The PNG bytes in memory on both sides: a file is read whole through
+// safe_file (a regular file, never a FIFO that blocks) and written whole,
+// so a failed write keeps the old file.
+struct MemoryRead {
+  const std::vector<uint8_t>* bytes;
+  size_t at;
 };
+
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t size) {
+  auto* in = static_cast<MemoryRead*>(png_get_io_ptr(png));
+  if (size > in->bytes->size() - in->at) png_error(png, "the file ends early");
+  std::memcpy(out, in->bytes->data() + in->at, size);
+  in->at += size;
+}
+
+void WriteToMemory(png_structp png, png_bytep data, png_size_t size) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + size);
+}
+
+void NoFlush(png_structp) {}
+
+// Far beyond any image a tool reads (16384 x 16384 pixels at most, below).
+constexpr uint64_t kMaxPngFileBytes = uint64_t{1} << 30;
 
 void SetError(std::string* error, const std::string& text) {
   if (error) *error = text;
@@ -40,11 +60,6 @@ bool WritePng(const std::string& path, const RgbImage& image, std::string* error
     SetError(error, "image has no pixels");
     return false;
   }
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file.f) {
-    SetError(error, "cannot write " + path + ": " + std::strerror(errno));
-    return false;
-  }
   PngErrors errors;
   png_structp png =
       png_create_write_struct(PNG_LIBPNG_VER_STRING, &errors, OnPngError, OnPngWarning);
@@ -56,33 +71,35 @@ bool WritePng(const std::string& path, const RgbImage& image, std::string* error
   }
   std::vector<png_bytep> rows(image.height);
   for (int y = 0; y < image.height; ++y) rows[y] = const_cast<png_bytep>(image.At(0, y));
+  std::vector<uint8_t> bytes;
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     SetError(error, "cannot write " + path + ": " + errors.message);
     return false;
   }
-  png_init_io(png, file.f);
+  png_set_write_fn(png, &bytes, WriteToMemory, NoFlush);
   png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   png_write_image(png, rows.data());
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fflush(file.f) != 0) {
-    SetError(error, "cannot write " + path + ": " + std::strerror(errno));
+  std::string writeError;
+  if (!safe_file::WriteWhole(path, bytes, writeError)) {
+    SetError(error, writeError);
     return false;
   }
   return true;
 }
 
 bool ReadPng(const std::string& path, RgbImage& image, std::string* error) {
-  File file(std::fopen(path.c_str(), "rb"));
-  if (!file.f) {
-    SetError(error, "cannot open " + path + ": " + std::strerror(errno));
+  std::vector<uint8_t> bytes;
+  std::string readError;
+  if (!safe_file::ReadRegular(path, kMaxPngFileBytes, bytes, readError)) {
+    SetError(error, path + ": " + readError);
     return false;
   }
-  png_byte signature[8];
-  if (std::fread(signature, 1, 8, file.f) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
+  if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
     SetError(error, path + " is not a PNG file");
     return false;
   }
@@ -102,7 +119,8 @@ bool ReadPng(const std::string& path, RgbImage& image, std::string* error) {
     SetError(error, "cannot read " + path + ": " + errors.message);
     return false;
   }
-  png_init_io(png, file.f);
+  MemoryRead in = {&bytes, 8};
+  png_set_read_fn(png, &in, ReadFromMemory);
   png_set_sig_bytes(png, 8);
   png_read_info(png, info);
   png_set_expand(png);  // palette and low-depth grey to 8 bits, tRNS to alpha

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 
 #ifndef VANTOR_VERSION
 #error "VANTOR_VERSION must be defined by the build"
@@ -207,6 +208,14 @@ void Arguments::PrintHelp(std::FILE* out) const {
   line("-h, --help", "show this text and exit");
   line("--version", "print the version and exit");
   if (info_.details) std::fprintf(out, "\n%s", info_.details);
+}
+
+int RunGuarded(const Arguments& args, const std::function<int()>& work) {
+  try {
+    return work();
+  } catch (const std::exception& e) {
+    return args.Fail(e.what());
+  }
 }
 
 std::string FileProblem(const std::string& path) {

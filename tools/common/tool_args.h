@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -84,6 +85,11 @@ class Arguments {
   std::vector<std::pair<std::string, std::string>> given_;  // name, value
   std::vector<std::string> positional_;
 };
+
+// Runs the tool's work (a function that returns its exit status); what the
+// standard library throws (a path it cannot handle, a lack of memory) ends
+// the tool like any other failure: "<tool>: <what>", kExitFailure.
+int RunGuarded(const Arguments& args, const std::function<int()>& work);
 
 // Why path cannot be read as a file, in a few words for a message ("no such
 // file", "is a folder", "is not a regular file" for a device or a pipe,

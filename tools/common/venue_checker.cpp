@@ -21,6 +21,7 @@
 #include "scene/targa.h"
 #include "surfaces/vertex_array_mesh.h"
 #include "tools/common/drawn_scene.h"
+#include "tools/common/tool_args.h"
 
 namespace {
 
@@ -362,9 +363,15 @@ void CheckSceneFile(SceneFileReport& r) {
   allocation::Release(data);
 }
 
-std::string Resolved(const char* listed) {
+// The file a listed name resolves to; "" with what is there instead when it
+// is not a regular file ("missing" when nothing is; a FIFO, a link that
+// loops or a folder the loader skips just the same, but is named as it is).
+std::string Resolved(const char* listed, std::string& absence) {
   const std::string path = ResolveDataPath(listed);
-  return IsFile(path) ? path : std::string();
+  if (IsFile(path)) return path;
+  absence = tool_args::FileProblem(path);
+  if (absence == "no such file") absence = "missing";
+  return std::string();
 }
 
 std::string Lower(std::string s) {
@@ -457,12 +464,15 @@ VenueReport VenueChecker::Check(const VenueProfile& profile, const std::vector<i
   for (const VenueGroup& group : profile.loadList) {
     SceneFileReport f;
     f.listed = group.sceneFile;
-    f.resolved = Resolved(group.sceneFile);
+    f.resolved = Resolved(group.sceneFile, f.problem);
     f.textureBase = base;
     if (f.resolved.empty()) {
       f.missing = true;
-      f.foundAt = folder.Find(f.listed);
-      f.problem = f.foundAt.empty() ? "missing" : MovedHint(f.foundAt, group.sceneFile);
+      // Nothing there: perhaps the file is elsewhere in the venue.
+      if (f.problem == "missing") {
+        f.foundAt = folder.Find(f.listed);
+        if (!f.foundAt.empty()) f.problem = MovedHint(f.foundAt, group.sceneFile);
+      }
     } else {
       CheckSceneFile(f);
     }
@@ -470,15 +480,14 @@ VenueReport VenueChecker::Check(const VenueProfile& profile, const std::vector<i
     for (const char* listed : group.targaFiles) {
       ImageReport i;
       i.listed = listed;
-      i.resolved = Resolved(listed);
+      i.resolved = Resolved(listed, i.absence);
       i.relativeSlot = slot;
       i.slot = base + slot;
       if (i.resolved.empty()) {
         i.missing = true;
-        i.foundAt = folder.Find(listed);
-        i.problems.push_back(
-            (i.foundAt.empty() ? std::string("missing") : MovedHint(i.foundAt, listed)) +
-            ": every later image of the group moves down one slot");
+        if (i.absence == "missing") i.foundAt = folder.Find(listed);
+        i.problems.push_back((i.foundAt.empty() ? i.absence : MovedHint(i.foundAt, listed)) +
+                             ": every later image of the group moves down one slot");
       } else {
         if (WithSlashes(listed) != i.resolved) i.notes.push_back("found under another letter case");
         CheckImage(i.resolved, i);
@@ -542,7 +551,7 @@ std::string VenueChecker::ReportText(const VenueReport& report) {
     for (const ImageReport& i : f.images) {
       char line[512];
       std::snprintf(line, sizeof line, "  texture +%-2d slot %-3d %s -> %s", i.relativeSlot, i.slot,
-                    i.listed.c_str(), i.missing ? "missing" : i.resolved.c_str());
+                    i.listed.c_str(), i.missing ? i.absence.c_str() : i.resolved.c_str());
       out += line;
       if (!i.missing && !i.format.empty())
         out += ": " + i.format + " file" + (i.refused ? ", refused" : "");

@@ -19,6 +19,7 @@ struct ImageReport {
   bool missing = false;
   std::string foundAt;             // when missing: a file of that name elsewhere in the venue
   std::string format;              // "" for a Targa, else what its first bytes say ("PNG")
+  std::string absence;             // why missing: "missing", "is not a regular file", ...
   bool refused = false;            // the loader will not load it
   uint32_t width = 0, height = 0;  // from the header
   uint32_t depth = 0;

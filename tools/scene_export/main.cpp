@@ -17,10 +17,15 @@ int main(int argc, char** argv) {
       {"venue", "V", "hockey (default) or basketball: the program whose settings apply"},
   };
   info.details =
+      "Names that are not UTF-8 (of objects, scene files, textures) are written\n"
+      "with each byte that is not part of a UTF-8 character read as Latin-1\n"
+      "(0xE9 becomes U+00E9), as glTF takes UTF-8 only. The file is written\n"
+      "to a temporary file beside it and renamed into place when complete.\n"
+      "\n"
       "Exit status: 0 written, 1 the file could not be read or written, 2 usage error.\n";
   info.minPositional = 1;
   info.maxPositional = 1;
   tool_args::Arguments args(info);
   if (!args.Parse(argc, argv)) return args.ExitCode();
-  return RunExport(args, false);
+  return tool_args::RunGuarded(args, [&] { return RunExport(args, false); });
 }

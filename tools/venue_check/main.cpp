@@ -64,8 +64,7 @@ std::vector<int> SampleSlots(const VenueProfile& profile) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  tool_args::Arguments args(Info());
+static int Run(tool_args::Arguments& args, int argc, char** argv) {
   if (!args.Parse(argc, argv)) return args.ExitCode();
   std::string venue;
   if (!args.Choice("venue", {"hockey", "basketball"}, venue)) return tool_args::kExitUsage;
@@ -115,4 +114,9 @@ int main(int argc, char** argv) {
   std::printf("%s\n", allLoad ? "everything loads"
                               : "some files will not load or show as expected (see above)");
   return allLoad ? tool_args::kExitOk : tool_args::kExitFailure;
+}
+
+int main(int argc, char** argv) {
+  tool_args::Arguments args(Info());
+  return tool_args::RunGuarded(args, [&] { return Run(args, argc, argv); });
 }

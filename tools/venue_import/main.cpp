@@ -14,10 +14,11 @@
 
 #include "render/gl_api.h"
 #include "scene/data_path.h"
+#include "tools/common/safe_file.h"
 #include "tools/common/tool_args.h"
 #include "tools/venue_import/colour_palette.h"
 #include "tools/venue_import/model_placement.h"
-#include "tools/venue_import/model_reader.h"
+#include "tools/venue_import/model_reader_process.h"
 #include "tools/venue_import/scene_file_composer.h"
 #include "tools/venue_import/scene_file_summary.h"
 #include "tools/venue_import/targa_output.h"
@@ -87,6 +88,10 @@ tool_args::ToolInfo Info() {
       {"force", nullptr,
        "with --venue: write images that other groups list too (each is named,\n"
        "with the group whose faces change)"},
+      {"memory-limit", "MB",
+       "the memory the model reader may take (default 4096); the model is read\n"
+       "in a process of its own, which is stopped at this limit"},
+      {"time-limit", "S", "the seconds the model reader may take, CPU and wall time (default 120)"},
   };
   info.details =
       "Materials without an image share one palette texture: one texture slot\n"
@@ -111,6 +116,14 @@ tool_args::ToolInfo Info() {
       "without an image, --lit, texture coordinates outside 0..1 in hockey\n"
       "(which clamps its images), objects in hockey's leading group (drawn\n"
       "without the depth test), images that other groups list too.\n"
+      "\n"
+      "The model and every file it names (buffers, material libraries, images)\n"
+      "must be regular files in the model's folder or below it; images are\n"
+      "refused from the size in their header when they are larger than the\n"
+      "loader takes. The scene file and its images are written together: each\n"
+      "to a temporary file beside it, renamed into place when all are complete,\n"
+      "so a failure leaves every old file as it was. --out may not name the\n"
+      "model.\n"
       "\n"
       "Exit status: 0 written, 1 the model could not be read or written, 2 usage\n"
       "error.\n";
@@ -208,8 +221,7 @@ void WarnOfLeadingGroup(const VenueProfile& profile, uint32_t firstSlot, Importe
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  tool_args::Arguments args(Info());
+static int Run(tool_args::Arguments& args, int argc, char** argv) {
   if (!args.Parse(argc, argv)) return args.ExitCode();
   std::string out, kind = "polygon", up = "y", venue;
   if (!args.Required("out") || !args.NonEmpty("out", out) ||
@@ -271,12 +283,22 @@ int main(int argc, char** argv) {
   ComposeWarnings venueNotes;
   if (compose.group) venueNotes = PlanForVenue(*compose.profile, *compose.group, compose);
 
+  ModelReaderLimits limits;
+  long memory = static_cast<long>(limits.memoryMegabytes), seconds = limits.seconds;
+  if (!args.Int("memory-limit", 64, 1L << 20, memory) || !args.Int("time-limit", 1, 86400, seconds))
+    return tool_args::kExitUsage;
+  limits.memoryMegabytes = static_cast<uint64_t>(memory);
+  limits.seconds = static_cast<unsigned>(seconds);
+  read.maxFileBytes = limits.memoryMegabytes << 20;
+
   const std::string model = args.Positional()[0];
   if (const std::string problem = tool_args::FileProblem(model); !problem.empty())
     return args.Fail(model + ": " + problem);
+  if (safe_file::SameFile(model, out))
+    return args.Fail("--out " + out + " names the model itself; give another file");
   ImportedModel imported;
   std::string error;
-  if (!ModelReader::Read(model, read, imported, error)) return args.Fail(model + ": " + error);
+  if (!ReadModelApart(model, read, limits, imported, error)) return args.Fail(model + ": " + error);
   if (!PlaceModel(imported, place, error)) return args.Fail(model + ": " + error);
   if (compose.group) WarnOfLeadingGroup(*compose.profile, venueNotes.firstObjectSlot, imported);
   const PaletteResult palette = GatherColours(imported, args.Has("shade"));
@@ -295,13 +317,22 @@ int main(int argc, char** argv) {
   for (const std::string& warning : venueNotes.warnings) args.Warn(warning);
   if (!SceneFileComposer::Compose(imported, compose, folder, composed, error))
     return args.Fail(model + ": " + error);
+  // Every file complete before any is put in place; the folders on the way
+  // are made first.
+  safe_file::FileSet files;
+  auto add = [&](const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    return files.Add(path, bytes, error);
+  };
   for (const std::string& warning : composed.warnings) args.Warn(warning);
-  for (const TargaOutput& image : composed.images)
-    if (!WriteTargaOutput(image, error)) return args.Fail(error);
-  std::error_code ec;
-  if (!outPath.parent_path().empty())
-    std::filesystem::create_directories(outPath.parent_path(), ec);
-  if (!composed.writer.Save(out)) return args.Fail("cannot write " + out);
+  for (const TargaOutput& image : composed.images) {
+    if (safe_file::SameFile(model, image.path))
+      return args.Fail(image.path + " would be written over the model itself");
+    if (!add(image.path, TargaOutputBytes(image))) return args.Fail(error);
+  }
+  if (!add(out, composed.writer.Bytes()) || !files.Commit(error)) return args.Fail(error);
   std::printf("%s: %u objects, %zu textures in the file, %zu images written", out.c_str(),
               composed.writer.objectCount, composed.writer.textures.size(), composed.images.size());
   if (palette.colours > 0)
@@ -310,4 +341,9 @@ int main(int argc, char** argv) {
   std::printf("\n");
   for (const std::string& note : composed.notes) std::printf("  %s\n", note.c_str());
   return tool_args::kExitOk;
+}
+
+int main(int argc, char** argv) {
+  tool_args::Arguments args(Info());
+  return tool_args::RunGuarded(args, [&] { return Run(args, argc, argv); });
 }

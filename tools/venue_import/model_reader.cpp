@@ -11,6 +11,8 @@
 #include <map>
 #include <unordered_map>
 
+#include "tools/common/safe_file.h"
+#include "tools/venue_import/confined_io_system.h"
 #include "tools/venue_import/texture_reference.h"
 
 namespace {
@@ -57,11 +59,12 @@ class TextureTable {
         key = "embedded " + std::string(path.C_Str());
         if (embedded->mFilename.length > 0) name = Base(embedded->mFilename.C_Str());
         if (!DecodeEmbedded(*embedded, texture.image, error)) {
-          error = "texture of material \"" + std::string(materialName.C_Str()) + "\": " + error;
+          error = "texture of " + MaterialLabel(materialName, material) + ": " + error;
           return false;
         }
         image = true;
-      } else if (!LoadFile(path.C_Str(), materialName.C_Str(), texture, key, name, error)) {
+      } else if (!LoadFile(path.C_Str(), MaterialLabel(materialName, material), texture, key, name,
+                           error)) {
         return false;
       } else {
         image = !texture.colour;
@@ -90,9 +93,16 @@ class TextureTable {
     return true;
   }
 
-  // An image file the material names. A reference that leads to no image is
-  // an error when strict, else a note, and `texture` is marked to take the
-  // material's colour.
+  // The material as a message names it: by its name, or by its number when
+  // it has none.
+  static std::string MaterialLabel(const aiString& name, unsigned material) {
+    return name.length > 0 ? "material \"" + std::string(name.C_Str()) + "\""
+                           : "material " + std::to_string(material) + " (no name)";
+  }
+
+  // An image file the material (as MaterialLabel names it) names. A reference that leads to no
+  // image is an error when strict, else a note, and `texture` is marked to take the material's
+  // colour.
   bool LoadFile(const std::string& reference, const std::string& material, ImportedTexture& texture,
                 std::string& key, std::string& name, std::string& error) {
     const TextureFile file = FindTextureFile(folder_, reference);
@@ -103,13 +113,12 @@ class TextureTable {
         key = "file " + file.path;
         name = Base(reference);
         if (!file.note.empty())
-          model_.notes.push_back("texture \"" + reference + "\" of material \"" + material +
-                                 "\": " + file.note);
+          model_.notes.push_back("texture \"" + reference + "\" of " + material + ": " + file.note);
         return true;
       }
       problem = file.path + ": " + decodeError;
     }
-    const std::string what = "texture \"" + reference + "\" of material \"" + material + "\"";
+    const std::string what = "texture \"" + reference + "\" of " + material;
     if (strict_) {
       error = what + " has no image: " + problem;
       return false;
@@ -129,6 +138,11 @@ class TextureTable {
   static bool DecodeEmbedded(const aiTexture& t, RgbaImage& image, std::string& error) {
     if (t.mHeight == 0)
       return ImageCodec::Decode(reinterpret_cast<const uint8_t*>(t.pcData), t.mWidth, image, error);
+    if (!ImageCodec::FitsTheLoader(t.mWidth, t.mHeight)) {
+      error = "image of " + std::to_string(t.mWidth) + " x " + std::to_string(t.mHeight) +
+              " pixels is too large";
+      return false;
+    }
     image.width = t.mWidth;
     image.height = t.mHeight;
     image.alpha = false;
@@ -172,12 +186,20 @@ class NodeWalker {
              ImportedModel& model)
       : scene_(scene), options_(options), textures_(textures), model_(model) {}
 
-  bool Walk(const aiNode& node, const aiMatrix4x4& parent, std::string& error) {
+  // Nodes nested deeper than this are refused before they can exhaust the
+  // stack; modelling tools nest a few dozen at most.
+  static constexpr unsigned kMaxDepth = 1000;
+
+  bool Walk(const aiNode& node, const aiMatrix4x4& parent, std::string& error, unsigned depth = 0) {
+    if (depth > kMaxDepth) {
+      error = "nodes nested more than " + std::to_string(kMaxDepth) + " deep";
+      return false;
+    }
     const aiMatrix4x4 world = parent * node.mTransformation;
     if (node.mNumMeshes > 0 && !AddObject(node, world, error)) return false;
     if (node.mNumMeshes == 0) AddPointObject(node, world);
     for (unsigned i = 0; i < node.mNumChildren; ++i)
-      if (!Walk(*node.mChildren[i], world, error)) return false;
+      if (!node.mChildren[i] || !Walk(*node.mChildren[i], world, error, depth + 1)) return false;
     return true;
   }
 
@@ -311,7 +333,12 @@ bool ImportedVertex::operator==(const ImportedVertex& o) const {
 
 bool ModelReader::Read(const std::string& path, const ModelReadOptions& options,
                        ImportedModel& model, std::string& error) {
+  model = ImportedModel();
+  const std::string folder = std::filesystem::path(path).parent_path().string();
   Assimp::Importer importer;
+  // Every file Assimp opens comes through this door (the importer owns it).
+  auto* io = new ConfinedIOSystem(folder.empty() ? "." : folder, options.maxFileBytes);
+  importer.SetIOHandler(io);
   // No triangulation: quads stay quads. The structure check turns a damaged
   // file into an error instead of a scene with bad indices. Spherical,
   // cylindrical and planar mappings (LightWave, 3DS) become texture
@@ -319,20 +346,47 @@ bool ModelReader::Read(const std::string& path, const ModelReadOptions& options,
   const aiScene* scene = importer.ReadFile(
       path, aiProcess_ValidateDataStructure | aiProcess_GenNormals | aiProcess_GenUVCoords);
   if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
-    error = std::string("not a model Assimp can read: ") + importer.GetErrorString();
+    // A file the model names that was refused is the likely reason.
+    if (!io->Refused().empty()) {
+      error = "the model names " + io->Refused()[0];
+      return false;
+    }
+    const std::string reason = importer.GetErrorString();
+    if (!reason.empty())
+      error = "not a model Assimp can read: " + reason;
+    else if (scene)
+      error =
+          "Assimp read the file but calls it incomplete: it holds no mesh with faces (a glTF "
+          "mesh without primitives, for one)";
+    else
+      error = "not a model Assimp can read (it gives no reason)";
     return false;
   }
-  model = ImportedModel();
-  const std::string folder = std::filesystem::path(path).parent_path().string();
-  TextureTable textures(*scene, folder, options.strict, model);
-  NodeWalker walker(*scene, options, textures, model);
-  if (options.node.empty()) return walker.Walk(*scene->mRootNode, aiMatrix4x4(), error);
-  const aiNode* start = scene->mRootNode->FindNode(options.node.c_str());
+  // A file that is not there is the importer's to report (an OBJ importer
+  // also tries a material library of the model's own name); one that was
+  // refused is named.
+  for (const std::string& refused : io->Refused())
+    if (refused.size() < 14 || refused.compare(refused.size() - 14, 14, ": no such file") != 0)
+      model.notes.push_back("the model names " + refused + "; left out");
+  return Convert(*scene, folder, options, model, error);
+}
+
+bool ModelReader::Convert(const aiScene& scene, const std::string& folder,
+                          const ModelReadOptions& options, ImportedModel& model,
+                          std::string& error) {
+  if (!scene.mRootNode) {
+    error = "the model has no nodes";
+    return false;
+  }
+  TextureTable textures(scene, folder, options.strict, model);
+  NodeWalker walker(scene, options, textures, model);
+  if (options.node.empty()) return walker.Walk(*scene.mRootNode, aiMatrix4x4(), error);
+  const aiNode* start = scene.mRootNode->FindNode(options.node.c_str());
   if (!start) {
     error = "no node named \"" + options.node + "\" (the top-level nodes:";
-    for (unsigned i = 0; i < scene->mRootNode->mNumChildren; ++i)
+    for (unsigned i = 0; i < scene.mRootNode->mNumChildren; ++i)
       error +=
-          std::string(i ? ", \"" : " \"") + scene->mRootNode->mChildren[i]->mName.C_Str() + "\"";
+          std::string(i ? ", \"" : " \"") + scene.mRootNode->mChildren[i]->mName.C_Str() + "\"";
     error += ")";
     return false;
   }

@@ -5,6 +5,7 @@
 // more than four corners split into a fan.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "tools/venue_import/imported_model.h"
@@ -13,16 +14,25 @@ struct ModelReadOptions {
   float scale = 1.0f;  // model units per scene unit
   bool zUp = false;    // the model's up axis is +z (else +y, as glTF's)
   std::string node;    // when not empty: only the node of this name and what hangs under it
+  uint64_t maxFileBytes = uint64_t{1} << 32;  // each file the model reader opens
   // A texture reference without an image refuses the model (else: a note,
   // and the material's colour).
   bool strict = false;
 };
 
+struct aiScene;
+
 class ModelReader {
  public:
   // False with the reason when the file is not a model Assimp reads, an
   // embedded texture cannot be decoded, or (strict) a texture reference
-  // has no image.
+  // has no image. The files it opens (the model, its buffers and material
+  // libraries, its textures) are regular files in the model's folder tree;
+  // the others are refused and named.
   static bool Read(const std::string& path, const ModelReadOptions& options, ImportedModel& model,
                    std::string& error);
+  // The conversion alone, of a scene Assimp has read; texture files are
+  // looked for under folder.
+  static bool Convert(const aiScene& scene, const std::string& folder,
+                      const ModelReadOptions& options, ImportedModel& model, std::string& error);
 };

@@ -386,8 +386,7 @@ bool SceneFileComposer::Compose(const ImportedModel& model, const ComposeOptions
     return false;
   }
   for (const ImportedTexture& t : model.textures)
-    if (uint64_t{static_cast<uint32_t>(t.image.width)} * static_cast<uint32_t>(t.image.height) * 4 >
-        kTargaMaxBytes) {
+    if (!ImageCodec::FitsTheLoader(t.image.width, t.image.height)) {
       error = "texture \"" + t.name + "\" is " + std::to_string(t.image.width) + " x " +
               std::to_string(t.image.height) +
               " pixels; the loader takes at most 256 MiB of pixels (8192 x 8192 at 32 bits)";

@@ -27,7 +27,8 @@
 struct ComposeOptions {
   uint32_t kindCode = 16;  // 16 polygon mesh, 0 outlined mesh, 1 fading mesh
   bool lit = false;        // lit flag of every face (the first face's counts)
-  bool embed = false;      // textures without a named slot go into the file
+  bool embed = false;      // textures without a named slot go into the file (a
+                           // material's colour always does)
   // Targa file names, one per texture in order of first use, relative to the
   // scene file's folder.
   std::vector<std::string> textureNames;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "scene/data_path.h"
+#include "tools/common/safe_file.h"
 
 namespace fs = std::filesystem;
 
@@ -51,7 +52,7 @@ bool IsAbsolute(const std::string& slashed) {
 // the tree of `root`.
 std::string FileIn(const fs::path& root, const fs::path& folder, const std::string& name) {
   const std::string resolved = ResolveDataPath((folder / name).string().c_str());
-  if (!IsRegularFile(resolved) || !InsideFolderTree(root, resolved)) return "";
+  if (!IsRegularFile(resolved) || !safe_file::InsideFolderTree(root.string(), resolved)) return "";
   return resolved;
 }
 
@@ -86,15 +87,6 @@ std::string FindByName(const fs::path& root, const std::string& name, bool& walk
 
 }  // namespace
 
-bool InsideFolderTree(const fs::path& root, const fs::path& path) {
-  std::error_code ec;
-  const fs::path r = fs::weakly_canonical(root.empty() ? fs::path(".") : root, ec);
-  if (ec) return false;
-  const fs::path p = fs::weakly_canonical(path, ec);
-  if (ec) return false;
-  return StartsWith(r, p);
-}
-
 TextureFile FindTextureFile(const std::string& modelFolder, const std::string& reference) {
   TextureFile out;
   const std::string slashed = WithSlashes(reference.c_str());
@@ -115,7 +107,7 @@ TextureFile FindTextureFile(const std::string& modelFolder, const std::string& r
     outside = !StartsWith(root, candidate);
     if (!outside) {
       const std::string resolved = ResolveDataPath(candidate.string().c_str());
-      if (IsRegularFile(resolved) && InsideFolderTree(root, resolved)) {
+      if (IsRegularFile(resolved) && safe_file::InsideFolderTree(root.string(), resolved)) {
         out.found = TextureFile::Found::kFile;
         out.path = resolved;
         return out;

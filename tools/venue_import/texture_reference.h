@@ -24,6 +24,4 @@ struct TextureFile {
 
 TextureFile FindTextureFile(const std::string& modelFolder, const std::string& reference);
 
-// True when `path`, its links followed, lies in the folder tree of `root`.
-// Every file the look-up hands out has passed it.
-bool InsideFolderTree(const std::filesystem::path& root, const std::filesystem::path& path);
+// Every file the look-up hands out has passed safe_file::InsideFolderTree.

@@ -1,0 +1,164 @@
+#include "tools/venue_import/model_reader_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "tools/common/safe_file.h"
+#include "tools/venue_import/imported_model_bytes.h"
+
+namespace {
+
+// The child's exit statuses.
+constexpr int kChildDone = 0;
+constexpr int kChildOutOfMemory = 3;
+
+// What the child sends: one byte, then the model's bytes (kModel) or the
+// reason it could not be read (kError).
+constexpr uint8_t kModel = 'M', kError = 'E';
+
+// AddressSanitizer reserves terabytes of address space for its shadow, so a
+// limit on the address space would stop every allocation of a sanitized
+// build; there the memory limit is left out (the time limits stay).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kMemoryLimitWorks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMemoryLimitWorks = false;
+#else
+constexpr bool kMemoryLimitWorks = true;
+#endif
+#else
+constexpr bool kMemoryLimitWorks = true;
+#endif
+
+[[noreturn]] void RunChild(int out, const std::string& path, const ModelReadOptions& options,
+                           const ModelReaderLimits& limits) {
+  // Dies with the tool, whatever ends it.
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (kMemoryLimitWorks) {
+    const rlim_t bytes = static_cast<rlim_t>(limits.memoryMegabytes) << 20;
+    const rlimit memory = {bytes, bytes};
+    ::setrlimit(RLIMIT_AS, &memory);
+  }
+  const rlimit cpu = {limits.seconds, limits.seconds + 1};
+  ::setrlimit(RLIMIT_CPU, &cpu);
+  std::set_new_handler([] { ::_exit(kChildOutOfMemory); });
+
+  ImportedModel model;
+  std::string error;
+  std::vector<uint8_t> message;
+  bool read = false;
+  try {
+    read = ModelReader::Read(path, options, model, error);
+    if (read) {
+      message = ImportedModelBytes(model);
+      message.insert(message.begin(), kModel);
+    }
+  } catch (const std::bad_alloc&) {
+    ::_exit(kChildOutOfMemory);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  if (!read) {
+    message.assign(error.begin(), error.end());
+    message.insert(message.begin(), kError);
+  }
+  safe_file::WriteAll(out, message.data(), message.size());
+  ::_exit(kChildDone);
+}
+
+}  // namespace
+
+bool ReadModelApart(const std::string& path, const ModelReadOptions& options,
+                    const ModelReaderLimits& limits, ImportedModel& model, std::string& error) {
+  model = ImportedModel();
+  int pipeEnds[2];
+  if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+    error = std::string("cannot start the model reader: ") + std::strerror(errno);
+    return false;
+  }
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child < 0) {
+    error = std::string("cannot start the model reader: ") + std::strerror(errno);
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
+    return false;
+  }
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    RunChild(pipeEnds[1], path, options, limits);
+  }
+  ::close(pipeEnds[1]);
+
+  // Everything the child sends, until it closes its end or the wall time is up.
+  std::vector<uint8_t> received;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.seconds);
+  bool timedOut = false;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      timedOut = true;
+      break;
+    }
+    pollfd p = {pipeEnds[0], POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(std::min<int64_t>(left.count(), 1000)));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) continue;
+    uint8_t buffer[65536];
+    const ssize_t n = ::read(pipeEnds[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    received.insert(received.end(), buffer, buffer + n);
+  }
+  ::close(pipeEnds[0]);
+  if (timedOut) ::kill(child, SIGKILL);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+
+  const std::string seconds = std::to_string(limits.seconds);
+  if (timedOut || (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)) {
+    error = "the model reader took longer than " + seconds +
+            " s on this file (give --time-limit to allow more)";
+    return false;
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kChildOutOfMemory) {
+    error = "the model reader ran out of its " + std::to_string(limits.memoryMegabytes) +
+            " MB on this file (give --memory-limit to allow more)";
+    return false;
+  }
+  if (WIFSIGNALED(status)) {
+    error =
+        "the model reader crashed on this file (signal " + std::to_string(WTERMSIG(status)) + ")";
+    return false;
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != kChildDone || received.empty()) {
+    error = "the model reader crashed on this file (exit " +
+            std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
+    return false;
+  }
+  if (received[0] == kError) {
+    error.assign(received.begin() + 1, received.end());
+    return false;
+  }
+  if (received[0] != kModel ||
+      !ReadImportedModelBytes(received.data() + 1, received.size() - 1, model)) {
+    error = "the model reader crashed on this file (its answer was cut short)";
+    return false;
+  }
+  return true;
+}
