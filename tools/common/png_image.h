@@ -24,7 +24,7 @@ struct RgbImage {
 // cannot be written.
 bool WritePng(const std::string& path, const RgbImage& image, std::string* error);
 
-// Reads any PNG libpng understands (palette, grey, 16-bit and alpha are
+// Reads any PNG the decoder understands (palette, grey, 16-bit and alpha are
 // converted; alpha is dropped) into 8-bit RGB. False, with the reason in
 // *error, when the file is missing or not a PNG.
 bool ReadPng(const std::string& path, RgbImage& image, std::string* error);
