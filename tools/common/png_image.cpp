@@ -31,19 +31,33 @@ bool IsPng(const std::vector<uint8_t>& bytes) {
 
 }  // namespace
 
+std::vector<uint8_t> EncodePng(const RgbaImage& image) {
+  std::vector<uint8_t> out;
+  if (image.width == 0 || image.height == 0 || image.width > 0x7FFFFFFF / 4 ||
+      image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4)
+    return out;
+  const int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
+  if (image.alpha) {
+    if (!stbi_write_png_to_func(Append, &out, w, h, 4, image.rgba.data(), w * 4)) out.clear();
+    return out;
+  }
+  std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+  for (size_t i = 0, j = 0; j < rgb.size(); i += 4, j += 3) {
+    rgb[j] = image.rgba[i];
+    rgb[j + 1] = image.rgba[i + 1];
+    rgb[j + 2] = image.rgba[i + 2];
+  }
+  if (!stbi_write_png_to_func(Append, &out, w, h, 3, rgb.data(), w * 3)) out.clear();
+  return out;
+}
+
 // The PNG bytes are in memory on both sides: a file is read whole through
 // safe_file (a regular file, never a FIFO that blocks) and written whole, so
 // a failed write keeps the old file.
-bool WritePng(const std::string& path, const RgbImage& image, std::string* error) {
-  if (image.width <= 0 || image.height <= 0 ||
-      image.pixels.size() != static_cast<size_t>(image.width) * image.height * 3) {
-    SetError(error, "image has no pixels");
-    return false;
-  }
-  std::vector<uint8_t> bytes;
-  if (!stbi_write_png_to_func(Append, &bytes, image.width, image.height, 3, image.pixels.data(),
-                              image.width * 3)) {
-    SetError(error, "cannot write " + path + ": the PNG encoder failed");
+bool WritePng(const std::string& path, const RgbaImage& image, std::string* error) {
+  const std::vector<uint8_t> bytes = EncodePng(image);
+  if (bytes.empty()) {
+    SetError(error, "cannot write " + path + ": the image has no pixels");
     return false;
   }
   std::string writeError;
@@ -54,7 +68,7 @@ bool WritePng(const std::string& path, const RgbImage& image, std::string* error
   return true;
 }
 
-bool ReadPng(const std::string& path, RgbImage& image, std::string* error) {
+bool ReadPng(const std::string& path, RgbaImage& image, std::string* error) {
   std::vector<uint8_t> bytes;
   std::string readError;
   if (!safe_file::ReadRegular(path, kMaxPngFileBytes, bytes, readError)) {
@@ -77,15 +91,16 @@ bool ReadPng(const std::string& path, RgbImage& image, std::string* error) {
     SetError(error, path + ": unsupported PNG layout");
     return false;
   }
-  // Palette, grey, 16-bit and alpha are converted to 8-bit RGB; alpha is dropped.
-  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), size, &w, &h, &channels, 3);
+  // Palette, grey, 16-bit and alpha are converted to 8-bit RGBA.
+  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), size, &w, &h, &channels, 4);
   if (!pixels) {
     SetError(error, "cannot read " + path + ": " +
                         (stbi_failure_reason() ? stbi_failure_reason() : "cannot be decoded"));
     return false;
   }
-  RgbImage result(w, h);
-  std::memcpy(result.pixels.data(), pixels, result.pixels.size());
+  RgbaImage result(static_cast<uint32_t>(w), static_cast<uint32_t>(h));
+  std::memcpy(result.rgba.data(), pixels, result.rgba.size());
+  result.alpha = channels == 2 || channels == 4;
   stbi_image_free(pixels);
   image = std::move(result);
   return true;
