@@ -116,8 +116,7 @@ TEST(VenueSnapshot, MissingVenueFilesAreSkippedLikeTheProgramSkipsThem) {
   ASSERT_EQ(s.image.width, 800);
   ASSERT_EQ(s.image.height, 600);
   for (size_t i = 0; i < s.image.rgba.size(); i += 4)
-    ASSERT_EQ(s.image.rgba[i] << 16 | s.image.rgba[i + 1] << 8 | s.image.rgba[i + 2],
-              0x00FF00)
+    ASSERT_EQ(s.image.rgba[i] << 16 | s.image.rgba[i + 1] << 8 | s.image.rgba[i + 2], 0x00FF00)
         << "an empty scene shows the clear colour";
 }
 

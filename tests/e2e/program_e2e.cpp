@@ -397,7 +397,7 @@ void SetNumLock(Display* display, bool on) {
 // The picture after `keys` (xdotool's names) or `keycodes` from the start
 // camera of the sample hockey venue, with NumLock as given.
 RgbaImage AfterKeys(Screen& screen, bool numLock, const std::string& keys,
-                   const std::vector<KeySym>& keycodes = {}) {
+                    const std::vector<KeySym>& keycodes = {}) {
   ProgramRun run(HOCKEY_ARENA);
   run.UseDataFolder(VENUE_DATA_DIR);
   const Window w = StartAndWaitForFrames(run, screen);

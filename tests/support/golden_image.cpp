@@ -53,7 +53,7 @@ ImageComparison CompareImages(const RgbaImage& actual, const RgbaImage& expected
 }
 
 RgbaImage DifferenceImage(const RgbaImage& actual, const RgbaImage& expected,
-                         const ImageTolerance& tolerance) {
+                          const ImageTolerance& tolerance) {
   RgbaImage d(expected.width, expected.height);
   const bool comparable = actual.width == expected.width && actual.height == expected.height;
   for (uint32_t y = 0; y < d.height; ++y)

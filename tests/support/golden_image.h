@@ -44,7 +44,7 @@ ImageComparison CompareImages(const RgbaImage& actual, const RgbaImage& expected
 // The expected image darkened to a quarter, with the differing pixels in
 // yellow (within the channel tolerance) or red (beyond it).
 RgbaImage DifferenceImage(const RgbaImage& actual, const RgbaImage& expected,
-                         const ImageTolerance& tolerance);
+                          const ImageTolerance& tolerance);
 
 // Compares `actual` with goldenDir/name.png. When they differ beyond the
 // tolerance, writes outputDir/name.actual.png and outputDir/name.diff.png;
