@@ -1,7 +1,7 @@
 # The browser build, configured with Emscripten's toolchain (scripts/test
 # --web and scripts/package-web run it): the engine, the two programs as
 # pages with their venue preloaded, and the engine's tests that need nothing
-# of POSIX or a display, run under node. SDL, libpng, the tools, benchmarks,
+# of POSIX or a display, run under node. SDL, stb, the tools, benchmarks,
 # fuzzers and packaging stay with the desktop builds.
 #
 # VANTOR_WEB_DATA names the folder with the sample venues (Hockey/ and

@@ -47,15 +47,15 @@ TEST_P(GoldenImage, MatchesStoredImage) {
   // the tolerance the frame must be the stored one exactly: a change meant
   // to leave the picture alone (fewer GL calls, a faster loader) shows here
   // even when it moves a single pixel by a single step.
-  RgbImage stored;
+  RgbaImage stored;
   std::string error;
   ASSERT_TRUE(ReadPng(std::string(GOLDEN_DIR) + "/" + c.name + ".png", stored, &error)) << error;
   ASSERT_EQ(s.image.width, stored.width);
   ASSERT_EQ(s.image.height, stored.height);
   std::size_t differing = 0;
-  for (std::size_t i = 0; i + 2 < stored.pixels.size(); i += 3)
-    if (s.image.pixels[i] != stored.pixels[i] || s.image.pixels[i + 1] != stored.pixels[i + 1] ||
-        s.image.pixels[i + 2] != stored.pixels[i + 2])
+  for (std::size_t i = 0; i + 3 < stored.rgba.size(); i += 4)
+    if (s.image.rgba[i] != stored.rgba[i] || s.image.rgba[i + 1] != stored.rgba[i + 1] ||
+        s.image.rgba[i + 2] != stored.rgba[i + 2])
       ++differing;
   EXPECT_EQ(differing, 0u) << "pixels not exactly as stored in " << c.name << ".png";
 }
@@ -69,46 +69,46 @@ INSTANTIATE_TEST_SUITE_P(Views, GoldenImage, ::testing::ValuesIn(kCases),
 TEST(GoldenTolerance, PassesSpeckleAndThinLinesButNotPatches) {
   struct Case {
     const char* what;
-    void (*spoil)(RgbImage&);
+    void (*spoil)(RgbaImage&);
     bool within;
   };
   const Case cases[] = {
       {"every pixel 3 steps off",
-       [](RgbImage& m) {
-         for (uint8_t& v : m.pixels) v += 3;
+       [](RgbaImage& m) {
+         for (uint8_t& v : m.rgba) v += 3;
        },
        true},
-      {"one pixel 4 steps off", [](RgbImage& m) { m.At(5, 5)[1] += 4; }, true},
+      {"one pixel 4 steps off", [](RgbaImage& m) { m.At(5, 5)[1] += 4; }, true},
       {"480 scattered pixels, each a full step",
-       [](RgbImage& m) {
+       [](RgbaImage& m) {
          for (int i = 0; i < 480; ++i) m.At(i % 400 * 2, i / 400 * 2)[0] = 255;
        },
        true},
       {"481 scattered pixels",
-       [](RgbImage& m) {
+       [](RgbaImage& m) {
          for (int i = 0; i < 481; ++i) m.At(i % 400 * 2, i / 400 * 2)[0] = 255;
        },
        false},
       {"a line two pixels wide",
-       [](RgbImage& m) {
+       [](RgbaImage& m) {
          for (int y = 0; y < 200; ++y) m.At(100, y)[2] = m.At(101, y)[2] = 255;
        },
        true},
       {"a 3 x 3 patch",
-       [](RgbImage& m) {
+       [](RgbaImage& m) {
          for (int i = 0; i < 9; ++i) m.At(300 + i % 3, 200 + i / 3)[0] = 255;
        },
        false},
   };
   for (const Case& c : cases) {
-    const RgbImage expected(800, 600);
-    RgbImage actual = expected;
+    const RgbaImage expected(800, 600);
+    RgbaImage actual = expected;
     c.spoil(actual);
     const ImageComparison d = CompareImages(actual, expected, kGoldenTolerance);
     EXPECT_EQ(d.Within(kGoldenTolerance), c.within)
         << c.what << ": " << d.Describe(kGoldenTolerance);
   }
-  EXPECT_FALSE(CompareImages(RgbImage(800, 600), RgbImage(800, 601), kGoldenTolerance)
+  EXPECT_FALSE(CompareImages(RgbaImage(800, 600), RgbaImage(800, 601), kGoldenTolerance)
                    .Within(kGoldenTolerance));
 }
 

@@ -211,7 +211,7 @@ TEST(HostileInput, VenueImportStopsTheModelReaderAtItsMemoryLimit) {
   const fs::path dir = MakeTempDir("hostile_memory");
   TexturedObj(dir, "big.png");
   std::string error;
-  ASSERT_TRUE(WritePng((dir / "big.png").string(), RgbImage(4096, 4096), &error)) << error;
+  ASSERT_TRUE(WritePng((dir / "big.png").string(), RgbaImage(4096, 4096), &error)) << error;
   const ToolStreams r =
       RunToolStreams(std::string(VENUE_IMPORT_PATH) + " " + Q((dir / "model.obj").string()) +
                      " --embed --memory-limit 64 --out " + Q((dir / "out.ml").string()));

@@ -19,7 +19,7 @@ std::string Tool() {
 TEST(MakeIcon, AveragesTheMiddleSquare) {
   const std::string dir = MakeTempDir("icon");
   // 6 x 4: the middle square is columns 1 to 4. Red is 10 x, green 10 y.
-  RgbImage source(6, 4);
+  RgbaImage source(6, 4);
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 6; ++x) {
       source.At(x, y)[0] = static_cast<uint8_t>(10 * x);
@@ -30,7 +30,7 @@ TEST(MakeIcon, AveragesTheMiddleSquare) {
   const ToolResult r =
       RunTool(Tool() + " --in " + dir + "/in.png --out " + dir + "/icon.png --size 2 2>&1");
   ASSERT_EQ(r.exitCode, 0) << r.out;
-  RgbImage icon;
+  RgbaImage icon;
   ASSERT_TRUE(ReadPng(dir + "/icon.png", icon, nullptr));
   ASSERT_EQ(icon.width, 2);
   ASSERT_EQ(icon.height, 2);
@@ -44,7 +44,7 @@ TEST(MakeIcon, AveragesTheMiddleSquare) {
 
 TEST(MakeIcon, RefusesAnIconLargerThanTheSquareAndAMissingImage) {
   const std::string dir = MakeTempDir("icon");
-  ASSERT_TRUE(WritePng(dir + "/in.png", RgbImage(6, 4), nullptr));
+  ASSERT_TRUE(WritePng(dir + "/in.png", RgbaImage(6, 4), nullptr));
   const ToolResult large =
       RunTool(Tool() + " --in " + dir + "/in.png --out " + dir + "/icon.png --size 5 2>&1");
   EXPECT_EQ(large.exitCode, 1);

@@ -492,13 +492,13 @@ TEST(VenueImportRealModels, ImportAndShowTheirTextures) {
     const Snapshot shot =
         RunSnapshot(VENUE_SNAPSHOT_PATH, "--venue basketball --data '" + venue + "'");
     ASSERT_EQ(shot.exitCode, 0) << shot.log;
-    const RgbImage& image = shot.image;
+    const RgbaImage& image = shot.image;
     ASSERT_EQ(image.width, 800);
     // Everything not the clear colour (0, 255, 0) is the model.
     size_t covered = 0;
     std::set<uint32_t> colours;
-    for (int y = 0; y < image.height; ++y)
-      for (int x = 0; x < image.width; ++x) {
+    for (uint32_t y = 0; y < image.height; ++y)
+      for (uint32_t x = 0; x < image.width; ++x) {
         const uint8_t* p = image.At(x, y);
         if (p[0] == 0 && p[1] == 255 && p[2] == 0) continue;
         ++covered;
@@ -581,11 +581,11 @@ std::string CopyOfSampleVenues(const std::string& tag) {
 
 // The picture's top half: the stands and the roof, which no file replaced
 // below draws into.
-bool SameTopHalf(const RgbImage& a, const RgbImage& b, size_t& differing) {
+bool SameTopHalf(const RgbaImage& a, const RgbaImage& b, size_t& differing) {
   differing = 0;
   if (a.width != b.width || a.height != b.height || a.width == 0) return false;
-  for (int y = 0; y < a.height / 2; ++y)
-    for (int x = 0; x < a.width; ++x)
+  for (uint32_t y = 0; y < a.height / 2; ++y)
+    for (uint32_t x = 0; x < a.width; ++x)
       if (!std::equal(a.At(x, y), a.At(x, y) + 3, b.At(x, y))) ++differing;
   return differing == 0;
 }

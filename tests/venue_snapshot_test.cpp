@@ -115,9 +115,8 @@ TEST(VenueSnapshot, MissingVenueFilesAreSkippedLikeTheProgramSkipsThem) {
   EXPECT_NE(s.log.find("BasketBall\\Hou.ml not found"), std::string::npos) << s.log;
   ASSERT_EQ(s.image.width, 800);
   ASSERT_EQ(s.image.height, 600);
-  for (size_t i = 0; i < s.image.pixels.size(); i += 3)
-    ASSERT_EQ(s.image.pixels[i] << 16 | s.image.pixels[i + 1] << 8 | s.image.pixels[i + 2],
-              0x00FF00)
+  for (size_t i = 0; i < s.image.rgba.size(); i += 4)
+    ASSERT_EQ(s.image.rgba[i] << 16 | s.image.rgba[i + 1] << 8 | s.image.rgba[i + 2], 0x00FF00)
         << "an empty scene shows the clear colour";
 }
 

@@ -215,12 +215,12 @@ TEST_P(ProgramE2E, SampleVenueShowsTheStartGoldenImage) {
   run.UseDataFolder(VenueFolder());
   const Window w = StartAndWaitForFrames(run, screen);
   ASSERT_NE(w, 0u);
-  RgbImage shown = screen.Capture(w), again;
+  RgbaImage shown = screen.Capture(w), again;
   const auto end = Clock::now() + std::chrono::seconds(3);
   while (Clock::now() < end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     again = screen.Capture(w);
-    if (again.pixels == shown.pixels) break;
+    if (again.rgba == shown.rgba) break;
     shown = again;
   }
   ASSERT_EQ(shown.width, 800);
@@ -268,12 +268,12 @@ TEST_F(ProgramE2EHockey, CameraKeysMoveTheViewAndMTogglesTheCursor) {
   run.UseDataFolder(VENUE_DATA_DIR);
   const Window w = StartAndWaitForFrames(run, screen);
   ASSERT_NE(w, 0u);
-  const RgbImage start = screen.SettledCapture(w);
+  const RgbaImage start = screen.SettledCapture(w);
   ASSERT_EQ(start.width, 800);
 
   ASSERT_EQ(Xdotool("key Left Up Prior"), 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const RgbImage moved = screen.SettledCapture(w);
+  const RgbaImage moved = screen.SettledCapture(w);
   const Snapshot expected = RunSnapshot(
       VENUE_SNAPSHOT_PATH, "--venue hockey --data " VENUE_DATA_DIR " --keys Left,Up,PageUp");
   ASSERT_EQ(expected.exitCode, 0) << expected.log;
@@ -396,8 +396,8 @@ void SetNumLock(Display* display, bool on) {
 
 // The picture after `keys` (xdotool's names) or `keycodes` from the start
 // camera of the sample hockey venue, with NumLock as given.
-RgbImage AfterKeys(Screen& screen, bool numLock, const std::string& keys,
-                   const std::vector<KeySym>& keycodes = {}) {
+RgbaImage AfterKeys(Screen& screen, bool numLock, const std::string& keys,
+                    const std::vector<KeySym>& keycodes = {}) {
   ProgramRun run(HOCKEY_ARENA);
   run.UseDataFolder(VENUE_DATA_DIR);
   const Window w = StartAndWaitForFrames(run, screen);
@@ -412,7 +412,7 @@ RgbImage AfterKeys(Screen& screen, bool numLock, const std::string& keys,
   }
   EXPECT_EQ(NumLockOn(screen.display()), numLock) << "the keys changed NumLock";
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  const RgbImage shown = screen.SettledCapture(w);
+  const RgbaImage shown = screen.SettledCapture(w);
   EXPECT_EQ(Xdotool("key Escape"), 0);
   EXPECT_EQ(run.Wait(10), 1) << run.Stderr();
   return shown;
@@ -423,18 +423,18 @@ RgbImage AfterKeys(Screen& screen, bool numLock, const std::string& keys,
 // digits are digits, which steer nothing.
 TEST_F(ProgramE2EHockey, KeypadNavigationKeysFollowNumLock) {
   ASSERT_TRUE(fs::is_directory(VENUE_DATA_DIR)) << "no sample venues in " VENUE_DATA_DIR;
-  const RgbImage start = AfterKeys(screen, false, "");
-  const RgbImage byMainKeys = AfterKeys(screen, false, "Left Left Up Prior");
-  const RgbImage byKeypad = AfterKeys(screen, false, "KP_Left KP_Left KP_Up KP_Prior");
-  const RgbImage digits = AfterKeys(screen, true, "", {XK_KP_Left, XK_KP_Up, XK_KP_Prior});
+  const RgbaImage start = AfterKeys(screen, false, "");
+  const RgbaImage byMainKeys = AfterKeys(screen, false, "Left Left Up Prior");
+  const RgbaImage byKeypad = AfterKeys(screen, false, "KP_Left KP_Left KP_Up KP_Prior");
+  const RgbaImage digits = AfterKeys(screen, true, "", {XK_KP_Left, XK_KP_Up, XK_KP_Prior});
   SetNumLock(screen.display(), false);
   ASSERT_EQ(start.width, 800);
   ASSERT_EQ(byMainKeys.width, 800);
-  EXPECT_NE(byMainKeys.pixels, start.pixels) << "the main keys moved nothing";
-  EXPECT_TRUE(byKeypad.pixels == byMainKeys.pixels)
+  EXPECT_NE(byMainKeys.rgba, start.rgba) << "the main keys moved nothing";
+  EXPECT_TRUE(byKeypad.rgba == byMainKeys.rgba)
       << "keypad with NumLock off: "
       << CompareImages(byKeypad, byMainKeys, kGoldenTolerance).Describe(kGoldenTolerance);
-  EXPECT_TRUE(digits.pixels == start.pixels)
+  EXPECT_TRUE(digits.rgba == start.rgba)
       << "keypad digits with NumLock on: "
       << CompareImages(digits, start, kGoldenTolerance).Describe(kGoldenTolerance);
 }
@@ -467,7 +467,7 @@ TEST_P(ProgramE2E, WindowShowsTheOffscreenFramePixelForPixel) {
   run.UseDataFolder(VENUE_DATA_DIR);
   const Window w = StartAndWaitForFrames(run, screen);
   ASSERT_NE(w, 0u);
-  const RgbImage shown = screen.SettledCapture(w);
+  const RgbaImage shown = screen.SettledCapture(w);
   ASSERT_EQ(Xdotool("key Escape"), 0);
   EXPECT_EQ(run.Wait(10), 1) << run.Stderr();
   const ImageTolerance exact{0, 0, 0};

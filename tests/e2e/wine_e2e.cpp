@@ -193,7 +193,7 @@ TEST_P(WineE2EProgram, ShowsTheStartGoldenImageAndEscapeEndsWith1) {
   EXPECT_EQ(titles[0], "Vantor Render");
   EXPECT_TRUE(IsFrameTitle(titles[1])) << titles[1];
 
-  const RgbImage shown = screen.SettledCapture(w);
+  const RgbaImage shown = screen.SettledCapture(w);
   ASSERT_EQ(shown.width, 800);
   ASSERT_EQ(shown.height, 600);
   EXPECT_TRUE(MatchesGolden(shown, std::string(GetParam().name) + "_start", GOLDEN_DIR,
@@ -216,16 +216,16 @@ TEST_F(WineE2E, ArrowKeysChangeTheViewAsVenueSnapshotDoes) {
   ASSERT_EQ(Shell(Quote(VENUE_SNAPSHOT_PATH) + " --venue hockey --data " + Quote(g_dataDir) +
                   " --keys Left*3,Up*2,Right --out " + Quote(expected)),
             0);
-  RgbImage want;
+  RgbaImage want;
   std::string error;
   ASSERT_TRUE(ReadPng(expected, want, &error)) << error;
 
   WineRun run(g_hockeyExe);
   const Window w = StartAndWaitForFrames(run);
   ASSERT_NE(w, 0u);
-  const RgbImage start = screen.SettledCapture(w);
+  const RgbaImage start = screen.SettledCapture(w);
   ASSERT_EQ(Xdotool("key Left Left Left Up Up Right"), 0);
-  const RgbImage moved = screen.SettledCapture(w);
+  const RgbaImage moved = screen.SettledCapture(w);
   EXPECT_FALSE(CompareImages(moved, start, kGoldenTolerance).Within(kGoldenTolerance))
       << "the keys changed nothing";
   const ImageComparison c = CompareImages(moved, want, kGoldenTolerance);

@@ -107,12 +107,12 @@ class Screen {
   }
 
   // The whole window as it is shown; empty when it cannot be read.
-  RgbImage Capture(Window w) {
+  RgbaImage Capture(Window w) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(display_, w, &a)) return {};
     XImage* image = XGetImage(display_, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
     if (!image) return {};
-    RgbImage out(a.width, a.height);
+    RgbaImage out(a.width, a.height);
     const unsigned long masks[3] = {image->red_mask, image->green_mask, image->blue_mask};
     for (int y = 0; y < a.height; ++y)
       for (int x = 0; x < a.width; ++x) {
@@ -129,13 +129,13 @@ class Screen {
 
   // The window once two captures 150 ms apart agree (the venues do not
   // animate), or the last capture after `seconds`.
-  RgbImage SettledCapture(Window w, double seconds = 5) {
-    RgbImage shown = Capture(w), again;
+  RgbaImage SettledCapture(Window w, double seconds = 5) {
+    RgbaImage shown = Capture(w), again;
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
     while (Clock::now() < end) {
       std::this_thread::sleep_for(std::chrono::milliseconds(150));
       again = Capture(w);
-      if (again.pixels == shown.pixels) break;
+      if (again.rgba == shown.rgba) break;
       shown = again;
     }
     return shown;

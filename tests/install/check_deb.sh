@@ -37,7 +37,7 @@ depends=$(field Depends)
 echo "Depends: $depends"
 # What the programs link, as dpkg-shlibdeps names it, with the versions the
 # shlibs files give.
-for lib in 'libc6 (>= ' libgl1 libglu1-mesa 'libsdl2-2.0-0 (>= ' 'libpng16-16 (>= ' 'libstdc++6 (>= '; do
+for lib in 'libc6 (>= ' libgl1 libglu1-mesa 'libsdl2-2.0-0 (>= ' 'libstdc++6 (>= '; do
   [[ $depends == *"$lib"* ]] || fail "Depends: lacks $lib"
 done
 

@@ -24,18 +24,18 @@ std::string ImageComparison::Describe(const ImageTolerance& t) const {
   return s.str();
 }
 
-ImageComparison CompareImages(const RgbImage& actual, const RgbImage& expected,
+ImageComparison CompareImages(const RgbaImage& actual, const RgbaImage& expected,
                               const ImageTolerance& tolerance) {
   ImageComparison c;
   c.sameSize = actual.width == expected.width && actual.height == expected.height &&
-               actual.pixels.size() == expected.pixels.size();
+               actual.rgba.size() == expected.rgba.size();
   if (!c.sameSize) return c;
   c.pixels = static_cast<std::size_t>(actual.width) * actual.height;
   // square[x]: side of the largest solid square of mismatched pixels whose
   // lower right corner is (x, y), carried row to row.
   std::vector<int> square(actual.width + 1, 0), above(actual.width + 1, 0);
-  for (int y = 0; y < actual.height; ++y) {
-    for (int x = 0; x < actual.width; ++x) {
+  for (uint32_t y = 0; y < actual.height; ++y) {
+    for (uint32_t x = 0; x < actual.width; ++x) {
       const uint8_t* a = actual.At(x, y);
       const uint8_t* e = expected.At(x, y);
       int delta = 0;
@@ -52,12 +52,12 @@ ImageComparison CompareImages(const RgbImage& actual, const RgbImage& expected,
   return c;
 }
 
-RgbImage DifferenceImage(const RgbImage& actual, const RgbImage& expected,
-                         const ImageTolerance& tolerance) {
-  RgbImage d(expected.width, expected.height);
+RgbaImage DifferenceImage(const RgbaImage& actual, const RgbaImage& expected,
+                          const ImageTolerance& tolerance) {
+  RgbaImage d(expected.width, expected.height);
   const bool comparable = actual.width == expected.width && actual.height == expected.height;
-  for (int y = 0; y < d.height; ++y)
-    for (int x = 0; x < d.width; ++x) {
+  for (uint32_t y = 0; y < d.height; ++y)
+    for (uint32_t x = 0; x < d.width; ++x) {
       const uint8_t* e = expected.At(x, y);
       uint8_t* out = d.At(x, y);
       int delta = 0;
@@ -76,7 +76,7 @@ RgbImage DifferenceImage(const RgbImage& actual, const RgbImage& expected,
   return d;
 }
 
-::testing::AssertionResult MatchesGolden(const RgbImage& actual, const std::string& name,
+::testing::AssertionResult MatchesGolden(const RgbaImage& actual, const std::string& name,
                                          const std::string& goldenDir, const std::string& outputDir,
                                          const ImageTolerance& tolerance) {
   std::error_code ec;
@@ -90,7 +90,7 @@ RgbImage DifferenceImage(const RgbImage& actual, const RgbImage& expected,
     return ::testing::AssertionFailure() << "no golden image " << golden << "; the candidate is "
                                          << candidate << " (look at it before copying it there)";
   }
-  RgbImage expected;
+  RgbaImage expected;
   if (!ReadPng(golden, expected, &error)) return ::testing::AssertionFailure() << error;
   const ImageComparison c = CompareImages(actual, expected, tolerance);
   if (c.Within(tolerance)) return ::testing::AssertionSuccess();

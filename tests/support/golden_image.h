@@ -38,19 +38,19 @@ struct ImageComparison {
   std::string Describe(const ImageTolerance& t) const;
 };
 
-ImageComparison CompareImages(const RgbImage& actual, const RgbImage& expected,
+ImageComparison CompareImages(const RgbaImage& actual, const RgbaImage& expected,
                               const ImageTolerance& tolerance);
 
 // The expected image darkened to a quarter, with the differing pixels in
 // yellow (within the channel tolerance) or red (beyond it).
-RgbImage DifferenceImage(const RgbImage& actual, const RgbImage& expected,
-                         const ImageTolerance& tolerance);
+RgbaImage DifferenceImage(const RgbaImage& actual, const RgbaImage& expected,
+                          const ImageTolerance& tolerance);
 
 // Compares `actual` with goldenDir/name.png. When they differ beyond the
 // tolerance, writes outputDir/name.actual.png and outputDir/name.diff.png;
 // when the golden image does not exist, writes the candidate
 // outputDir/name.png. Either way the result is a failure that says so and
 // gives the statistics.
-::testing::AssertionResult MatchesGolden(const RgbImage& actual, const std::string& name,
+::testing::AssertionResult MatchesGolden(const RgbaImage& actual, const std::string& name,
                                          const std::string& goldenDir, const std::string& outputDir,
                                          const ImageTolerance& tolerance = kGoldenTolerance);

@@ -8,7 +8,7 @@
 struct Snapshot {
   int exitCode = -1;
   std::string log;  // standard output and standard error together
-  RgbImage image;   // empty unless the tool wrote a readable PNG
+  RgbaImage image;  // empty unless the tool wrote a readable PNG
 };
 
 // `tool` is the program's path; `arguments` go on its command line as given,

@@ -86,11 +86,11 @@ ToolStreams RunChromium(const std::string& page, const std::string& what) {
   return run;
 }
 
-RgbImage Screenshot(const std::string& page, const std::string& name) {
+RgbaImage Screenshot(const std::string& page, const std::string& name) {
   const std::string dir = MakeTempDir("shot");
   const std::string file = dir + "/" + name + ".png";
   const ToolStreams run = RunChromium(page, "--screenshot='" + file + "'");
-  RgbImage image;
+  RgbaImage image;
   std::string error;
   if (run.exitCode != 0 || !ReadPng(file, image, &error))
     ADD_FAILURE() << "no screenshot of " << page << ": " << error << "\n" << run.err;
@@ -120,12 +120,12 @@ std::string Field(const std::string& report, const std::string& name) {
 
 // Exactly the stored picture: Chromium on SwiftShader draws the same bytes
 // every run.
-::testing::AssertionResult SameAsStored(const RgbImage& actual, const std::string& name) {
+::testing::AssertionResult SameAsStored(const RgbaImage& actual, const std::string& name) {
   return MatchesGolden(actual, name, std::string(GOLDEN_DIR) + "/web", OutputDir(),
                        ImageTolerance{0.0, 0, 0});
 }
 
-::testing::AssertionResult NearDesktop(const RgbImage& actual, const std::string& desktopName) {
+::testing::AssertionResult NearDesktop(const RgbaImage& actual, const std::string& desktopName) {
   return MatchesGolden(actual, desktopName, GOLDEN_DIR, OutputDir() + "/desktop",
                        kAcrossRenderers);
 }
@@ -146,7 +146,7 @@ TEST_F(WebPages, StartViewIsItsOwnGoldenAndNearTheDesktops) {
                              {"basketball.html", "basketball_start"}};
   for (const StartCase& c : cases) {
     SCOPED_TRACE(c.page);
-    const RgbImage shot = Screenshot(c.page, c.golden);
+    const RgbaImage shot = Screenshot(c.page, c.golden);
     ASSERT_EQ(shot.width, 800);
     ASSERT_EQ(shot.height, 600);
     EXPECT_TRUE(SameAsStored(shot, c.golden));
@@ -170,7 +170,7 @@ TEST_F(WebPages, KeysMoveTheCameraAsOnTheDesktop) {
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.query);
-    const RgbImage shot = Screenshot(std::string("harness.html?") + c.query, c.golden);
+    const RgbaImage shot = Screenshot(std::string("harness.html?") + c.query, c.golden);
     ASSERT_EQ(shot.width, 800);
     EXPECT_TRUE(NearDesktop(shot, c.golden));
   }

@@ -160,6 +160,16 @@ void Image::Text(const std::string& text, float x0, float y0, float x1, float y1
       c);
 }
 
+RgbaImage Image::ToRgba() const {
+  RgbaImage out;
+  out.width = static_cast<uint32_t>(width_);
+  out.height = static_cast<uint32_t>(height_);
+  out.alpha = alpha_;
+  out.rgba.reserve(pixels_.size() * 4);
+  for (const Rgba& p : pixels_) out.rgba.insert(out.rgba.end(), {p.r, p.g, p.b, p.a});
+  return out;
+}
+
 std::vector<uint8_t> Image::Bytes() const {
   std::vector<uint8_t> out;
   out.reserve(pixels_.size() * (alpha_ ? 4 : 3));

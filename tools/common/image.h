@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/rgba_image.h"
+
 struct Rgba {
   uint8_t r = 0, g = 0, b = 0, a = 255;
   Rgba() = default;
@@ -60,6 +62,8 @@ class Image {
 
   // Pixels as R, G, B (A) bytes, row 0 first.
   std::vector<uint8_t> Bytes() const;
+  // The pixels as an RGBA image, alpha marked as the image's flag says.
+  RgbaImage ToRgba() const;
 
  private:
   int width_, height_;

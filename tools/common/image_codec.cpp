@@ -1,12 +1,12 @@
 #include "tools/common/image_codec.h"
 
 #include <stb_image.h>
-#include <stb_image_write.h>
 
 #include <cstring>
 #include <new>
 
 #include "scene/targa.h"
+#include "tools/common/png_image.h"
 #include "tools/common/safe_file.h"
 
 namespace {
@@ -15,30 +15,10 @@ namespace {
 // for data that does not compress.
 constexpr uint64_t kMaxImageFileBytes = kTargaMaxBytes + kTargaMaxBytes / 16;
 
-void Append(void* context, void* data, int size) {
-  auto* out = static_cast<std::vector<uint8_t>*>(context);
-  const auto* p = static_cast<const uint8_t*>(data);
-  out->insert(out->end(), p, p + size);
-}
-
 }  // namespace
 
 std::vector<uint8_t> ImageCodec::EncodePng(const RgbaImage& image) {
-  std::vector<uint8_t> out;
-  if (image.width == 0 || image.height == 0) return out;
-  const int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
-  if (image.alpha) {
-    if (!stbi_write_png_to_func(Append, &out, w, h, 4, image.rgba.data(), w * 4)) out.clear();
-    return out;
-  }
-  std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
-  for (size_t i = 0, j = 0; j < rgb.size(); i += 4, j += 3) {
-    rgb[j] = image.rgba[i];
-    rgb[j + 1] = image.rgba[i + 1];
-    rgb[j + 2] = image.rgba[i + 2];
-  }
-  if (!stbi_write_png_to_func(Append, &out, w, h, 3, rgb.data(), w * 3)) out.clear();
-  return out;
+  return ::EncodePng(image);
 }
 
 bool ImageCodec::Decode(const uint8_t* data, size_t size, RgbaImage& image, std::string& error) {

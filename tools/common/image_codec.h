@@ -7,11 +7,7 @@
 #include <string>
 #include <vector>
 
-struct RgbaImage {
-  uint32_t width = 0, height = 0;
-  bool alpha = false;         // some pixel is not opaque, or the source had alpha
-  std::vector<uint8_t> rgba;  // width x height x 4
-};
+#include "tools/common/rgba_image.h"
 
 class ImageCodec {
  public:

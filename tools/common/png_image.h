@@ -1,30 +1,24 @@
-// 8-bit RGB images, top row first, read from and written to PNG files. The
-// snapshot tool writes what a frame showed; the golden-image tests read the
-// stored images back and compare them.
+// PNG files of RGBA images, top row first. The snapshot tool writes what a
+// frame showed; the golden-image tests read the stored images back and
+// compare them; the glTF exporter embeds textures as PNG.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct RgbImage {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> pixels;  // width x height x 3 bytes, row 0 at the top
+#include "tools/common/rgba_image.h"
 
-  RgbImage() = default;
-  RgbImage(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * h * 3, 0) {}
-  uint8_t* At(int x, int y) { return &pixels[(static_cast<size_t>(y) * width + x) * 3]; }
-  const uint8_t* At(int x, int y) const {
-    return &pixels[(static_cast<size_t>(y) * width + x) * 3];
-  }
-};
+// PNG bytes, 8-bit RGBA when image.alpha, else 8-bit RGB; empty when the
+// image has no pixels or encoding failed.
+std::vector<uint8_t> EncodePng(const RgbaImage& image);
 
-// Writes an 8-bit RGB PNG. False, with the reason in *error, when the file
-// cannot be written.
-bool WritePng(const std::string& path, const RgbImage& image, std::string* error);
+// Writes EncodePng's bytes whole. False, with the reason in *error, when the
+// file cannot be written.
+bool WritePng(const std::string& path, const RgbaImage& image, std::string* error);
 
-// Reads any PNG libpng understands (palette, grey, 16-bit and alpha are
-// converted; alpha is dropped) into 8-bit RGB. False, with the reason in
-// *error, when the file is missing or not a PNG.
-bool ReadPng(const std::string& path, RgbImage& image, std::string* error);
+// Reads any PNG the decoder understands (palette, grey, 16-bit and alpha are
+// converted) into 8-bit RGBA; alpha is set when the file has an alpha channel
+// or a transparent colour. False, with the reason in *error, when the file is
+// missing or not a PNG.
+bool ReadPng(const std::string& path, RgbaImage& image, std::string* error);

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-std::vector<uint8_t> EncodeTarga(const Image& image) {
-  const int depth = image.hasAlpha() ? 32 : 24;
+std::vector<uint8_t> EncodeTarga(const RgbaImage& image) {
+  const int depth = image.alpha ? 32 : 24;
   std::vector<uint8_t> out = {
       0,  // image ID length
       0,  // no colour map
@@ -17,26 +17,24 @@ std::vector<uint8_t> EncodeTarga(const Image& image) {
       0,
       0,
       0,  // x and y origin
-      static_cast<uint8_t>(image.width()),
-      static_cast<uint8_t>(image.width() >> 8),
-      static_cast<uint8_t>(image.height()),
-      static_cast<uint8_t>(image.height() >> 8),
+      static_cast<uint8_t>(image.width),
+      static_cast<uint8_t>(image.width >> 8),
+      static_cast<uint8_t>(image.height),
+      static_cast<uint8_t>(image.height >> 8),
       static_cast<uint8_t>(depth),
-      static_cast<uint8_t>(0x20 | (image.hasAlpha() ? 8 : 0)),  // top-left origin, alpha bits
+      static_cast<uint8_t>(0x20 | (image.alpha ? 8 : 0)),  // top-left origin, alpha bits
   };
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) {
-      const Rgba& p = image.At(x, y);
-      out.push_back(p.b);
-      out.push_back(p.g);
-      out.push_back(p.r);
-      if (image.hasAlpha()) out.push_back(p.a);
-    }
+  // Row after row in image order, each pixel as B, G, R (A).
+  for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) {
+    out.push_back(image.rgba[i + 2]);
+    out.push_back(image.rgba[i + 1]);
+    out.push_back(image.rgba[i]);
+    if (image.alpha) out.push_back(image.rgba[i + 3]);
   }
   return out;
 }
 
-bool SaveTarga(const std::string& path, const Image& image) {
+bool SaveTarga(const std::string& path, const RgbaImage& image) {
   const std::vector<uint8_t> bytes = EncodeTarga(image);
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/common/image.h"
+#include "tools/common/rgba_image.h"
 
-std::vector<uint8_t> EncodeTarga(const Image& image);
-bool SaveTarga(const std::string& path, const Image& image);  // false on a write error
+// The alpha flag chooses 32 bits (with alpha) or 24 bits (alpha dropped).
+std::vector<uint8_t> EncodeTarga(const RgbaImage& image);
+bool SaveTarga(const std::string& path, const RgbaImage& image);  // false on a write error

@@ -42,14 +42,14 @@ int main(int argc, char** argv) {
     return tool_args::kExitUsage;
   if (const std::string problem = tool_args::FileProblem(in); !problem.empty())
     return args.Fail(in + ": " + problem);
-  RgbImage source;
+  RgbaImage source;
   std::string error;
   if (!ReadPng(in, source, &error)) return args.Fail(error);
   const int side = std::min(source.width, source.height);
   if (size > side)
     return args.Fail(in + ": " + std::to_string(side) + " pixels square, smaller than --size");
   const int left = (source.width - side) / 2, top = (source.height - side) / 2;
-  RgbImage icon(size, size);
+  RgbaImage icon(size, size);
   for (int y = 0; y < size; ++y) {
     int y0, y1;
     Span(y, size, side, top, y0, y1);

@@ -95,7 +95,7 @@ bool VenueBuild::Write(const std::string& outDir, const ImageMaker& images,
       const std::string relative = WithSlashes(image);
       if (!written.insert(LowerCase(relative)).second) continue;
       const std::string target = prepare(relative);
-      if (!SaveTarga(target, images(LowerCase(BaseName(image))))) {
+      if (!SaveTarga(target, images(LowerCase(BaseName(image))).ToRgba())) {
         error = "cannot write " + target;
         return false;
       }

@@ -210,9 +210,9 @@ bool ReportWhatDidNotLoad(const VenueProfile& profile) {
 
 // The back buffer as the window would show it after the swap: GL's rows run
 // bottom-up, the image's top-down.
-RgbImage ReadBackBuffer(int width, int height) {
-  RgbImage image(width, height);
-  std::vector<uint8_t> rows(image.pixels.size());
+RgbaImage ReadBackBuffer(int width, int height) {
+  RgbaImage image(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+  std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 3);
   GLint packAlignment = 4;
   glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -222,8 +222,11 @@ RgbImage ReadBackBuffer(int width, int height) {
   glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
   glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
   const size_t stride = static_cast<size_t>(width) * 3;
-  for (int y = 0; y < height; ++y)
-    std::memcpy(image.At(0, y), &rows[static_cast<size_t>(height - 1 - y) * stride], stride);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = &rows[static_cast<size_t>(height - 1 - y) * stride];
+    for (int x = 0; x < width; ++x)
+      std::memcpy(image.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)), row + x * 3, 3);
+  }
   return image;
 }
 
@@ -250,7 +253,7 @@ int Run(const Options& o) {
   if (o.hasEye) scene.SetCameraEye(o.eye);
   for (uint32_t key : o.keys) HandleKey(key);
 
-  RgbImage image;
+  RgbaImage image;
   for (int frame = 0; status == 0 && frame < o.frames; ++frame) {
     DrawFrame();
     if (frame == o.frames - 1) image = ReadBackBuffer(g_glDevice->width, g_glDevice->height);
