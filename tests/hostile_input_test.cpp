@@ -79,9 +79,9 @@ struct HostileCase {
   const char* message;  // part of standard error (or output, for 0)
 };
 
-// AddressSanitizer reserves more address space than any limit allows, so
-// the tool leaves the memory limit out in such a build.
-#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer and ThreadSanitizer reserve more address space than any
+// limit allows, so the tool leaves the memory limit out in such a build.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kMemoryLimitApplies = false;
 #else
 constexpr bool kMemoryLimitApplies = true;

@@ -28,13 +28,14 @@ constexpr int kChildOutOfMemory = 3;
 // reason it could not be read (kError).
 constexpr uint8_t kModel = 'M', kError = 'E';
 
-// AddressSanitizer reserves terabytes of address space for its shadow, so a
-// limit on the address space would stop every allocation of a sanitized
-// build; there the memory limit is left out (the time limits stay).
-#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer and ThreadSanitizer reserve terabytes of address space
+// for their shadow, so a limit on the address space would stop every
+// allocation of a sanitized build; there the memory limit is left out (the
+// time limits stay).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kMemoryLimitWorks = false;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 constexpr bool kMemoryLimitWorks = false;
 #else
 constexpr bool kMemoryLimitWorks = true;
