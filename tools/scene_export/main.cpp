@@ -1,5 +1,7 @@
 // scene_export: one scene file, read by the engine's loader, as a glTF 2.0
 // binary for modelling tools.
+#include <string>
+
 #include "tools/common/export_main.h"
 #include "tools/common/tool_args.h"
 
@@ -16,13 +18,10 @@ int main(int argc, char** argv) {
       {"out", "FILE", "the .glb file to write"},
       {"venue", "V", "hockey (default) or basketball: the program whose settings apply"},
   };
-  info.details =
-      "Names that are not UTF-8 (of objects, scene files, textures) are written\n"
-      "with each byte that is not part of a UTF-8 character read as Latin-1\n"
-      "(0xE9 becomes U+00E9), as glTF takes UTF-8 only. The file is written\n"
-      "to a temporary file beside it and renamed into place when complete.\n"
-      "\n"
+  static const std::string details =
+      std::string(kExportNamesAndWriting) +
       "Exit status: 0 written, 1 the file could not be read or written, 2 usage error.\n";
+  info.details = details.c_str();
   info.minPositional = 1;
   info.maxPositional = 1;
   tool_args::Arguments args(info);

@@ -1,5 +1,7 @@
 // venue_export: a venue folder, loaded as its program loads it, as one glTF
 // 2.0 binary for modelling tools.
+#include <string>
+
 #include "tools/common/export_main.h"
 #include "tools/common/tool_args.h"
 
@@ -26,18 +28,15 @@ int main(int argc, char** argv) {
       {"venue", "V", "hockey or basketball: whose load list to read"},
       {"out", "FILE", "the .glb file to write"},
   };
-  info.details =
+  static const std::string details =
       "Vertex-array meshes, height fields and wave surfaces are left out, each\n"
       "named on standard error. glTF lights are not written (no program switches\n"
       "a light on); each light is an empty node with its kind in its extras.\n"
-      "\n"
-      "Names that are not UTF-8 (of objects, scene files, textures) are written\n"
-      "with each byte that is not part of a UTF-8 character read as Latin-1\n"
-      "(0xE9 becomes U+00E9), as glTF takes UTF-8 only. The file is written\n"
-      "to a temporary file beside it and renamed into place when complete.\n"
-      "\n"
+      "\n" +
+      std::string(kExportNamesAndWriting) +
       "Exit status: 0 written, 1 the folder or the file could not be used, 2 usage\n"
       "error.\n";
+  info.details = details.c_str();
   info.minPositional = 1;
   info.maxPositional = 1;
   tool_args::Arguments args(info);
