@@ -105,32 +105,6 @@ TEST(SafeFile, ConfinementFollowsLinksAndComparesWholeFolderNames) {
   }
 }
 
-TEST(SafeFile, FileSetPutsEveryFileInPlaceOnlyOnCommit) {
-  const fs::path dir = MakeTempDir("safe_file_set");
-  Put(dir / "a", "old a");
-  Put(dir / "b", "old b");
-  fs::create_directory(dir / "sub");
-  std::string error;
-  {
-    safe_file::FileSet set;
-    ASSERT_TRUE(set.Add((dir / "a").string(), {'n', 'e', 'w'}, error)) << error;
-    ASSERT_TRUE(set.Add((dir / "sub" / "c").string(), {'c'}, error)) << error;
-    EXPECT_EQ(Text(dir / "a"), "old a");
-    EXPECT_FALSE(fs::exists(dir / "sub" / "c"));
-    // Destroyed without a commit: the temporary files go, the old ones stay.
-  }
-  EXPECT_EQ(Text(dir / "a"), "old a");
-  EXPECT_EQ(Entries(dir / "sub"), 0u);
-  EXPECT_EQ(Entries(dir), 3u);  // a, b, sub
-  safe_file::FileSet set;
-  ASSERT_TRUE(set.Add((dir / "a").string(), {'n', 'e', 'w'}, error)) << error;
-  ASSERT_TRUE(set.Add((dir / "b").string(), {}, error)) << error;
-  ASSERT_TRUE(set.Commit(error)) << error;
-  EXPECT_EQ(Text(dir / "a"), "new");
-  EXPECT_EQ(Text(dir / "b"), "");
-  EXPECT_EQ(Entries(dir), 3u);
-}
-
 // A file-size limit (as a full disk) stops the second file: the first was
 // complete but is not put in place, the second's old bytes stay, and no
 // temporary file is left. In a child, which takes the limit.

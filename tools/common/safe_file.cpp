@@ -1,9 +1,15 @@
 #include "tools/common/safe_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -22,11 +28,41 @@ std::string Reason(int error) {
              : std::string("cannot be read: ") + std::strerror(error);
 }
 
-std::string KindProblem(mode_t mode) {
+std::string KindProblem(unsigned mode) {
   if (S_ISDIR(mode)) return "is a folder, not a file";
   if (!S_ISREG(mode)) return "is not a regular file";
   return std::string();
 }
+
+// A temporary name beside the target, so the rename stays on one file
+// system; the process id and a count make it unique among programs writing
+// at once.
+std::string TemporaryName(const std::string& target) {
+  static unsigned count = 0;
+#ifdef _WIN32
+  const unsigned long process = GetCurrentProcessId();
+#else
+  const long process = ::getpid();
+#endif
+  return target + ".tmp" + std::to_string(process) + "-" + std::to_string(count++);
+}
+
+#ifdef _WIN32
+
+// The system's text for an error code, without its closing full stop, as
+// strerror gives it.
+std::string SystemMessage(DWORD code) {
+  char* text = nullptr;
+  FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                     FORMAT_MESSAGE_IGNORE_INSERTS,
+                 nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string message = text ? text : "error " + std::to_string(code);
+  LocalFree(text);
+  while (!message.empty() && std::strchr("\r\n .", message.back())) message.pop_back();
+  return message;
+}
+
+#else
 
 // A limit on the size of files (RLIMIT_FSIZE) ends a write with EFBIG
 // instead of ending the tool, so the temporary file can be removed and the
@@ -39,11 +75,49 @@ void KeepFileSizeSignalFromEndingTheTool() {
   (void)done;
 }
 
+#endif
+
 }  // namespace
 
 bool ReadRegular(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>& bytes,
                  std::string& error) {
   bytes.clear();
+#ifdef _WIN32
+  // No FIFOs in the file system here; devices (NUL, CON) and pipes open as
+  // handles that are not of the disk type.
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    error = "is a folder, not a file";
+    return false;
+  }
+  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    error = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND
+                ? "no such file"
+                : "cannot be read: " + SystemMessage(code);
+    return false;
+  }
+  LARGE_INTEGER size;
+  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size))
+    error = "is not a regular file";
+  else if (static_cast<uint64_t>(size.QuadPart) > maxBytes)
+    error = "is larger than " + std::to_string(maxBytes) + " bytes";
+  if (error.empty()) {
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    size_t got = 0;
+    DWORD n = 0;
+    while (got < bytes.size() &&
+           ReadFile(file, bytes.data() + got, static_cast<DWORD>(std::min<size_t>(bytes.size() - got, 1u << 30)),
+                    &n, nullptr) &&
+           n > 0)
+      got += n;
+    bytes.resize(got);
+  }
+  CloseHandle(file);
+  return error.empty();
+#else
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     error = Reason(errno);
@@ -81,6 +155,7 @@ bool ReadRegular(const std::string& path, uint64_t maxBytes, std::vector<uint8_t
   bytes.resize(got);
   ::close(fd);
   return true;
+#endif
 }
 
 bool InsideFolderTree(const std::string& root, const std::string& path) {
@@ -106,18 +181,72 @@ std::string ConfinementProblem(const std::string& root, const std::string& path)
 }
 
 FileSet::~FileSet() {
-  for (const Pending& p : pending_) ::unlink(p.temporary.c_str());
+  for (const Pending& p : pending_) {
+#ifdef _WIN32
+    DeleteFileA(p.temporary.c_str());
+#else
+    ::unlink(p.temporary.c_str());
+#endif
+  }
 }
+
+#ifdef _WIN32
+
+bool FileSet::Add(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+  std::string temporary;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+    temporary = TemporaryName(path);
+    file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  if (file == INVALID_HANDLE_VALUE) {
+    error = "cannot write " + path + ": " + SystemMessage(GetLastError());
+    return false;
+  }
+  // Flushed before it can be renamed: a rename must never put a file in
+  // place whose bytes are not all on the disk.
+  DWORD failure = 0;
+  for (size_t done = 0; done < bytes.size() && failure == 0;) {
+    DWORD n = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+    if (!WriteFile(file, bytes.data() + done, chunk, &n, nullptr) || n == 0)
+      failure = GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
+    done += n;
+  }
+  if (failure == 0 && !FlushFileBuffers(file)) failure = GetLastError();
+  if (!CloseHandle(file) && failure == 0) failure = GetLastError();
+  if (failure != 0) {
+    error = "cannot write " + path + ": " + SystemMessage(failure);
+    DeleteFileA(temporary.c_str());
+    return false;
+  }
+  pending_.push_back({temporary, path});
+  return true;
+}
+
+bool FileSet::Commit(std::string& error) {
+  for (size_t i = 0; i < pending_.size(); ++i) {
+    if (!MoveFileExA(pending_[i].temporary.c_str(), pending_[i].target.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      error = "cannot write " + pending_[i].target + ": " + SystemMessage(GetLastError());
+      pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(i));
+      return false;
+    }
+  }
+  pending_.clear();
+  return true;
+}
+
+#else
 
 bool FileSet::Add(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
   KeepFileSizeSignalFromEndingTheTool();
-  // Beside the target, so the rename stays on one file system; the process
-  // id and a count make the name unique among programs writing at once.
-  static unsigned count = 0;
   std::string temporary;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(count++);
+    temporary = TemporaryName(path);
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
@@ -151,11 +280,6 @@ bool FileSet::Commit(std::string& error) {
   return true;
 }
 
-bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-  FileSet set;
-  return set.Add(path, bytes, error) && set.Commit(error);
-}
-
 bool WriteAll(int fd, const uint8_t* data, size_t size) {
   while (size > 0) {
     const ssize_t n = ::write(fd, data, size);
@@ -167,10 +291,17 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
   return true;
 }
 
+#endif
+
+bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+  FileSet set;
+  return set.Add(path, bytes, error) && set.Commit(error);
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
+  std::error_code ec;
+  const bool same = fs::equivalent(a, b, ec);
+  return !ec && same;
 }
 
 }  // namespace safe_file

@@ -5,10 +5,14 @@
 // the tool in open()) and checked on the open descriptor with fstat, so the
 // file read is the file checked: a regular file, at most a given size.
 //
-// Writing: each file goes to a temporary file of a unique name in its
-// target's folder, is flushed to the disk, and only then renamed over the
-// target. A set of files (a scene file and its images) is renamed only when
-// every one of them is complete, so a failure leaves every old file as it was.
+// Writing: each file goes to a temporary file in its target's folder, is
+// flushed to the disk, and only then renamed over the target. A set of files
+// (a scene file and its images) is renamed only when every one of them is
+// complete, so a failure leaves every old file as it was. The temporary
+// file is NAME.tmp<process>-<count>.
+//
+// Both halves build for Windows too, where there are no FIFOs or links to
+// refuse and the rename is MoveFileEx's, which replaces the target.
 #pragma once
 
 #include <cstddef>
@@ -61,9 +65,11 @@ class FileSet {
 // One file through a FileSet of its own.
 bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
 
+#ifndef _WIN32
 // Writes the whole block to a descriptor, across short writes and EINTR.
 // False (errno set) when a write fails.
 bool WriteAll(int fd, const uint8_t* data, size_t size);
+#endif
 
 // True when a and b name the same existing file (links followed).
 bool SameFile(const std::string& a, const std::string& b);

@@ -1,0 +1,76 @@
+// Files written whole, on Linux and on Windows alike: nothing is in place
+// before the set is committed, then every file is, over its old bytes (on
+// Windows too, where a plain rename refuses an existing target).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "support/run_tool.h"
+#include "tools/common/safe_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Put(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+size_t Entries(const fs::path& dir) {
+  return static_cast<size_t>(std::distance(fs::directory_iterator(dir), {}));
+}
+
+TEST(FileSet, PutsEveryFileInPlaceOnlyOnCommit) {
+  const fs::path dir = MakeTempDir("safe_file_set");
+  Put(dir / "a", "old a");
+  Put(dir / "b", "old b");
+  fs::create_directory(dir / "sub");
+  std::string error;
+  {
+    safe_file::FileSet set;
+    ASSERT_TRUE(set.Add((dir / "a").string(), {'n', 'e', 'w'}, error)) << error;
+    ASSERT_TRUE(set.Add((dir / "sub" / "c").string(), {'c'}, error)) << error;
+    EXPECT_EQ(Text(dir / "a"), "old a");
+    EXPECT_FALSE(fs::exists(dir / "sub" / "c"));
+    // Destroyed without a commit: the temporary files go, the old ones stay.
+  }
+  EXPECT_EQ(Text(dir / "a"), "old a");
+  EXPECT_EQ(Entries(dir / "sub"), 0u);
+  EXPECT_EQ(Entries(dir), 3u);  // a, b, sub
+  safe_file::FileSet set;
+  ASSERT_TRUE(set.Add((dir / "a").string(), {'n', 'e', 'w'}, error)) << error;
+  ASSERT_TRUE(set.Add((dir / "b").string(), {}, error)) << error;
+  ASSERT_TRUE(set.Commit(error)) << error;
+  EXPECT_EQ(Text(dir / "a"), "new");
+  EXPECT_EQ(Text(dir / "b"), "");
+  EXPECT_EQ(Entries(dir), 3u);
+}
+
+// A file whose folder is missing is refused by name; the set's other files
+// stay out of place, and nothing is left when it goes.
+TEST(FileSet, AFileThatCannotBeWrittenIsNamedAndNothingIsLeft) {
+  const fs::path dir = MakeTempDir("file_set_missing");
+  Put(dir / "a", "old a");
+  const std::string lost = (dir / "none" / "b").string();
+  {
+    safe_file::FileSet set;
+    std::string error;
+    ASSERT_TRUE(set.Add((dir / "a").string(), {'n'}, error)) << error;
+    EXPECT_FALSE(set.Add(lost, {'b'}, error));
+    EXPECT_EQ(error.rfind("cannot write " + lost + ": ", 0), 0u) << error;
+  }
+  EXPECT_EQ(Text(dir / "a"), "old a");
+  EXPECT_EQ(Entries(dir), 1u);
+}
+
+}  // namespace
