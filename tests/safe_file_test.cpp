@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -103,6 +104,42 @@ TEST(SafeFile, ConfinementFollowsLinksAndComparesWholeFolderNames) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(safe_file::ConfinementProblem(r, c.path), c.problem);
   }
+}
+
+// Killed after its file was written but before the set was committed, a
+// tool leaves nothing: the temporary file has no name yet (O_TMPFILE).
+TEST(SafeFile, AToolKilledBeforeItsCommitLeavesNoFileBehind) {
+  const fs::path dir = MakeTempDir("safe_file_killed");
+  Put(dir / "venue.ml", "old venue");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    safe_file::FileSet set;
+    std::string error;
+    if (!set.Add((dir / "venue.ml").string(), std::vector<uint8_t>(1 << 20, 'v'), error) ||
+        !set.Add((dir / "image.tga").string(), std::vector<uint8_t>(1000, 'i'), error))
+      _exit(2);
+    raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+  EXPECT_EQ(Text(dir / "venue.ml"), "old venue");
+  EXPECT_EQ(Entries(dir), 1u);
+}
+
+// What is put in place has the mode any new file gets (0666 less the umask),
+// not the private mode of a temporary file.
+TEST(SafeFile, CommittedFilesTakeTheUsualMode) {
+  const fs::path dir = MakeTempDir("safe_file_mode");
+  const mode_t before = umask(022);
+  std::string error;
+  const bool written = safe_file::WriteWhole((dir / "a").string(), {'a'}, error);
+  umask(before);
+  ASSERT_TRUE(written) << error;
+  struct stat st;
+  ASSERT_EQ(stat((dir / "a").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
 // A file-size limit (as a full disk) stops the second file: the first was

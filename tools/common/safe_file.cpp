@@ -75,6 +75,46 @@ void KeepFileSizeSignalFromEndingTheTool() {
   (void)done;
 }
 
+// An unnamed file in the target's folder, or -1 where the file system has
+// none (or /proc, through which it is given its name, is not mounted).
+int OpenUnnamed(const std::string& target) {
+#ifdef O_TMPFILE
+  static const bool canName = ::access("/proc/self/fd", X_OK) == 0;
+  if (!canName) return -1;
+  std::string folder = fs::path(target).parent_path().string();
+  if (folder.empty()) folder = ".";
+  return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+#else
+  (void)target;
+  return -1;
+#endif
+}
+
+int OpenNamed(const std::string& target, std::string& temporary) {
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temporary = TemporaryName(target);
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) temporary.clear();
+  return fd;
+}
+
+// Links an unnamed file into its folder under a temporary name. False
+// (errno set) when the link fails.
+bool GiveName(int fd, const std::string& target, std::string& temporary) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = TemporaryName(target);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0)
+      return true;
+    if (errno != EEXIST) break;
+  }
+  temporary.clear();
+  return false;
+}
+
 #endif
 
 }  // namespace
@@ -185,7 +225,8 @@ FileSet::~FileSet() {
 #ifdef _WIN32
     DeleteFileA(p.temporary.c_str());
 #else
-    ::unlink(p.temporary.c_str());
+    if (p.unnamed >= 0) ::close(p.unnamed);
+    if (!p.temporary.empty()) ::unlink(p.temporary.c_str());
 #endif
   }
 }
@@ -222,7 +263,7 @@ bool FileSet::Add(const std::string& path, const std::vector<uint8_t>& bytes, st
     DeleteFileA(temporary.c_str());
     return false;
   }
-  pending_.push_back({temporary, path});
+  pending_.push_back({-1, temporary, path});
   return true;
 }
 
@@ -243,13 +284,15 @@ bool FileSet::Commit(std::string& error) {
 
 bool FileSet::Add(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
   KeepFileSizeSignalFromEndingTheTool();
-  std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = TemporaryName(path);
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
+  Pending entry{-1, std::string(), path};
+  // An unnamed file holds a descriptor until Commit; past this many in one
+  // set the rest take names at once, so a large set cannot run out of them.
+  constexpr std::ptrdiff_t kMostUnnamed = 256;
+  const bool unnamed = std::count_if(pending_.begin(), pending_.end(), [](const Pending& p) {
+                         return p.unnamed >= 0;
+                       }) < kMostUnnamed;
+  int fd = unnamed ? OpenUnnamed(path) : -1;
+  if (fd < 0) fd = OpenNamed(path, entry.temporary);
   if (fd < 0) {
     error = "cannot write " + path + ": " + std::strerror(errno);
     return false;
@@ -258,17 +301,32 @@ bool FileSet::Add(const std::string& path, const std::vector<uint8_t>& bytes, st
   // place whose bytes are not all on the disk.
   int failure = 0;
   if (!WriteAll(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0) failure = errno ? errno : EIO;
-  if (::close(fd) != 0 && failure == 0) failure = errno;
+  if (entry.temporary.empty() && failure == 0) {
+    entry.unnamed = fd;  // kept open: it has no name until Commit
+  } else if (::close(fd) != 0 && failure == 0) {
+    failure = errno;
+  }
   if (failure != 0) {
     error = "cannot write " + path + ": " + std::strerror(failure);
-    ::unlink(temporary.c_str());
+    if (!entry.temporary.empty()) ::unlink(entry.temporary.c_str());
     return false;
   }
-  pending_.push_back({temporary, path});
+  pending_.push_back(entry);
   return true;
 }
 
 bool FileSet::Commit(std::string& error) {
+  // Every unnamed file is given its temporary name before anything is
+  // renamed, so a link that fails leaves every old file as it was.
+  for (Pending& p : pending_) {
+    if (p.unnamed < 0) continue;
+    if (!GiveName(p.unnamed, p.target, p.temporary)) {
+      error = "cannot write " + p.target + ": " + std::strerror(errno);
+      return false;
+    }
+    ::close(p.unnamed);
+    p.unnamed = -1;
+  }
   for (size_t i = 0; i < pending_.size(); ++i) {
     if (std::rename(pending_[i].temporary.c_str(), pending_[i].target.c_str()) != 0) {
       error = "cannot write " + pending_[i].target + ": " + std::strerror(errno);

@@ -8,8 +8,10 @@
 // Writing: each file goes to a temporary file in its target's folder, is
 // flushed to the disk, and only then renamed over the target. A set of files
 // (a scene file and its images) is renamed only when every one of them is
-// complete, so a failure leaves every old file as it was. The temporary
-// file is NAME.tmp<process>-<count>.
+// complete, so a failure leaves every old file as it was. On Linux the
+// temporary file has no name until the set is committed (O_TMPFILE), so a
+// tool killed while it writes leaves nothing behind; elsewhere, and on file
+// systems without unnamed files, it is NAME.tmp<process>-<count>.
 //
 // Both halves build for Windows too, where there are no FIFOs or links to
 // refuse and the rename is MoveFileEx's, which replaces the target.
@@ -57,7 +59,9 @@ class FileSet {
 
  private:
   struct Pending {
-    std::string temporary, target;
+    int unnamed;            // an O_TMPFILE descriptor, or -1
+    std::string temporary;  // the temporary file's name, when it has one
+    std::string target;
   };
   std::vector<Pending> pending_;
 };
