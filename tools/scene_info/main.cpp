@@ -327,9 +327,11 @@ int Inspect(const tool_args::Arguments& args, const char* path, int& nextSlot) {
 int main(int argc, char** argv) {
   tool_args::Arguments args(Info());
   if (!args.Parse(argc, argv)) return args.ExitCode();
-  int result = tool_args::kExitOk;
-  int nextSlot = 0;
-  for (const std::string& f : args.Positional())
-    if (Inspect(args, f.c_str(), nextSlot) != tool_args::kExitOk) result = tool_args::kExitFailure;
-  return result;
+  return tool_args::RunGuarded(args, [&] {
+    int result = tool_args::kExitOk;
+    int nextSlot = 0;
+    for (const std::string& f : args.Positional())
+      if (Inspect(args, f.c_str(), nextSlot) != tool_args::kExitOk) result = tool_args::kExitFailure;
+    return result;
+  });
 }

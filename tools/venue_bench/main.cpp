@@ -665,11 +665,8 @@ void PrintTable(const Report& r) {
   if (r.rebuilds > 0) std::printf("  limit re-gathered %d times for state changes\n", r.rebuilds);
 }
 
-// 0 to go on, otherwise the exit status (help or version shown: 0 through `done`).
-int ParseOptions(int argc, char** argv, Options& o, bool& done) {
-  tool_args::Arguments args(Info());
-  done = !args.Parse(argc, argv);
-  if (done) return args.ExitCode();
+// 0 to go on, otherwise the exit status.
+int ReadOptions(const tool_args::Arguments& args, Options& o) {
   constexpr int kMaxCount = 1000000;
   if (!args.Required("data") || !args.NonEmpty("data", o.data) || !args.Required("venue") ||
       !args.Choice("venue", {"hockey", "basketball"}, o.venue) ||
@@ -686,13 +683,9 @@ int ParseOptions(int argc, char** argv, Options& o, bool& done) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(const tool_args::Arguments& args) {
   Options options;
-  bool done = false;
-  if (const int status = ParseOptions(argc, argv, options, done); status != 0 || done)
-    return status;
+  if (const int status = ReadOptions(args, options); status != 0) return status;
   std::string images = options.images;
   if (!images.empty() && images[0] != '/') {
     char cwd[4096];
@@ -714,10 +707,7 @@ int main(int argc, char** argv) {
     started = session.Start(profile, options.data, error);
     if (started) glFinish();
   });
-  if (!started) {
-    std::fprintf(stderr, "venue_bench: %s\n", error.c_str());
-    return 1;
-  }
+  if (!started) return args.Fail(error);
 
   if (options.profile) {
     for (int i = 0; i < kWarmUpFrames; ++i) {
@@ -915,4 +905,12 @@ int main(int argc, char** argv) {
   else
     PrintTable(r);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tool_args::Arguments args(Info());
+  if (!args.Parse(argc, argv)) return args.ExitCode();
+  return tool_args::RunGuarded(args, [&] { return Run(args); });
 }

@@ -32,11 +32,7 @@ tool_args::ToolInfo Info() {
   return info;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  tool_args::Arguments args(Info());
-  if (!args.Parse(argc, argv)) return args.ExitCode();
+int Run(const tool_args::Arguments& args) {
   std::string out, venue = "all";
   int scale = 1;
   if (!args.Required("out") || !args.NonEmpty("out", out) ||
@@ -52,21 +48,21 @@ int main(int argc, char** argv) {
   if (venue == "all" || venue == "hockey") {
     VenueBuild hockey(HockeyProfile());
     BuildHockey(hockey, scale);
-    if (!hockey.Write(out, HockeyImage, error)) {
-      return args.Fail(error);
-    }
+    if (!hockey.Write(out, HockeyImage, error)) return args.Fail(error);
   }
   if (venue == "all" || venue == "basketball") {
     VenueBuild basketball(BasketballProfile());
     BuildBasketball(basketball, scale);
-    if (!basketball.Write(out, BasketballImage, error)) {
-      return args.Fail(error);
-    }
+    if (!basketball.Write(out, BasketballImage, error)) return args.Fail(error);
   }
-  if (venue == "all" || venue == "demo") {
-    if (!WriteDemo(out, error)) {
-      return args.Fail(error);
-    }
-  }
-  return 0;
+  if ((venue == "all" || venue == "demo") && !WriteDemo(out, error)) return args.Fail(error);
+  return tool_args::kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tool_args::Arguments args(Info());
+  if (!args.Parse(argc, argv)) return args.ExitCode();
+  return tool_args::RunGuarded(args, [&] { return Run(args); });
 }

@@ -159,10 +159,7 @@ bool ParseVector(const std::string& text, Vec3& out) {
 }
 
 // 0 to go on, otherwise the exit status (help or version shown: 0 through `done`).
-int ParseArguments(int argc, char** argv, Options& o, bool& done) {
-  tool_args::Arguments args(Info());
-  done = !args.Parse(argc, argv);
-  if (done) return args.ExitCode();
+int ReadArguments(const tool_args::Arguments& args, Options& o) {
   o.strict = args.Has("strict");
   if (!args.Required("venue") || !args.Choice("venue", {"hockey", "basketball", "demo"}, o.venue) ||
       !args.Required("out") || !args.NonEmpty("out", o.out) || !args.NonEmpty("data", o.dataDir) ||
@@ -271,16 +268,18 @@ int Run(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options options;
-  bool done = false;
-  if (const int status = ParseArguments(argc, argv, options, done); status != 0 || done)
-    return status;
-  // The output name is taken relative to where the tool was started, before
-  // it moves into the data folder.
-  std::error_code ec;
-  options.out = std::filesystem::absolute(options.out, ec).string();
-  // Headless on the software rasteriser, with a sound device that opens
-  // without hardware; the programs' own start-up needs both.
-  EngineSession::UseOffscreenDrivers();
-  return Run(options);
+  tool_args::Arguments args(Info());
+  if (!args.Parse(argc, argv)) return args.ExitCode();
+  return tool_args::RunGuarded(args, [&] {
+    Options options;
+    if (const int status = ReadArguments(args, options); status != 0) return status;
+    // The output name is taken relative to where the tool was started, before
+    // it moves into the data folder.
+    std::error_code ec;
+    options.out = std::filesystem::absolute(options.out, ec).string();
+    // Headless on the software rasteriser, with a sound device that opens
+    // without hardware; the programs' own start-up needs both.
+    EngineSession::UseOffscreenDrivers();
+    return Run(options);
+  });
 }
