@@ -254,6 +254,30 @@ TEST(HostileInput, VenueImportOnAFullDiskKeepsEveryOldFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), {}), 2);
 }
 
+// venue_builder on a full disk: the hockey files before the one that no
+// longer fits were complete, but no file of the run is put in place and no
+// temporary file is left.
+TEST(HostileInput, VenueBuilderOnAFullDiskKeepsEveryOldFile) {
+  const fs::path dir = MakeTempDir("hostile_builder_full");
+  const std::string build = std::string(VENUE_BUILDER_PATH) + " --out " + Q(dir.string());
+  ToolStreams r = RunToolStreams(build);
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  std::vector<fs::path> files;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir))
+    if (e.is_regular_file()) files.push_back(e.path());
+  for (const fs::path& f : files) Put(f, "old " + f.filename().string());
+  r = RunToolStreams("ulimit -f 600; " + build);  // Bowl.ml (761 KiB) no longer fits
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_TRUE(Has(r.err, "cannot write " + (dir / "Hockey" / "Bowl.ml").string() +
+                             ": File too large"))
+      << r.err;
+  size_t entries = 0;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir))
+    if (e.is_regular_file()) ++entries;
+  EXPECT_EQ(entries, files.size());
+  for (const fs::path& f : files) EXPECT_EQ(Text(f), "old " + f.filename().string()) << f;
+}
+
 // scene_export writes a .glb: never over the scene file it reads.
 TEST(HostileInput, SceneExportRefusesToWriteOverItsInput) {
   const fs::path dir = MakeTempDir("hostile_export");

@@ -60,4 +60,10 @@ inline Vec3 CameraTarget() {
 
 }  // namespace demo
 
-bool WriteDemo(const std::string& outDir, std::string& error);
+namespace safe_file {
+class FileSet;
+}
+
+// Adds the demo scene file and its height map under outDir to files (the
+// folder is made now); false with a message when a file cannot be written.
+bool AddDemo(const std::string& outDir, safe_file::FileSet& files, std::string& error);

@@ -1,7 +1,5 @@
 #include "tools/common/targa_writer.h"
 
-#include <cstdio>
-
 std::vector<uint8_t> EncodeTarga(const RgbaImage& image) {
   const int depth = image.alpha ? 32 : 24;
   std::vector<uint8_t> out = {
@@ -32,12 +30,4 @@ std::vector<uint8_t> EncodeTarga(const RgbaImage& image) {
     if (image.alpha) out.push_back(image.rgba[i + 3]);
   }
   return out;
-}
-
-bool SaveTarga(const std::string& path, const RgbaImage& image) {
-  const std::vector<uint8_t> bytes = EncodeTarga(image);
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
 }

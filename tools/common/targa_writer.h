@@ -12,4 +12,3 @@
 
 // The alpha flag chooses 32 bits (with alpha) or 24 bits (alpha dropped).
 std::vector<uint8_t> EncodeTarga(const RgbaImage& image);
-bool SaveTarga(const std::string& path, const RgbaImage& image);  // false on a write error

@@ -1,11 +1,11 @@
 #include "tools/common/demo_venue.h"
 
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <utility>
 
 #include "render/gl_api.h"
+#include "tools/common/safe_file.h"
 #include "tools/venue_builder/arena_parts.h"
 #include "tools/venue_builder/emit.h"
 #include "tools/venue_builder/recipes.h"
@@ -105,7 +105,7 @@ VertexArrayData Sign() {
 
 }  // namespace
 
-bool WriteDemo(const std::string& outDir, std::string& error) {
+bool AddDemo(const std::string& outDir, safe_file::FileSet& files, std::string& error) {
   namespace fs = std::filesystem;
   SceneFileWriter w;
   w.textures = {Texture(Grass()),
@@ -147,18 +147,6 @@ bool WriteDemo(const std::string& outDir, std::string& error) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   const std::string scene = (fs::path(outDir) / demo::kSceneFile).string();
-  if (!w.Save(scene)) {
-    error = "cannot write " + scene;
-    return false;
-  }
   const std::string map = (fs::path(outDir) / demo::kHeightMapFile).string();
-  const std::vector<uint8_t> heights = TerrainBytes();
-  FILE* f = std::fopen(map.c_str(), "wb");
-  const bool ok = f && std::fwrite(heights.data(), 1, heights.size(), f) == heights.size();
-  if (f && std::fclose(f) != 0) error = "cannot write " + map;
-  if (!ok || !error.empty()) {
-    error = "cannot write " + map;
-    return false;
-  }
-  return true;
+  return files.Add(scene, w.Bytes(), error) && files.Add(map, TerrainBytes(), error);
 }

@@ -5,6 +5,7 @@
 
 #include "tools/common/tool_args.h"
 #include "tools/common/demo_venue.h"
+#include "tools/common/safe_file.h"
 #include "tools/venue_builder/venues.h"
 #include "venues/venue_profile.h"
 
@@ -28,10 +29,13 @@ tool_args::ToolInfo Info() {
   };
   info.details =
       "Run a program from DIR to see its venue: cd DIR && hockey_arena.\n"
-      "Exit status: 0 written, 1 a file could not be written, 2 usage error.\n";
+      "Exit status: 0 written, 1 a file could not be written (then no file is\n"
+      "replaced: every old one keeps its bytes), 2 usage error.\n";
   return info;
 }
 
+// Every venue asked for is written, or, when a file cannot be, none: the
+// old files stay as they were.
 int Run(const tool_args::Arguments& args) {
   std::string out, venue = "all";
   int scale = 1;
@@ -44,18 +48,20 @@ int Run(const tool_args::Arguments& args) {
   if (std::filesystem::exists(out, ec) && !std::filesystem::is_directory(out, ec))
     return args.Fail("--out " + out + ": is not a folder");
 
+  safe_file::FileSet files;
   std::string error;
   if (venue == "all" || venue == "hockey") {
     VenueBuild hockey(HockeyProfile());
     BuildHockey(hockey, scale);
-    if (!hockey.Write(out, HockeyImage, error)) return args.Fail(error);
+    if (!hockey.Add(out, HockeyImage, files, error)) return args.Fail(error);
   }
   if (venue == "all" || venue == "basketball") {
     VenueBuild basketball(BasketballProfile());
     BuildBasketball(basketball, scale);
-    if (!basketball.Write(out, BasketballImage, error)) return args.Fail(error);
+    if (!basketball.Add(out, BasketballImage, files, error)) return args.Fail(error);
   }
-  if ((venue == "all" || venue == "demo") && !WriteDemo(out, error)) return args.Fail(error);
+  if ((venue == "all" || venue == "demo") && !AddDemo(out, files, error)) return args.Fail(error);
+  if (!files.Commit(error)) return args.Fail(error);
   return tool_args::kExitOk;
 }
 

@@ -71,8 +71,8 @@ std::vector<int> VenueBuild::SlotCounts() const {
   return counts;
 }
 
-bool VenueBuild::Write(const std::string& outDir, const ImageMaker& images,
-                       std::string& error) const {
+bool VenueBuild::Add(const std::string& outDir, const ImageMaker& images,
+                     safe_file::FileSet& files, std::string& error) const {
   namespace fs = std::filesystem;
   if (files_.size() != profile_.loadList.size()) {
     error = "not every scene file of the load list was built";
@@ -86,20 +86,21 @@ bool VenueBuild::Write(const std::string& outDir, const ImageMaker& images,
     return path.string();
   };
   for (const SceneFileBuild& file : files_) {
-    const std::string path = prepare(WithSlashes(file.group().sceneFile));
-    if (!file.writer.Save(path)) {
-      error = "cannot write " + path;
+    if (!files.Add(prepare(WithSlashes(file.group().sceneFile)), file.writer.Bytes(), error))
       return false;
-    }
     for (const char* image : file.group().targaFiles) {
       const std::string relative = WithSlashes(image);
       if (!written.insert(LowerCase(relative)).second) continue;
-      const std::string target = prepare(relative);
-      if (!SaveTarga(target, images(LowerCase(BaseName(image))).ToRgba())) {
-        error = "cannot write " + target;
+      if (!files.Add(prepare(relative), EncodeTarga(images(LowerCase(BaseName(image))).ToRgba()),
+                     error))
         return false;
-      }
     }
   }
   return true;
+}
+
+bool VenueBuild::Write(const std::string& outDir, const ImageMaker& images,
+                       std::string& error) const {
+  safe_file::FileSet files;
+  return Add(outDir, images, files, error) && files.Commit(error);
 }

@@ -15,6 +15,7 @@
 
 #include "scene/scene_writer.h"
 #include "tools/common/image.h"
+#include "tools/common/safe_file.h"
 #include "venues/venue_profile.h"
 
 class SceneFileBuild {
@@ -56,10 +57,14 @@ class VenueBuild {
   // these type codes (see SceneFileWriter::keptCodes); the images stay.
   void KeepOnlyKinds(std::vector<uint32_t> codes) { keptCodes_ = std::move(codes); }
 
-  // Writes every scene file and one Targa file per image name of the list
-  // under `outDir`, backslashes turned into '/'. Names that differ only in
-  // letter case share one file, written under the first spelling listed.
-  // False with a message when a file cannot be written.
+  // Adds every scene file and one Targa file per image name of the list
+  // under `outDir` to `files`, backslashes turned into '/' (the folders are
+  // made now). Names that differ only in letter case share one file, written
+  // under the first spelling listed. False with a message when a file cannot
+  // be written; nothing is in place before files.Commit().
+  bool Add(const std::string& outDir, const ImageMaker& images, safe_file::FileSet& files,
+           std::string& error) const;
+  // Add, and the files put in place: every old file or none is replaced.
   bool Write(const std::string& outDir, const ImageMaker& images, std::string& error) const;
 
   // The slots each scene file started so far takes (its own textures plus
