@@ -123,3 +123,32 @@ TEST(VenueBench, RunsAnEmptyFolderAsTheProgramDoes) {
   EXPECT_TRUE(Has(r.out, "\"objects\":0,")) << r.out;
   EXPECT_TRUE(Has(r.out, "\"start_drawn\":0,\"start_differing\":0,")) << r.out;
 }
+
+// --images writes each picture whole as a binary PPM of the window; when one
+// cannot be written the run fails naming it, and no part of it is left.
+TEST(VenueBench, WritesEachPictureWholeOrFailsNamingIt) {
+  namespace fs = std::filesystem;
+  const std::string dir = TinyHockeyVenue();
+  const std::string images = MakeTempDir("bench_images");
+  const std::string run =
+      Tool() + " --data " + dir + " --venue hockey --frames 1 --json --images " + images;
+  ToolResult r = RunTool(run + " 2>/dev/null");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  const std::string header = "P6\n800 600\n255\n";
+  const fs::path real = fs::path(images) / "hockey-real.ppm";
+  ASSERT_TRUE(fs::exists(real));
+  EXPECT_EQ(fs::file_size(real), header.size() + 800u * 600 * 3);
+  FILE* f = fopen(real.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::string start(header.size(), '\0');
+  EXPECT_EQ(fread(&start[0], 1, start.size(), f), start.size());
+  fclose(f);
+  EXPECT_EQ(start, header);
+
+  const std::string full = MakeTempDir("bench_full");
+  r = RunTool("ulimit -f 1000; " + run.substr(0, run.rfind(images)) + full + " 2>&1");
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  EXPECT_TRUE(Has(r.out, "venue_bench: cannot write " + full + "/hockey-real.ppm: File too large"))
+      << r.out;
+  EXPECT_TRUE(fs::is_empty(full));
+}

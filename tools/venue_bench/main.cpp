@@ -29,6 +29,7 @@
 #include "scene/scene.h"
 #include "tools/common/drawn_scene.h"
 #include "tools/common/engine_session.h"
+#include "tools/common/safe_file.h"
 #include "tools/common/tool_args.h"
 #include "tools/venue_bench/camera_path.h"
 #include "tools/venue_bench/frame_counts.h"
@@ -225,14 +226,29 @@ uint64_t DrawnPixels(const std::vector<uint8_t>& rgba) {
   return n;
 }
 
-void WritePpm(const std::string& path, const std::vector<uint8_t>& rgba) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return;
-  std::fprintf(f, "P6\n%d %d\n255\n", kWindowWidth, kWindowHeight);
+// The picture as a binary PPM file (rows top first), written whole.
+bool WritePpm(const std::string& path, const std::vector<uint8_t>& rgba, std::string& error) {
+  const std::string header =
+      "P6\n" + std::to_string(kWindowWidth) + " " + std::to_string(kWindowHeight) + "\n255\n";
+  std::vector<uint8_t> bytes(header.begin(), header.end());
+  bytes.reserve(bytes.size() + static_cast<std::size_t>(kWindowWidth) * kWindowHeight * 3);
   for (int y = kWindowHeight - 1; y >= 0; --y)
-    for (int x = 0; x < kWindowWidth; ++x)
-      std::fwrite(&rgba[(static_cast<std::size_t>(y) * kWindowWidth + x) * 4], 1, 3, f);
-  std::fclose(f);
+    for (int x = 0; x < kWindowWidth; ++x) {
+      const uint8_t* pixel = &rgba[(static_cast<std::size_t>(y) * kWindowWidth + x) * 4];
+      bytes.insert(bytes.end(), pixel, pixel + 3);
+    }
+  return safe_file::WriteWhole(path, bytes, error);
+}
+
+// The four pictures of one view as PREFIX-real.ppm, -limit, -ordered and
+// -immediate; false with the reason when one cannot be written.
+bool WritePictures(const std::string& prefix, const std::vector<uint8_t>& real,
+                   const std::vector<uint8_t>& gathered, const std::vector<uint8_t>& ordered,
+                   const std::vector<uint8_t>& immediate, std::string& error) {
+  return WritePpm(prefix + "-real.ppm", real, error) &&
+         WritePpm(prefix + "-limit.ppm", gathered, error) &&
+         WritePpm(prefix + "-ordered.ppm", ordered, error) &&
+         WritePpm(prefix + "-immediate.ppm", immediate, error);
 }
 
 // The real picture (the frame without its swap), the limit's and both
@@ -869,12 +885,9 @@ int Run(const tool_args::Arguments& args) {
   r.pictures.Compare(real, gathered, true);
   r.ordered.pictures.Compare(real, ordered, true);
   r.immediate.pictures.Compare(real, immediate, true);
-  if (!images.empty()) {
-    WritePpm(images + "/" + options.venue + "-real.ppm", real);
-    WritePpm(images + "/" + options.venue + "-limit.ppm", gathered);
-    WritePpm(images + "/" + options.venue + "-ordered.ppm", ordered);
-    WritePpm(images + "/" + options.venue + "-immediate.ppm", immediate);
-  }
+  if (!images.empty() && !WritePictures(images + "/" + options.venue, real, gathered, ordered,
+                                        immediate, error))
+    return args.Fail(error);
   for (std::size_t i = 0; i < keys.size(); ++i) {
     HandleKey(keys[i]);
     if ((i + 1) % kCheckpointEvery != 0) continue;
@@ -883,10 +896,9 @@ int Run(const tool_args::Arguments& args) {
     if (!images.empty()) {
       char name[64];
       std::snprintf(name, sizeof name, "-path%03zu", i + 1);
-      WritePpm(images + "/" + options.venue + name + "-real.ppm", real);
-      WritePpm(images + "/" + options.venue + name + "-limit.ppm", gathered);
-      WritePpm(images + "/" + options.venue + name + "-ordered.ppm", ordered);
-      WritePpm(images + "/" + options.venue + name + "-immediate.ppm", immediate);
+      if (!WritePictures(images + "/" + options.venue + name, real, gathered, ordered, immediate,
+                         error))
+        return args.Fail(error);
     }
     r.pictures.Compare(real, gathered, false);
     r.ordered.pictures.Compare(real, ordered, false);
