@@ -1,5 +1,6 @@
 #include "scene/data_path.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -8,6 +9,11 @@
 
 #ifndef _WIN32
 #include <dirent.h>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 #endif
 
 #include "scene/allocation.h"
@@ -103,8 +109,10 @@ std::string ResolveDataPath(const char* path) {
 int ReadWholeFile(const char* path, uint8_t*& data, std::size_t& size) {
   data = nullptr;
   size = 0;
+  if (!path) return kFileRejected;
+#ifdef _WIN32
   std::error_code ec;
-  if (!path || !fs::is_regular_file(fs::path(path), ec)) return kFileRejected;
+  if (!fs::is_regular_file(fs::path(path), ec)) return kFileRejected;
   std::FILE* f = std::fopen(path, "rb");
   if (!f) return kFileRejected;
   long length = -1;
@@ -121,6 +129,33 @@ int ReadWholeFile(const char* path, uint8_t*& data, std::size_t& size) {
   // A file that shrinks while being read yields the bytes that were there.
   size = std::fread(block, 1, static_cast<std::size_t>(length), f);
   std::fclose(f);
+#else
+  // Opened without blocking (a FIFO or a device never holds the program in
+  // open()) and checked on the open descriptor, so the file read is the
+  // file that was checked, whatever is swapped in under its name.
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return kFileRejected;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return kFileRejected;
+  }
+  const std::size_t length = static_cast<std::size_t>(st.st_size);
+  uint8_t* block = static_cast<uint8_t*>(allocation::Allocate(length));
+  if (!block) {
+    ::close(fd);
+    return kOutOfMemory;
+  }
+  // A file that shrinks while being read yields the bytes that were there;
+  // one that grows, the size it had.
+  while (size < length) {
+    const ssize_t n = ::read(fd, block + size, length - size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    size += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+#endif
   data = block;
   return kOk;
 }

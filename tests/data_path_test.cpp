@@ -1,6 +1,7 @@
 #include "scene/data_path.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -83,6 +84,12 @@ TEST_F(DataPath, ReadWholeFileStatuses) {
   EXPECT_EQ(ReadWholeFile((root + "/missing").c_str(), data, size), kFileRejected);
   EXPECT_EQ(data, nullptr);
   EXPECT_EQ(ReadWholeFile((root + "/Hockey").c_str(), data, size), kFileRejected);
+  // Neither holds the reader: a FIFO without a writer would block a plain
+  // open for ever, and a device never ends.
+  ASSERT_EQ(mkfifo((root + "/fifo.ml").c_str(), 0600), 0);
+  EXPECT_EQ(ReadWholeFile((root + "/fifo.ml").c_str(), data, size), kFileRejected);
+  EXPECT_EQ(ReadWholeFile("/dev/zero", data, size), kFileRejected);
+  EXPECT_EQ(data, nullptr);
   allocation::FailAt(1, false);
   EXPECT_EQ(ReadWholeFile((root + "/Hockey/Graphics/FoxOval.tga").c_str(), data, size),
             kOutOfMemory);
