@@ -177,7 +177,7 @@ TEST(HostileInput, VenueImportEndsEachWithItsMessageAndWritesNothing) {
        "model.obj", "--out {m}/./model.obj", 1, "names the model itself"},
       {"an untextured model's colour is no texture to place",
        [](const fs::path& m) { Put(m / "model.obj", kTriangleObj); }, "model.obj", "", 0,
-       "1 objects, 1 textures in the file, 0 images written (1 colour in one palette texture)"},
+       "1 object, 1 texture in the file, 0 images written (1 colour in one palette texture)"},
   };
   for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -44,7 +44,7 @@ TEST(SceneInfo, DescribesEveryPartOfAWholeFile) {
        {"slot 0  FadingMesh (1)  \"board\"  v=4 t=4 f=2 k=0 textures [0,3]  @4+",
         "slot 1  Marker (11)  \"faceoff\"", "texture 0  2x2  rgba  modulate",
         "light 0  PointLight (7)  \"lamp\"", "camera 0  eye (0, 5, -10)",
-        "summary: 2 objects, 1 textures, 1 lights, 1 cameras, ok"})
+        "summary: 2 objects, 1 texture, 1 light, 1 camera, ok"})
     EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
 }
 

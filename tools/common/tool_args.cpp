@@ -218,6 +218,10 @@ int RunGuarded(const Arguments& args, const std::function<int()>& work) {
   }
 }
 
+std::string Counted(unsigned long long n, const std::string& noun, const std::string& plural) {
+  return std::to_string(n) + " " + (n == 1 ? noun : plural.empty() ? noun + "s" : plural);
+}
+
 std::string FileProblem(const std::string& path) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0)

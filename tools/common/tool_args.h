@@ -91,6 +91,11 @@ class Arguments {
 // the tool like any other failure: "<tool>: <what>", kExitFailure.
 int RunGuarded(const Arguments& args, const std::function<int()>& work);
 
+// "1 texture", "3 textures": a count and its noun, in the plural unless the
+// count is one (plural: when the noun does not just take an "s").
+std::string Counted(unsigned long long n, const std::string& noun,
+                    const std::string& plural = std::string());
+
 // Why path cannot be read as a file, in a few words for a message ("no such
 // file", "is a folder", "is not a regular file" for a device or a pipe,
 // "cannot be read: Permission denied"); empty when it is a regular file that

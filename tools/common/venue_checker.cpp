@@ -541,9 +541,10 @@ std::string VenueChecker::ReportText(const VenueReport& report) {
     out += f.listed + " -> " + (f.missing ? f.problem : f.resolved);
     if (!f.missing)
       out += ": " + std::string(f.damaged ? "does not load whole" : "loads") + ", " +
-             std::to_string(f.objects.size()) + " objects, " + std::to_string(f.sectionTextures) +
-             " textures of its own, " + std::to_string(f.lights) + " lights, " +
-             std::to_string(f.cameras) + " cameras; texture base " + std::to_string(f.textureBase);
+             tool_args::Counted(f.objects.size(), "object") + ", " +
+             tool_args::Counted(f.sectionTextures, "texture") + " of its own, " +
+             tool_args::Counted(f.lights, "light") + ", " + tool_args::Counted(f.cameras, "camera") +
+             "; texture base " + std::to_string(f.textureBase);
     out += "\n";
     if (f.damaged) out += "    problem: " + f.problem + "\n";
     for (const std::string& p : f.slotProblems) out += "    problem: " + p + "\n";

@@ -315,8 +315,10 @@ int Inspect(const tool_args::Arguments& args, const char* path, int& nextSlot) {
     return args.Fail(std::string(path) + ": damaged at byte " + std::to_string(report.offset) +
                      ": " + report.problem);
   }
-  std::printf("  summary: %u objects, %u textures, %u lights, %u cameras", n, textures, lights,
-              cameras);
+  using tool_args::Counted;
+  std::printf("  summary: %s, %s, %s, %s", Counted(n, "object").c_str(),
+              Counted(textures, "texture").c_str(), Counted(lights, "light").c_str(),
+              Counted(cameras, "camera").c_str());
   if (trailing) std::printf(", %zu trailing bytes not read", trailing);
   std::printf(", ok\n");
   return 0;

@@ -190,6 +190,7 @@ ComposeWarnings PlanForVenue(const VenueProfile& profile, const VenueGroup& grou
     later.push_back(std::filesystem::path(WithSlashes(profile.loadList[k].sceneFile)).filename());
   for (size_t k = 0; k < later.size(); ++k)
     compose.laterFiles += (k == 0 ? "" : k + 1 == later.size() ? " and " : ", ") + later[k];
+  compose.laterFileCount = later.size();
   const SceneFileSummary old = SummariseSceneFile(path(group));
   if (later.empty() || !old.exists) return out;
   if (!old.whole) {
@@ -333,11 +334,13 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
     if (!add(image.path, TargaOutputBytes(image))) return args.Fail(error);
   }
   if (!add(out, composed.writer.Bytes()) || !files.Commit(error)) return args.Fail(error);
-  std::printf("%s: %u objects, %zu textures in the file, %zu images written", out.c_str(),
-              composed.writer.objectCount, composed.writer.textures.size(), composed.images.size());
+  using tool_args::Counted;
+  std::printf("%s: %s, %s in the file, %s written", out.c_str(),
+              Counted(composed.writer.objectCount, "object").c_str(),
+              Counted(composed.writer.textures.size(), "texture").c_str(),
+              Counted(composed.images.size(), "image").c_str());
   if (palette.colours > 0)
-    std::printf(" (%zu %s in one palette texture)", palette.colours,
-                palette.colours == 1 ? "colour" : "colours");
+    std::printf(" (%s in one palette texture)", Counted(palette.colours, "colour").c_str());
   std::printf("\n");
   for (const std::string& note : composed.notes) std::printf("  %s\n", note.c_str());
   return tool_args::kExitOk;

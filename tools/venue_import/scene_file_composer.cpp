@@ -1,5 +1,7 @@
 #include "tools/venue_import/scene_file_composer.h"
 
+#include "tools/common/tool_args.h"
+
 #include <strings.h>
 
 #include <algorithm>
@@ -34,11 +36,11 @@ std::string Stem(const std::string& name) {
 // one texture, not one each.
 std::string TextureCount(const ImportedModel& model) {
   const size_t n = model.textures.size();
-  std::string out = std::to_string(n) + (n == 1 ? " texture" : " textures");
+  std::string out = tool_args::Counted(n, "texture");
   for (const ImportedTexture& t : model.textures)
     if (t.paletteColours > 0)
       out += std::string(n == 1 ? " (the palette of " : " (one of them the palette of ") +
-             std::to_string(t.paletteColours) + (t.paletteColours == 1 ? " colour)" : " colours)");
+             tool_args::Counted(t.paletteColours, "colour") + ")";
   return out;
 }
 
@@ -155,8 +157,8 @@ bool PlanGroupSlots(const ImportedModel& model, const ComposeOptions& o, SlotPla
         if (kept[k]) shared.push_back(BaseName(images[k]) + " (" + sharedWith[k] + ")");
       }
       error = "texture \"" + model.textures[t].name + "\" has no slot left: the group of " +
-              o.group->sceneFile + " lists " + std::to_string(images.size()) + " images under " +
-              std::to_string(names.size()) + " names";
+              o.group->sceneFile + " lists " + tool_args::Counted(images.size(), "image") +
+              " under " + tool_args::Counted(names.size(), "name");
       if (!shared.empty())
         error += ", of which " + Listed(shared) +
                  (shared.size() == 1 ? " is listed by another group too and is not written"
@@ -176,17 +178,18 @@ bool PlanGroupSlots(const ImportedModel& model, const ComposeOptions& o, SlotPla
   if (o.keepSectionTextures >= 0) {
     const size_t keep = static_cast<size_t>(o.keepSectionTextures);
     if (section > keep) {
-      error = "the model needs " + std::to_string(section) + " textures in " + o.group->sceneFile +
-              "'s own section (those not named like the group's images), " +
+      error = "the model needs " + tool_args::Counted(section, "texture") + " in " +
+              o.group->sceneFile + "'s own section (those not named like the group's images), " +
               "but the file it replaces holds " + std::to_string(keep) + ", and " + o.laterFiles +
-              " follow it: their faces that use texture slots as stored (octree and "
+              (o.laterFileCount == 1 ? " follows" : " follow") + " it: their faces that use texture slots as stored (octree and "
               "vertex-array meshes) would show other images. Give the model at most " +
               std::to_string(keep) + " such textures (name the others like the group's images)";
       return false;
     }
     if (section < keep)
-      out.notes.push_back(std::to_string(keep - section) + " placeholder textures keep the " +
-                          std::to_string(keep) + " slots " + o.group->sceneFile +
+      out.notes.push_back(tool_args::Counted(keep - section, "placeholder texture") +
+                          (keep - section == 1 ? " keeps the " : " keep the ") +
+                          tool_args::Counted(keep, "slot") + " " + o.group->sceneFile +
                           " had in its own section, so that faces of " + o.laterFiles +
                           " that use slots as stored keep their images");
     plan.padding = keep - section;
@@ -397,7 +400,7 @@ bool SceneFileComposer::Compose(const ImportedModel& model, const ComposeOptions
   WarnOfClamping(model, o, plan, out);
   const size_t slots = plan.embedded.size() + plan.padding + out.images.size();
   if (slots > static_cast<size_t>(Scene::kTextureSlots)) {
-    error = "the model needs " + std::to_string(slots) + " textures; the texture table holds " +
+    error = "the model needs " + tool_args::Counted(slots, "texture") + "; the texture table holds " +
             std::to_string(Scene::kTextureSlots);
     return false;
   }

@@ -48,6 +48,7 @@ struct ComposeOptions {
   // them); fewer are padded with placeholders, more refuse the model.
   int keepSectionTextures = -1;
   std::string laterFiles;  // "Glass.ml, Bowl.ml and Roof.ml"
+  size_t laterFileCount = 0;
 };
 
 struct TargaOutput {
