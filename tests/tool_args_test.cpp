@@ -175,3 +175,11 @@ TEST(ToolArgs, RunGuardedTurnsExceptionsIntoFailures) {
             std::string::npos)
       << err;
 }
+
+TEST(ToolArgs, CountedTakesTheSingularForOneOnly) {
+  EXPECT_EQ(tool_args::Counted(0, "texture"), "0 textures");
+  EXPECT_EQ(tool_args::Counted(1, "texture"), "1 texture");
+  EXPECT_EQ(tool_args::Counted(2, "texture"), "2 textures");
+  EXPECT_EQ(tool_args::Counted(1, "match", "matches"), "1 match");
+  EXPECT_EQ(tool_args::Counted(11, "match", "matches"), "11 matches");
+}
