@@ -8,10 +8,9 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
+#include "support/file_text.h"
 #include "support/run_tool.h"
 #include "tools/common/gltf_export.h"
 #include "tools/common/image_codec.h"
@@ -23,17 +22,6 @@ namespace fs = std::filesystem;
 
 std::string Q(const std::string& s) {
   return "'" + s + "'";
-}
-
-void Put(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string Text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 bool Has(const std::string& text, const std::string& part) {

@@ -11,30 +11,14 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 
+#include "support/file_text.h"
 #include "support/run_tool.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void Put(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string Text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-size_t Entries(const fs::path& dir) {
-  return static_cast<size_t>(std::distance(fs::directory_iterator(dir), {}));
-}
 
 TEST(SafeFile, ReadsOnlyRegularFilesWithinTheBound) {
   const fs::path dir = MakeTempDir("safe_file_read");
