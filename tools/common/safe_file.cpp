@@ -119,45 +119,10 @@ bool GiveName(int fd, const std::string& target, std::string& temporary) {
 
 }  // namespace
 
+#ifndef _WIN32
 bool ReadRegular(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>& bytes,
                  std::string& error) {
   bytes.clear();
-#ifdef _WIN32
-  // No FIFOs in the file system here; devices (NUL, CON) and pipes open as
-  // handles that are not of the disk type.
-  const DWORD attributes = GetFileAttributesA(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    error = "is a folder, not a file";
-    return false;
-  }
-  const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    const DWORD code = GetLastError();
-    error = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND
-                ? "no such file"
-                : "cannot be read: " + SystemMessage(code);
-    return false;
-  }
-  LARGE_INTEGER size;
-  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size))
-    error = "is not a regular file";
-  else if (static_cast<uint64_t>(size.QuadPart) > maxBytes)
-    error = "is larger than " + std::to_string(maxBytes) + " bytes";
-  if (error.empty()) {
-    bytes.resize(static_cast<size_t>(size.QuadPart));
-    size_t got = 0;
-    DWORD n = 0;
-    while (got < bytes.size() &&
-           ReadFile(file, bytes.data() + got, static_cast<DWORD>(std::min<size_t>(bytes.size() - got, 1u << 30)),
-                    &n, nullptr) &&
-           n > 0)
-      got += n;
-    bytes.resize(got);
-  }
-  CloseHandle(file);
-  return error.empty();
-#else
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     error = Reason(errno);
@@ -195,8 +160,8 @@ bool ReadRegular(const std::string& path, uint64_t maxBytes, std::vector<uint8_t
   bytes.resize(got);
   ::close(fd);
   return true;
-#endif
 }
+#endif
 
 bool InsideFolderTree(const std::string& root, const std::string& path) {
   std::error_code ec;

@@ -13,8 +13,8 @@
 // tool killed while it writes leaves nothing behind; elsewhere, and on file
 // systems without unnamed files, it is NAME.tmp<process>-<count>.
 //
-// Both halves build for Windows too, where there are no FIFOs or links to
-// refuse and the rename is MoveFileEx's, which replaces the target.
+// Writing builds for Windows too, where the rename is MoveFileEx's, which
+// replaces the target; reading outside files is the Linux tools' alone.
 #pragma once
 
 #include <cstddef>
@@ -24,11 +24,13 @@
 
 namespace safe_file {
 
+#ifndef _WIN32
 // The whole of a regular file of at most maxBytes bytes. False with the
 // reason, in a few words for a message ("is a folder, not a file", "is not a
 // regular file", "is larger than N bytes", "cannot be read: ...").
 bool ReadRegular(const std::string& path, uint64_t maxBytes, std::vector<uint8_t>& bytes,
                  std::string& error);
+#endif
 
 // True when path, its links followed, lies in the folder tree of root (the
 // root itself included), its links followed too; whole names are compared,
