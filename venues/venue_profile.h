@@ -12,16 +12,20 @@ struct VenueGroup {
   std::vector<const char*> targaFiles;
 };
 
+// Each profile is filled field by field, by name (venues/*_profile.cpp).
 struct VenueProfile {
-  const char* name;           // "hockey" or "basketball"
-  float zNear, zFar;          // clip distances
-  int leadingGroupSize;       // slots drawn first
-  unsigned leadingDepthFunc;  // set before the leading group; 0 = leave as is
-  unsigned restDepthFunc;     // set between the groups
-  Vec3 startEye, startTarget, startUp;
-  int targaClamp;              // clamp flag for the venue's Targa images
-  bool polygonBindsEmptySlot;  // a polygon face whose slot is empty binds -1
-  std::vector<VenueGroup> loadList;
+  const char* name = "";          // "hockey" or "basketball"
+  float zNear = 0;                // near clip distance
+  float zFar = 0;                 // far clip distance
+  int leadingGroupSize = 0;       // objects (the first slots) drawn before the rest
+  unsigned leadingDepthFunc = 0;  // set before the leading group; 0 = leave as is
+  unsigned restDepthFunc = 0;     // set between the leading group and the rest
+  Vec3 startEye;                  // the start camera's eye,
+  Vec3 startTarget;               // the point it looks at
+  Vec3 startUp;                   // and its up direction
+  int targaClamp = 0;             // the venue's Targa images: 1 clamped to the edge, 0 repeated
+  bool polygonBindsEmptySlot = false;  // a polygon face whose slot is empty binds -1
+  std::vector<VenueGroup> loadList;    // the scene files in load order, each with its images
 };
 
 const VenueProfile& HockeyProfile();
