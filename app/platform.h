@@ -1,7 +1,8 @@
 // The only door to the operating system. Everything the shell, the GL device,
 // the frame counter and the texture loader need from the platform is declared
-// here in the words those callers use; platform_sdl.cpp provides it with SDL2,
-// platform_win32.cpp with Win32 itself.
+// here in the words those callers use; platform_sdl.cpp provides it with SDL2
+// on Linux, platform_win32.cpp with Win32 itself, platform_web.cpp in a browser
+// with Emscripten's html5.h. Each build holds exactly one of them.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,8 @@ namespace platform {
 // --- clock and debugger channel -------------------------------------------
 uint32_t Milliseconds();  // monotonic, wraps like a 32-bit counter
 // The debugger text channel: on Linux standard error, and only when the
-// environment variable VANTOR_DEBUG_OUTPUT is 1; on Windows OutputDebugString.
+// environment variable VANTOR_DEBUG_OUTPUT is 1; on Windows OutputDebugString;
+// in a browser the console, and only when the page's address asks ?debug=1.
 void DebugOutput(const char* text);
 
 // --- messages ----------------------------------------------------------------
