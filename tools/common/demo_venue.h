@@ -36,14 +36,14 @@ constexpr const char* kHeightMapFile = "Demo/terrain.raw";
 constexpr int kTerrainSlot = 0, kDetailSlot = 1, kWaterSlot = 2, kCrateSlot = 3, kSignSlot = 4,
               kLightSlot = 5;
 
-// HeightField::LoadHeightMap arguments (object 0).
+// HeightField::LoadHeightMap arguments (object 1, "Terrain").
 constexpr int kTerrainColumns = 128, kTerrainRows = 160;
 inline Vec3 TerrainOrigin() {
   return Vec3(-64, 0, -120);
 }
 constexpr float kTerrainBaseRepeat = 8, kTerrainHeightDivisor = 8, kTerrainDetailRepeat = 32;
 
-// WaveSurface::Configure arguments (object 1).
+// WaveSurface::Configure arguments (object 2, "Lake").
 inline Vec3 LakeOrigin() {
   return Vec3(-48, 3, -96);
 }
