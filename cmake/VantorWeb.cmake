@@ -59,7 +59,7 @@ find_program(NODE node REQUIRED)
 # The engine's suites that need no GL context, no files or processes of
 # their own and no threads.
 set(VANTOR_WEB_TESTS camera fft frustum load_list pixel_rows point_list_set scene_object
-  targa vector_math wave_random wave_surface)
+  targa vector_math venue_profile wave_random wave_surface)
 foreach(name ${VANTOR_WEB_TESTS})
   add_executable(${name}_test tests/${name}_test.cpp)
   target_include_directories(${name}_test PRIVATE tests)
