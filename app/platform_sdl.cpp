@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/keypad_keys.h"
 #include "app/platform.h"
 #include "app/platform_x11_visual.h"
 #include "app/setting_value.h"
@@ -95,30 +96,20 @@ bool DriverAskedFor(const char* driver) {
 bool g_quitPosted = false;
 int g_quitCode = 0;
 
-// The keypad's digit and '.' keys as Windows reports them: with NumLock on
-// the digits (VK_NUMPAD0..9, VK_DECIMAL), with it off the navigation keys
-// printed under them, the same codes as the main arrows, Page Up and so on.
-// 0: not one of those keys.
-uint32_t KeypadVirtualKey(SDL_Keycode k, bool numLock) {
-  struct Pair {
-    SDL_Keycode key;
-    uint32_t numLockOn, numLockOff;
-  };
-  static const Pair kKeypad[] = {
-      {SDLK_KP_0, VK_NUMPAD0 + 0, VK_INSERT},  {SDLK_KP_1, VK_NUMPAD0 + 1, VK_END},
-      {SDLK_KP_2, VK_NUMPAD0 + 2, VK_DOWN},    {SDLK_KP_3, VK_NUMPAD0 + 3, VK_NEXT},
-      {SDLK_KP_4, VK_NUMPAD0 + 4, VK_LEFT},    {SDLK_KP_5, VK_NUMPAD0 + 5, VK_CLEAR},
-      {SDLK_KP_6, VK_NUMPAD0 + 6, VK_RIGHT},   {SDLK_KP_7, VK_NUMPAD0 + 7, VK_HOME},
-      {SDLK_KP_8, VK_NUMPAD0 + 8, VK_UP},      {SDLK_KP_9, VK_NUMPAD0 + 9, VK_PRIOR},
-      {SDLK_KP_PERIOD, VK_DECIMAL, VK_DELETE},
-  };
-  for (const Pair& p : kKeypad)
-    if (p.key == k) return numLock ? p.numLockOn : p.numLockOff;
-  return 0;
+// The place in kKeypadKeys of a keypad digit or '.' key; -1 for other keys.
+int KeypadPlace(SDL_Keycode k) {
+  static const SDL_Keycode kKeypad[] = {SDLK_KP_0, SDLK_KP_1, SDLK_KP_2,     SDLK_KP_3,
+                                        SDLK_KP_4, SDLK_KP_5, SDLK_KP_6,     SDLK_KP_7,
+                                        SDLK_KP_8, SDLK_KP_9, SDLK_KP_PERIOD};
+  static_assert(sizeof kKeypad / sizeof kKeypad[0] == kKeypadKeyCount, "one per keypad key");
+  for (std::size_t i = 0; i < kKeypadKeyCount; ++i)
+    if (kKeypad[i] == k) return static_cast<int>(i);
+  return -1;
 }
 
 uint32_t VirtualKey(SDL_Keycode k, bool numLock) {
-  if (const uint32_t keypad = KeypadVirtualKey(k, numLock)) return keypad;
+  if (const int place = KeypadPlace(k); place >= 0)
+    return KeypadVirtualKey(static_cast<std::size_t>(place), numLock);
   if (k >= SDLK_a && k <= SDLK_z) return static_cast<uint32_t>(k - SDLK_a + 'A');
   if (k >= SDLK_0 && k <= SDLK_9) return static_cast<uint32_t>(k);
   if (k >= SDLK_F1 && k <= SDLK_F12) return VK_F1 + static_cast<uint32_t>(k - SDLK_F1);

@@ -15,6 +15,7 @@
 #include <new>
 #include <string>
 
+#include "app/keypad_keys.h"
 #include "app/platform.h"
 #include "app/platform_web.h"
 #include "app/setting_value.h"
@@ -220,28 +221,24 @@ const NamedKey kNamedKeys[] = {
     {"-", "-", VK_OEM_MINUS},
 };
 
-struct KeypadKey {
+// The keypad's digit and '.' keys by their place, in the order of
+// kKeypadKeys, which gives what each means under NumLock.
+const char* const kKeypadCodes[] = {"Numpad0", "Numpad1", "Numpad2",      "Numpad3",
+                                    "Numpad4", "Numpad5", "Numpad6",      "Numpad7",
+                                    "Numpad8", "Numpad9", "NumpadDecimal"};
+static_assert(sizeof kKeypadCodes / sizeof kKeypadCodes[0] == kKeypadKeyCount,
+              "one code per keypad key");
+
+// The keypad's operator keys and Enter, which do not follow NumLock.
+struct KeypadOperator {
   const char* code;  // KeyboardEvent.code
   const char* sdlName;
-  uint32_t numLockOn, numLockOff;
+  uint32_t vk;
 };
-const KeypadKey kKeypadKeys[] = {
-    {"Numpad0", "Keypad 0", VK_NUMPAD0 + 0, VK_INSERT},
-    {"Numpad1", "Keypad 1", VK_NUMPAD0 + 1, VK_END},
-    {"Numpad2", "Keypad 2", VK_NUMPAD0 + 2, VK_DOWN},
-    {"Numpad3", "Keypad 3", VK_NUMPAD0 + 3, VK_NEXT},
-    {"Numpad4", "Keypad 4", VK_NUMPAD0 + 4, VK_LEFT},
-    {"Numpad5", "Keypad 5", VK_NUMPAD0 + 5, VK_CLEAR},
-    {"Numpad6", "Keypad 6", VK_NUMPAD0 + 6, VK_RIGHT},
-    {"Numpad7", "Keypad 7", VK_NUMPAD0 + 7, VK_HOME},
-    {"Numpad8", "Keypad 8", VK_NUMPAD0 + 8, VK_UP},
-    {"Numpad9", "Keypad 9", VK_NUMPAD0 + 9, VK_PRIOR},
-    {"NumpadDecimal", "Keypad .", VK_DECIMAL, VK_DELETE},
-    {"NumpadMultiply", "Keypad *", VK_MULTIPLY, VK_MULTIPLY},
-    {"NumpadAdd", "Keypad +", VK_ADD, VK_ADD},
-    {"NumpadSubtract", "Keypad -", VK_SUBTRACT, VK_SUBTRACT},
-    {"NumpadDivide", "Keypad /", VK_DIVIDE, VK_DIVIDE},
-    {"NumpadEnter", "Keypad Enter", VK_RETURN, VK_RETURN},
+const KeypadOperator kKeypadOperators[] = {
+    {"NumpadMultiply", "Keypad *", VK_MULTIPLY}, {"NumpadAdd", "Keypad +", VK_ADD},
+    {"NumpadSubtract", "Keypad -", VK_SUBTRACT}, {"NumpadDivide", "Keypad /", VK_DIVIDE},
+    {"NumpadEnter", "Keypad Enter", VK_RETURN},
 };
 
 // A letter or digit key: its upper-case ASCII code.
@@ -261,12 +258,14 @@ uint32_t FunctionKey(const char* key) {
 }
 
 uint32_t VirtualKey(const char* key, const char* code) {
-  for (const KeypadKey& k : kKeypadKeys) {
-    if (std::strcmp(code, k.code) != 0) continue;
+  for (std::size_t i = 0; i < kKeypadKeyCount; ++i) {
+    if (std::strcmp(code, kKeypadCodes[i]) != 0) continue;
     // With NumLock on the key gives its digit or separator; off, a key name.
     const bool numLock = key[0] && !key[1];
-    return numLock ? k.numLockOn : k.numLockOff;
+    return KeypadVirtualKey(i, numLock);
   }
+  for (const KeypadOperator& k : kKeypadOperators)
+    if (std::strcmp(code, k.code) == 0) return k.vk;
   if (const uint32_t c = CharacterKey(key)) return c;
   if (const uint32_t f = FunctionKey(key)) return f;
   for (const NamedKey& k : kNamedKeys)
@@ -422,8 +421,10 @@ namespace {
 
 uint32_t VirtualKeyForSdlName(const char* keyName, bool numLock) {
   if (!keyName) return 0;
-  for (const KeypadKey& k : kKeypadKeys)
-    if (std::strcmp(keyName, k.sdlName) == 0) return numLock ? k.numLockOn : k.numLockOff;
+  for (std::size_t i = 0; i < kKeypadKeyCount; ++i)
+    if (std::strcmp(keyName, kKeypadKeys[i].name) == 0) return KeypadVirtualKey(i, numLock);
+  for (const KeypadOperator& k : kKeypadOperators)
+    if (std::strcmp(keyName, k.sdlName) == 0) return k.vk;
   for (const NamedKey& k : kNamedKeys)
     if (std::strcmp(keyName, k.sdlName) == 0) return k.vk;
   if (const uint32_t c = CharacterKey(keyName)) return c;

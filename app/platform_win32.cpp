@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "app/keypad_keys.h"
 #include "app/platform.h"
 #include "app/timer_slots.h"
 
@@ -468,8 +469,8 @@ constexpr NamedKey kNamedKeys[] = {
     {"Right", VK_RIGHT},       {"Down", VK_DOWN},
     {"Insert", VK_INSERT},     {"Delete", VK_DELETE},
     {"Keypad *", VK_MULTIPLY}, {"Keypad +", VK_ADD},
-    {"Keypad -", VK_SUBTRACT}, {"Keypad .", VK_DECIMAL},
-    {"Keypad /", VK_DIVIDE},   {"-", VK_OEM_MINUS},
+    {"Keypad -", VK_SUBTRACT}, {"Keypad /", VK_DIVIDE},
+    {"-", VK_OEM_MINUS},
 };
 
 bool SameName(const char* a, const char* b) {
@@ -490,10 +491,9 @@ uint32_t VirtualKeyForName(const char* keyName) {
   }
   for (const NamedKey& k : kNamedKeys)
     if (SameName(keyName, k.name)) return k.vk;
-  if (SameName(keyName, "Keypad 0")) return VK_NUMPAD0;
-  if (std::strncmp(keyName, "Keypad ", 7) == 0 && keyName[7] >= '1' && keyName[7] <= '9' &&
-      !keyName[8])
-    return VK_NUMPAD0 + static_cast<uint32_t>(keyName[7] - '0');
+  // The keypad's digits and '.' as Windows reports them with NumLock on.
+  for (const KeypadKey& k : kKeypadKeys)
+    if (SameName(keyName, k.name)) return k.numLockOn;
   if ((keyName[0] == 'F' || keyName[0] == 'f') && keyName[1] >= '1' && keyName[1] <= '9') {
     const int n = std::atoi(keyName + 1);
     const bool digitsOnly = std::strspn(keyName + 1, "0123456789") == std::strlen(keyName + 1);
