@@ -4,7 +4,6 @@
 // their culled parents nor drawn.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "app/platform.h"
@@ -14,6 +13,7 @@
 #include "scene/byte_cursor.h"
 #include "scene/scene_writer.h"
 #include "surfaces/octree_mesh.h"
+#include "tools/common/headless_gl.h"
 
 namespace {
 
@@ -108,10 +108,8 @@ BENCHMARK(OctreeFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  platform::Window* window = platform::CreateWindow("octree_bench", 800, 600, true);
-  if (!window || !platform::CreateGLContext(window)) return 1;
-  glViewport(0, 0, 800, 600);
+  platform::Window* window = headless_gl::OpenWindow("octree_bench");
+  if (!window) return 1;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -1,7 +1,5 @@
 // Scene files through Scene::LoadSceneBytes on a real GL context (llvmpipe on
 // SDL's offscreen driver), the way a venue loads them, then one frame.
-#include <cstdlib>
-
 #include "app/platform.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_targets.h"
@@ -11,6 +9,7 @@
 #include "scene/allocation.h"
 #include "scene/scene.h"
 #include "scene/status.h"
+#include "tools/common/headless_gl.h"
 #include "venues/venue_profile.h"
 
 namespace {
@@ -27,13 +26,9 @@ platform::Window* g_fuzzWindow = nullptr;
 
 void EnsureContext() {
   if (g_fuzzWindow) return;
-  // The programs' environment for headless runs, unless the caller chose.
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  g_fuzzWindow = platform::CreateWindow("fuzz", 800, 600, true);
+  // The offscreen drivers, unless the caller chose others.
+  g_fuzzWindow = headless_gl::OpenWindow("fuzz");
   FUZZ_CHECK(g_fuzzWindow != nullptr);
-  FUZZ_CHECK(platform::CreateGLContext(g_fuzzWindow));
-  FUZZ_CHECK(arb::LookUpEntryPoints(&platform::GetProcAddress));
   // The fixed state and projection GLDevice::Initialize leaves for the frames.
   GLDevice().SetFixedState(800, 600, 45.0f, 1.0f, 4000.0f);
 }

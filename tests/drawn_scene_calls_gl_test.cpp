@@ -293,10 +293,10 @@ class GatheredVenues : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(GatheredVenues, StartCameraAndBenchPathAreGatheredAsDrawn) {
   const VenueProfile& profile = *ProfileNamed(GetParam());
-  EngineSession::UseOffscreenDrivers(true);
   EngineSession session;
   std::string error;
-  ASSERT_TRUE(session.Start(profile, VENUE_DATA_DIR, error)) << error;
+  ASSERT_TRUE(session.Start(profile, VENUE_DATA_DIR, error, headless_gl::Drivers::kKeepChosen))
+      << error;
   CheckFrame(profile, "start camera");
   const std::vector<uint32_t> keys = CameraPath();
   for (std::size_t i = 0; i < keys.size(); ++i) {

@@ -10,6 +10,7 @@
 #include "app/platform.h"
 #include "render/gl_api.h"
 #include "scene/allocation.h"
+#include "tools/common/headless_gl.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ __attribute__((noinline)) void LoseOneEngineBlock() {
 }  // namespace
 
 int main() {
-  platform::Window* window = platform::CreateWindow("leak probe", 64, 64, true);
-  if (!window || !platform::CreateGLContext(window)) {
+  platform::Window* window = headless_gl::OpenWindow("leak probe", 64, 64);
+  if (!window) {
     std::fputs("leak_probe: no window with a GL context\n", stderr);
     return 2;
   }

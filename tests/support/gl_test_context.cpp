@@ -1,13 +1,11 @@
 #include "support/gl_test_context.h"
 
 #include "scene/scene.h"
+#include "tools/common/headless_gl.h"
 
 void GLTest::SetUp() {
-  window = platform::CreateWindow("test", 800, 600, true);
-  ASSERT_NE(window, nullptr) << "no offscreen window (SDL_VIDEODRIVER=offscreen?)";
-  ASSERT_TRUE(platform::CreateGLContext(window));
-  ASSERT_TRUE(arb::LookUpEntryPoints(&platform::GetProcAddress));
-  glViewport(0, 0, 800, 600);
+  window = headless_gl::OpenWindow("test");
+  ASSERT_NE(window, nullptr) << "no hidden window with a GL context and the ARB entry points";
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   g_scene = new Scene();

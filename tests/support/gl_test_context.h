@@ -1,6 +1,6 @@
-// A real GL context for tests: a hidden 800 x 600 window on SDL's offscreen
-// driver (llvmpipe), with the ARB entry points looked up, a fresh Scene in
-// g_scene and the model-view matrix current. One per test fixture.
+// A real GL context for tests: headless_gl's hidden 800 x 600 window (SDL's
+// offscreen driver, llvmpipe), with the ARB entry points looked up, a fresh
+// Scene in g_scene and the model-view matrix current. One per test fixture.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "app/app_main.h"
@@ -17,14 +16,11 @@ void EngineSession::End() {
   started_ = false;
 }
 
-void EngineSession::UseOffscreenDrivers(bool keepChosen) {
-  setenv("SDL_VIDEODRIVER", "offscreen", keepChosen ? 0 : 1);
-  setenv("SDL_AUDIODRIVER", "dummy", keepChosen ? 0 : 1);
-  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-}
-
 bool EngineSession::Start(const VenueProfile& profile, const std::string& dataDir,
-                          std::string& error) {
+                          std::string& error, headless_gl::Drivers drivers) {
+  // The programs' own start-up needs a GL context and a sound device; here
+  // neither a display nor sound hardware.
+  headless_gl::UseOffscreenDrivers(drivers);
   profile_ = profile;
   if (!dataDir.empty() && chdir(dataDir.c_str()) != 0) {
     error = "cannot enter " + dataDir + ": " + std::strerror(errno);

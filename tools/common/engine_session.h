@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "tools/common/headless_gl.h"
 #include "venues/venue_profile.h"
 
 class EngineSession {
@@ -14,15 +15,12 @@ class EngineSession {
   EngineSession(const EngineSession&) = delete;
   EngineSession& operator=(const EngineSession&) = delete;
 
-  // Sets the offscreen video and dummy sound drivers; call before Start, and
-  // before anything else of SDL runs. With keepChosen, drivers the caller's
-  // environment already names stay.
-  static void UseOffscreenDrivers(bool keepChosen = false);
-
   // Enters `dataDir` and starts the engine with `profile` (copied, so the
-  // caller's value may go). False with the reason when the folder cannot be
-  // entered or start-up fails.
-  bool Start(const VenueProfile& profile, const std::string& dataDir, std::string& error);
+  // caller's value may go) on headless_gl's offscreen drivers, chosen as
+  // `drivers` says; nothing else of SDL may have run before. False with the
+  // reason when the folder cannot be entered or start-up fails.
+  bool Start(const VenueProfile& profile, const std::string& dataDir, std::string& error,
+             headless_gl::Drivers drivers = headless_gl::Drivers::kOffscreen);
 
   // Shuts the engine down now rather than when the session goes.
   void End();

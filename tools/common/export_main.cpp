@@ -30,7 +30,6 @@ int RunExport(tool_args::Arguments& args, bool wholeVenue) {
   const std::string inputAbsolute = std::filesystem::absolute(input, ec).string();
   const VenueProfile& profile = *ProfileNamed(venue);
 
-  EngineSession::UseOffscreenDrivers();
   EngineSession session;
   std::string error;
   // The venue is loaded with the steps of the program's venue load, one

@@ -714,13 +714,12 @@ int Run(const tool_args::Arguments& args) {
   r.options = options;
   r.frames = options.frames > 0 ? options.frames : static_cast<int>(keys.size());
   r.pathKeys = static_cast<int>(keys.size());
-  // A caller that chose drivers keeps them; otherwise no display is needed.
-  EngineSession::UseOffscreenDrivers(true);
   EngineSession session;
   std::string error;
   bool started = false;
   r.startupMs = TimeMs([&] {
-    started = session.Start(profile, options.data, error);
+    // A caller that chose drivers keeps them; otherwise no display is needed.
+    started = session.Start(profile, options.data, error, headless_gl::Drivers::kKeepChosen);
     if (started) glFinish();
   });
   if (!started) return args.Fail(error);

@@ -96,7 +96,6 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
     profiles = present;
   }
 
-  EngineSession::UseOffscreenDrivers();
   EngineSession session;
   VenueProfile empty = *profiles[0];
   empty.loadList.clear();

@@ -277,9 +277,6 @@ int main(int argc, char** argv) {
     // it moves into the data folder.
     std::error_code ec;
     options.out = std::filesystem::absolute(options.out, ec).string();
-    // Headless on the software rasteriser, with a sound device that opens
-    // without hardware; the programs' own start-up needs both.
-    EngineSession::UseOffscreenDrivers();
     return Run(options);
   });
 }
