@@ -28,7 +28,7 @@ struct Case {
   const char* venue;
   const VenueProfile& (*profile)();
   void (*build)(VenueBuild&, int);
-  Image (*images)(const std::string&);
+  RgbaImage (*images)(const std::string&);
 };
 
 const Case kCases[] = {

@@ -1,6 +1,8 @@
-// An 8-bit RGBA image in memory, row 0 first: what the image files the tools
-// read and write (PNG, Targa, the model formats' textures) hold once decoded,
-// and what the snapshot tool and the tests read back from a frame.
+// The tools' one image type: 8-bit RGBA in memory, row 0 first. What the
+// image files the tools read and write (PNG, Targa, the model formats'
+// textures) hold once decoded, what the snapshot tool and the tests read back
+// from a frame, and what the venue builder draws its images into
+// (image_drawing.h).
 #pragma once
 
 #include <cstdint>
@@ -12,8 +14,9 @@ struct RgbaImage {
   std::vector<uint8_t> rgba;  // width x height x 4
 
   RgbaImage() = default;
-  // Opaque black, without alpha.
-  RgbaImage(uint32_t w, uint32_t h) : width(w), height(h), rgba(static_cast<size_t>(w) * h * 4, 0) {
+  // Opaque black; withAlpha sets the alpha flag.
+  RgbaImage(uint32_t w, uint32_t h, bool withAlpha = false)
+      : width(w), height(h), alpha(withAlpha), rgba(static_cast<size_t>(w) * h * 4, 0) {
     for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
   }
   // The pixel's R, G, B, A bytes.

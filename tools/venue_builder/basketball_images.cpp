@@ -16,8 +16,8 @@ const Rgba kRed(190, 30, 45), kNavy(22, 34, 78), kWhite(240, 240, 240), kBlack(2
 const Rgba kGold(236, 184, 52), kTeal(20, 130, 140), kOrange(232, 116, 36);
 const Rgba kAmber(255, 190, 60), kFrame(30, 30, 34);
 
-Image Sign(int w, int h, const std::string& text, Rgba bg, Rgba ink, Rgba stripe, uint32_t seed,
-           bool slant = false, const std::string& small = "") {
+RgbaImage Sign(int w, int h, const std::string& text, Rgba bg, Rgba ink, Rgba stripe, uint32_t seed,
+               bool slant = false, const std::string& small = "") {
   Board b;
   b.background = bg;
   b.ink = ink;
@@ -28,29 +28,29 @@ Image Sign(int w, int h, const std::string& text, Rgba bg, Rgba ink, Rgba stripe
   return BoardImage(w, h, b, seed);
 }
 
-Image Led(std::vector<std::string> lines, Rgba ink = kAmber) {
+RgbaImage Led(std::vector<std::string> lines, Rgba ink = kAmber) {
   return Screen(128, 64, lines, ink, kFrame);
 }
 
-Image Backboard() {  // white board, red target square, dark rim
-  Image img = Surface(64, 32, Rgba(236, 238, 240), 6, 61, 4);
-  img.FillRect(0, 0, 64, 2, kBlack);
-  img.FillRect(0, 30, 64, 32, kBlack);
-  img.FillRect(0, 0, 2, 32, kBlack);
-  img.FillRect(62, 0, 64, 32, kBlack);
-  img.FillRect(22, 14, 42, 16, kRed);
-  img.FillRect(22, 14, 24, 28, kRed);
-  img.FillRect(40, 14, 42, 28, kRed);
-  img.FillRect(22, 26, 42, 28, kRed);
+RgbaImage Backboard() {  // white board, red target square, dark rim
+  RgbaImage img = Surface(64, 32, Rgba(236, 238, 240), 6, 61, 4);
+  drawing::FillRect(img, 0, 0, 64, 2, kBlack);
+  drawing::FillRect(img, 0, 30, 64, 32, kBlack);
+  drawing::FillRect(img, 0, 0, 2, 32, kBlack);
+  drawing::FillRect(img, 62, 0, 64, 32, kBlack);
+  drawing::FillRect(img, 22, 14, 42, 16, kRed);
+  drawing::FillRect(img, 22, 14, 24, 28, kRed);
+  drawing::FillRect(img, 40, 14, 42, 28, kRed);
+  drawing::FillRect(img, 22, 26, 42, 28, kRed);
   return img;
 }
 
-Image Papers(uint32_t seed) {
-  Image img = Surface(64, 32, Rgba(70, 70, 76), 10, seed, 4);
+RgbaImage Papers(uint32_t seed) {
+  RgbaImage img = Surface(64, 32, Rgba(70, 70, 76), 10, seed, 4);
   Random rng(seed);
   for (int i = 0; i < 10; ++i) {
     const int x = rng.Below(56), y = rng.Below(24);
-    img.FillRect(x, y, x + 6 + rng.Below(4), y + 6 + rng.Below(3), Rgba(230, 228, 220));
+    drawing::FillRect(img, x, y, x + 6 + rng.Below(4), y + 6 + rng.Below(3), Rgba(230, 228, 220));
   }
   return img;
 }
@@ -69,8 +69,8 @@ const ImageTable& Table() {
       {"navyblue.tga", [] { return Surface(32, 32, kNavy, 8, 207, 4); }},
       {"hou-grad.tga",
        [] {
-         Image img(32, 64, false);
-         img.Gradient(kNavy, kRed);
+         RgbaImage img(32, 64, false);
+         drawing::Gradient(img, kNavy, kRed);
          return img;
        }},
       {"hou-nba.tga", [] { return Emblem(128, kWhite, kNavy, kRed, "PRO BALL", false); }},
@@ -174,6 +174,6 @@ const ImageTable& Table() {
 
 }  // namespace
 
-Image BasketballImage(const std::string& name) {
+RgbaImage BasketballImage(const std::string& name) {
   return MakeFromTable(Table(), name, "basketball");
 }

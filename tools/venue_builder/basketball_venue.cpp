@@ -249,10 +249,11 @@ ModelMesh JumboSide(int screen, int top, int bottom) {
 }
 
 void BuildStadium(SceneFileBuild& f, int scale) {
-  Image orange = recipes::Surface(16, 16, Rgba(236, 110, 30), 10, 261, 2);
-  Image netImage(32, 32, false);
-  netImage.Fill(Rgba(150, 150, 156));
-  netImage.Paint(
+  RgbaImage orange = recipes::Surface(16, 16, Rgba(236, 110, 30), 10, 261, 2);
+  RgbaImage netImage(32, 32, false);
+  drawing::Fill(netImage, Rgba(150, 150, 156));
+  drawing::Paint(
+      netImage,
       [](float x, float y) {
         return std::fmod(x + y, 8.0f) < 2 || std::fmod(x - y + 64, 8.0f) < 2;
       },

@@ -6,6 +6,7 @@
 
 #include "render/gl_api.h"
 #include "tools/common/safe_file.h"
+#include "tools/common/section_texture.h"
 #include "tools/venue_builder/arena_parts.h"
 #include "tools/venue_builder/emit.h"
 #include "tools/venue_builder/recipes.h"
@@ -30,50 +31,40 @@ std::vector<uint8_t> TerrainBytes() {
   return bytes;
 }
 
-Image Grass() {
-  Image img = recipes::Surface(128, 128, Rgba(86, 130, 60), 40, 302, 8);
-  img.AddNoise(303, 20, 32);
+RgbaImage Grass() {
+  RgbaImage img = recipes::Surface(128, 128, Rgba(86, 130, 60), 40, 302, 8);
+  drawing::AddNoise(img, 303, 20, 32);
   return img;
 }
 
-Image Detail() {  // mid grey: doubled by the combine mode it stays near neutral
+RgbaImage Detail() {  // mid grey: doubled by the combine mode it stays near neutral
   return recipes::Surface(64, 64, Rgba(128, 128, 128), 60, 304, 16);
 }
 
-Image Water() {
-  Image img = recipes::Surface(64, 64, Rgba(40, 90, 150), 30, 305, 4);
-  img.AddNoise(306, 20, 16);
+RgbaImage Water() {
+  RgbaImage img = recipes::Surface(64, 64, Rgba(40, 90, 150), 30, 305, 4);
+  drawing::AddNoise(img, 306, 20, 16);
   return img;
 }
 
-Image Crate() {
-  Image img = recipes::Planks(64, Rgba(170, 120, 70), 307);
-  img.FillRect(0, 0, 64, 5, Rgba(110, 76, 40));
-  img.FillRect(0, 59, 64, 64, Rgba(110, 76, 40));
-  img.FillRect(0, 0, 5, 64, Rgba(110, 76, 40));
-  img.FillRect(59, 0, 64, 64, Rgba(110, 76, 40));
+RgbaImage Crate() {
+  RgbaImage img = recipes::Planks(64, Rgba(170, 120, 70), 307);
+  drawing::FillRect(img, 0, 0, 64, 5, Rgba(110, 76, 40));
+  drawing::FillRect(img, 0, 59, 64, 64, Rgba(110, 76, 40));
+  drawing::FillRect(img, 0, 0, 5, 64, Rgba(110, 76, 40));
+  drawing::FillRect(img, 59, 0, 64, 64, Rgba(110, 76, 40));
   return img;
 }
 
-Image LightMap() {  // bright with a soft darkening towards the edges
-  Image img(32, 32, false);
+RgbaImage LightMap() {  // bright with a soft darkening towards the edges
+  RgbaImage img(32, 32, false);
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) {
       const float d = std::hypot((x - 15.5f) / 16, (y - 15.5f) / 16);
       const int v = static_cast<int>(255 - 90 * std::fmin(1.0f, d * d));
-      img.At(x, y) = Rgba(v, v, v);
+      drawing::Set(img, x, y, Rgba(v, v, v));
     }
   return img;
-}
-
-TextureData Texture(const Image& image) {
-  TextureData t;
-  t.width = static_cast<uint32_t>(image.width());
-  t.height = static_cast<uint32_t>(image.height());
-  t.alpha = image.hasAlpha() ? 1 : 0;
-  t.environment = 1;
-  t.pixels = image.Bytes();
-  return t;
 }
 
 // The sign as client arrays: a board and two posts, each quad a triangle
@@ -108,15 +99,15 @@ VertexArrayData Sign() {
 bool AddDemo(const std::string& outDir, safe_file::FileSet& files, std::string& error) {
   namespace fs = std::filesystem;
   SceneFileWriter w;
-  w.textures = {Texture(Grass()),
-                Texture(Detail()),
-                Texture(Water()),
-                Texture(Crate()),
-                Texture(recipes::BoardImage(128, 64,
-                                            {Rgba(22, 34, 78), Rgba(240, 240, 240), "VANTOR",
-                                             Rgba(190, 30, 45), false, false, "DEMO"},
-                                            308)),
-                Texture(LightMap())};
+  w.textures = {SectionTexture(Grass()),
+                SectionTexture(Detail()),
+                SectionTexture(Water()),
+                SectionTexture(Crate()),
+                SectionTexture(recipes::BoardImage(128, 64,
+                                                   {Rgba(22, 34, 78), Rgba(240, 240, 240), "VANTOR",
+                                                    Rgba(190, 30, 45), false, false, "DEMO"},
+                                                   308)),
+                SectionTexture(LightMap())};
 
   ByteWriter sign;
   WriteVertexArrayRecord(sign, Sign());

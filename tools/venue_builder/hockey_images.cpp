@@ -15,8 +15,8 @@ namespace {
 const Rgba kRed(200, 28, 40), kBlue(28, 66, 168), kWhite(242, 242, 242), kBlack(22, 22, 26);
 const Rgba kYellow(240, 200, 40), kNavy(20, 30, 70), kGrey(128, 130, 136);
 
-Image Dasher(const std::string& text, Rgba bg, Rgba ink, Rgba stripe, uint32_t seed,
-             bool slant = false, const std::string& small = "") {
+RgbaImage Dasher(const std::string& text, Rgba bg, Rgba ink, Rgba stripe, uint32_t seed,
+                 bool slant = false, const std::string& small = "") {
   Board b;
   b.background = bg;
   b.ink = ink;
@@ -28,7 +28,7 @@ Image Dasher(const std::string& text, Rgba bg, Rgba ink, Rgba stripe, uint32_t s
   return BoardImage(128, 32, b, seed);
 }
 
-Image Ribbon(const std::string& text, Rgba bg, Rgba ink, Rgba stripe, uint32_t seed) {
+RgbaImage Ribbon(const std::string& text, Rgba bg, Rgba ink, Rgba stripe, uint32_t seed) {
   Board b;
   b.background = bg;
   b.ink = ink;
@@ -39,34 +39,35 @@ Image Ribbon(const std::string& text, Rgba bg, Rgba ink, Rgba stripe, uint32_t s
 
 // A painted line or disc colour for the ice markings, with the ice's own
 // faint mottling so the paint looks frozen in.
-Image Paint(Rgba c, uint32_t seed) {
+RgbaImage Paint(Rgba c, uint32_t seed) {
   return Surface(32, 32, c, 10, seed, 4);
 }
 
-Image CentreDot() {  // face-off spot: red disc with a white band across
-  Image img = Paint(kRed, 3);
-  img.FillRect(0, 11, 32, 21, Rgba(238, 242, 246));
+RgbaImage CentreDot() {  // face-off spot: red disc with a white band across
+  RgbaImage img = Paint(kRed, 3);
+  drawing::FillRect(img, 0, 11, 32, 21, Rgba(238, 242, 246));
   return img;
 }
 
-Image RedLine() {  // the centre line's pattern: notches along its length
-  Image img = Surface(64, 16, kRed, 10, 5, 4);
-  for (int x = 0; x < 64; x += 16) img.FillRect(x + 6, 6, x + 10, 10, Rgba(236, 240, 246));
+RgbaImage RedLine() {  // the centre line's pattern: notches along its length
+  RgbaImage img = Surface(64, 16, kRed, 10, 5, 4);
+  for (int x = 0; x < 64; x += 16)
+    drawing::FillRect(img, x + 6, 6, x + 10, 10, Rgba(236, 240, 246));
   return img;
 }
 
-Image IceShadow() {  // darkest at the boards (t = 1), clear towards the middle
-  Image img(8, 32, true);
+RgbaImage IceShadow() {  // darkest at the boards (t = 1), clear towards the middle
+  RgbaImage img(8, 32, true);
   for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 8; ++x) img.At(x, y) = Rgba(40, 50, 70, y * y * 90 / (31 * 31));
+    for (int x = 0; x < 8; ++x) drawing::Set(img, x, y, Rgba(40, 50, 70, y * y * 90 / (31 * 31)));
   return img;
 }
 
-Image GlassRail() {  // stanchion and top rail: light metal, opaque
-  Image img = Surface(16, 64, Rgba(196, 200, 206), 14, 9, 2, true);
+RgbaImage GlassRail() {  // stanchion and top rail: light metal, opaque
+  RgbaImage img = Surface(16, 64, Rgba(196, 200, 206), 14, 9, 2, true);
   for (int y = 0; y < 64; ++y) {
-    img.At(0, y) = Rgba(120, 124, 130);
-    img.At(15, y) = Rgba(120, 124, 130);
+    drawing::Set(img, 0, y, Rgba(120, 124, 130));
+    drawing::Set(img, 15, y, Rgba(120, 124, 130));
   }
   return img;
 }
@@ -139,6 +140,6 @@ const ImageTable& Table() {
 
 }  // namespace
 
-Image HockeyImage(const std::string& name) {
+RgbaImage HockeyImage(const std::string& name) {
   return MakeFromTable(Table(), name, "hockey");
 }

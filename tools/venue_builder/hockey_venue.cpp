@@ -203,13 +203,14 @@ void BuildIceLines(SceneFileBuild& f) {
 // --- Boards.ml: dasher boards with advertising, the deck and wall behind ---
 
 void BuildBoards(SceneFileBuild& f) {
-  Image cap = recipes::Surface(16, 16, Rgba(226, 226, 222), 10, 51, 2);
-  Image deck = recipes::Surface(32, 32, Rgba(52, 54, 60), 14, 52, 4);
+  RgbaImage cap = recipes::Surface(16, 16, Rgba(226, 226, 222), 10, 51, 2);
+  RgbaImage deck = recipes::Surface(32, 32, Rgba(52, 54, 60), 14, 52, 4);
   const int capTex = f.Embed(cap), deckTex = f.Embed(deck);
   const int postTex = f.Embed(recipes::Surface(16, 16, Rgba(210, 30, 36), 12, 53, 2));
-  Image net(32, 32, true);
-  net.Fill(Rgba(255, 255, 255, 30));
-  net.Paint(
+  RgbaImage net(32, 32, true);
+  drawing::Fill(net, Rgba(255, 255, 255, 30));
+  drawing::Paint(
+      net,
       [](float x, float y) {
         return std::fmod(x + y, 8.0f) < 1.2f || std::fmod(x - y + 64, 8.0f) < 1.2f;
       },

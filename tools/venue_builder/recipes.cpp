@@ -46,18 +46,18 @@ const Rgba kHair[] = {{30, 20, 15}, {80, 50, 30}, {20, 20, 20}, {150, 110, 60}, 
 
 }  // namespace
 
-Image Surface(int w, int h, Rgba base, float amount, uint32_t seed, int cells, bool alpha) {
-  Image img(w, h, alpha);
-  img.Fill(base);
-  img.AddNoise(seed, amount, cells);
+RgbaImage Surface(int w, int h, Rgba base, float amount, uint32_t seed, int cells, bool alpha) {
+  RgbaImage img(w, h, alpha);
+  drawing::Fill(img, base);
+  drawing::AddNoise(img, seed, amount, cells);
   return img;
 }
 
-Image Ice(int size, uint32_t seed) {
-  Image img(size, size, false);
-  img.Fill(Rgba(236, 242, 248));
-  img.AddNoise(seed, 14, 4);
-  img.AddNoise(seed + 7, 6, 16);
+RgbaImage Ice(int size, uint32_t seed) {
+  RgbaImage img(size, size, false);
+  drawing::Fill(img, Rgba(236, 242, 248));
+  drawing::AddNoise(img, seed, 14, 4);
+  drawing::AddNoise(img, seed + 7, 6, 16);
   Random rng(seed);
   for (int i = 0; i < 24; ++i) {  // skate scratches: short faint arcs, wrapped
     const float x0 = rng.Range(0, size), y0 = rng.Range(0, size);
@@ -66,27 +66,29 @@ Image Ice(int size, uint32_t seed) {
     for (float s = 0; s < len; s += 0.5f) {
       const int x = static_cast<int>(x0 + s * std::cos(ang)) % size;
       const int y = static_cast<int>(y0 + s * std::sin(ang) + bend * s * s / len) % size;
-      Rgba& p = img.At((x + size) % size, (y + size) % size);
-      p = Mix(p, Rgba(214, 222, 234), 0.25f);
+      const int px = (x + size) % size, py = (y + size) % size;
+      drawing::Set(img, px, py, Mix(drawing::Get(img, px, py), Rgba(214, 222, 234), 0.25f));
     }
   }
   return img;
 }
 
-Image BoardImage(int w, int h, const Board& b, uint32_t seed) {
-  Image img(w, h, false);
-  img.Fill(b.background);
-  img.AddNoise(seed, 6, 8);
+RgbaImage BoardImage(int w, int h, const Board& b, uint32_t seed) {
+  RgbaImage img(w, h, false);
+  drawing::Fill(img, b.background);
+  drawing::AddNoise(img, seed, 6, 8);
   const float fh = static_cast<float>(h), fw = static_cast<float>(w);
   float top = 0, bottom = fh;
   if (b.kickPlate) {
     bottom = fh * 0.84f;
-    img.FillRect(0, static_cast<int>(bottom), w, h, Rgba(235, 200, 40));
-    img.FillRect(0, static_cast<int>(bottom), w, static_cast<int>(bottom) + 1, Rgba(60, 60, 60));
+    drawing::FillRect(img, 0, static_cast<int>(bottom), w, h, Rgba(235, 200, 40));
+    drawing::FillRect(img, 0, static_cast<int>(bottom), w, static_cast<int>(bottom) + 1,
+                      Rgba(60, 60, 60));
   }
   if (b.slant) {
     const Rgba bar = Mix(b.background, b.stripe.a ? b.stripe : b.ink, 0.35f);
-    img.Paint(
+    drawing::Paint(
+        img,
         [&](float x, float y) {
           if (y < top || y > bottom) return false;
           const float u = std::fmod(x + y * 1.2f, fw / 3);
@@ -96,48 +98,53 @@ Image BoardImage(int w, int h, const Board& b, uint32_t seed) {
   }
   if (b.stripe.a) {
     const float band = (bottom - top) * 0.1f;
-    img.Paint([&](float, float y) { return y >= top + band * 0.6f && y < top + band * 1.4f; },
-              b.stripe);
-    img.Paint([&](float, float y) { return y > bottom - band * 1.4f && y <= bottom - band * 0.6f; },
-              b.stripe);
+    drawing::Paint(
+        img, [&](float, float y) { return y >= top + band * 0.6f && y < top + band * 1.4f; },
+        b.stripe);
+    drawing::Paint(
+        img, [&](float, float y) { return y > bottom - band * 1.4f && y <= bottom - band * 0.6f; },
+        b.stripe);
   }
   const float pad = (bottom - top) * 0.2f;
   if (b.small.empty()) {
-    img.Text(b.text, fw * 0.06f, top + pad, fw * 0.94f, bottom - pad, b.ink);
+    drawing::Text(img, b.text, fw * 0.06f, top + pad, fw * 0.94f, bottom - pad, b.ink);
   } else {
     const float mid = top + (bottom - top) * 0.62f;
-    img.Text(b.text, fw * 0.06f, top + pad, fw * 0.94f, mid, b.ink);
-    img.Text(b.small, fw * 0.2f, mid + pad * 0.2f, fw * 0.8f, bottom - pad * 0.6f, b.ink);
+    drawing::Text(img, b.text, fw * 0.06f, top + pad, fw * 0.94f, mid, b.ink);
+    drawing::Text(img, b.small, fw * 0.2f, mid + pad * 0.2f, fw * 0.8f, bottom - pad * 0.6f, b.ink);
   }
   return img;
 }
 
-Image Emblem(int size, Rgba outer, Rgba inner, Rgba ink, const std::string& text, bool star) {
-  Image img(size, size, true);
-  img.Fill(Rgba(255, 255, 255, 0));
+RgbaImage Emblem(int size, Rgba outer, Rgba inner, Rgba ink, const std::string& text, bool star) {
+  RgbaImage img(size, size, true);
+  drawing::Fill(img, Rgba(255, 255, 255, 0));
   const float c = size / 2.0f, r = size * 0.48f;
-  img.Disc(c, c, r, outer);
-  img.Disc(c, c, r * 0.78f, inner);
-  img.Ring(c, c, r * 0.80f, r * 0.86f, ink);
-  if (star) img.Paint([&](float x, float y) { return InStar(x, y, c, c * 0.86f, r * 0.42f); }, ink);
+  drawing::Disc(img, c, c, r, outer);
+  drawing::Disc(img, c, c, r * 0.78f, inner);
+  drawing::Ring(img, c, c, r * 0.80f, r * 0.86f, ink);
+  if (star)
+    drawing::Paint(
+        img, [&](float x, float y) { return InStar(x, y, c, c * 0.86f, r * 0.42f); }, ink);
   const float y0 = star ? c + r * 0.2f : c - r * 0.3f;
-  img.Text(text, c - r * 0.62f, y0, c + r * 0.62f, y0 + r * (star ? 0.36f : 0.6f), ink);
+  drawing::Text(img, text, c - r * 0.62f, y0, c + r * 0.62f, y0 + r * (star ? 0.36f : 0.6f), ink);
   return img;
 }
 
-Image Crowd(int w, int h, int strips, Rgba seat, uint32_t seed, float fill) {
-  Image img(w, h, false);
+RgbaImage Crowd(int w, int h, int strips, Rgba seat, uint32_t seed, float fill) {
+  RgbaImage img(w, h, false);
   Random rng(seed);
   const float sh = static_cast<float>(h) / strips;
   for (int s = 0; s < strips; ++s) {
     const float y0 = s * sh, y1 = y0 + sh;
-    img.FillRect(0, static_cast<int>(y0), w, static_cast<int>(y1), Shade(seat, 0.55f));
+    drawing::FillRect(img, 0, static_cast<int>(y0), w, static_cast<int>(y1), Shade(seat, 0.55f));
     const int people = std::max(3, static_cast<int>(w / (sh * 0.62f)));
     const float pw = static_cast<float>(w) / people;
     // Seat backs first, then the people who sit in front of them.
     for (int i = 0; i < people; ++i) {
       const float cx = (i + 0.5f) * pw;
-      img.Paint(
+      drawing::Paint(
+          img,
           [&](float x, float y) {
             return InRoundRect(x, y, cx - pw * 0.4f, y0 + sh * 0.45f, cx + pw * 0.4f,
                                y1 - sh * 0.05f, pw * 0.12f);
@@ -153,14 +160,16 @@ Image Crowd(int w, int h, int strips, Rgba seat, uint32_t seed, float fill) {
       const Rgba hair = kHair[rng.Below(5)];
       const float headR = sh * rng.Range(0.13f, 0.16f);
       const float headY = y0 + sh * 0.3f - lift;
-      img.Paint(
+      drawing::Paint(
+          img,
           [&](float x, float y) {
             return InRoundRect(x, y, cx - pw * 0.36f, headY + headR * 0.9f, cx + pw * 0.36f, y1 + 1,
                                pw * 0.18f);
           },
           shirt);
-      img.Disc(cx, headY, headR, skin);
-      img.Paint(
+      drawing::Disc(img, cx, headY, headR, skin);
+      drawing::Paint(
+          img,
           [&](float x, float y) {
             return (x - cx) * (x - cx) + (y - headY) * (y - headY) <= headR * headR &&
                    y < headY - headR * 0.35f;
@@ -168,7 +177,8 @@ Image Crowd(int w, int h, int strips, Rgba seat, uint32_t seed, float fill) {
           hair);
       if (rng.Uniform() < 0.12f) {  // a raised arm
         const float side = rng.Uniform() < 0.5f ? -1.0f : 1.0f;
-        img.Paint(
+        drawing::Paint(
+            img,
             [&](float x, float y) {
               const float ax = cx + side * pw * 0.38f;
               return std::fabs(x - ax) < pw * 0.08f && y > y0 && y < headY + headR;
@@ -177,31 +187,34 @@ Image Crowd(int w, int h, int strips, Rgba seat, uint32_t seed, float fill) {
       }
     }
   }
-  img.AddNoise(seed + 3, 10, 16);
+  drawing::AddNoise(img, seed + 3, 10, 16);
   return img;
 }
 
-Image Glass(int size, Rgba tint, int alpha, uint32_t seed) {
-  Image img(size, size, true);
+RgbaImage Glass(int size, Rgba tint, int alpha, uint32_t seed) {
+  RgbaImage img(size, size, true);
   Random rng(seed);
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
       const float n = PeriodicNoise(x * 4.0f / size, y * 4.0f / size, 4, seed);
-      img.At(x, y) = Rgba(tint.r, tint.g, tint.b, static_cast<int>(alpha * (0.8f + 0.4f * n)));
+      drawing::Set(img, x, y,
+                   Rgba(tint.r, tint.g, tint.b, static_cast<int>(alpha * (0.8f + 0.4f * n))));
     }
   for (int i = 0; i < 3; ++i) {  // reflections: soft diagonal streaks
     const float x0 = rng.Range(0, size), width = rng.Range(2, size * 0.08f);
-    img.Paint([&](float x, float y) { return std::fabs(x - x0 - y * 0.5f) < width; },
-              Rgba(255, 255, 255, 40));
+    drawing::Paint(
+        img, [&](float x, float y) { return std::fabs(x - x0 - y * 0.5f) < width; },
+        Rgba(255, 255, 255, 40));
   }
   return img;
 }
 
-Image Lattice(int size, Rgba steel, bool alpha, uint32_t seed) {
-  Image img(size, size, alpha);
-  img.Fill(alpha ? Rgba(0, 0, 0, 0) : Rgba(25, 25, 30));
+RgbaImage Lattice(int size, Rgba steel, bool alpha, uint32_t seed) {
+  RgbaImage img(size, size, alpha);
+  drawing::Fill(img, alpha ? Rgba(0, 0, 0, 0) : Rgba(25, 25, 30));
   const float s = static_cast<float>(size), bar = s * 0.032f;
-  img.Paint(
+  drawing::Paint(
+      img,
       [&](float x, float y) {
         const bool chords = y < bar * 1.5f || y > s - bar * 1.5f;
         const bool posts = std::fmod(x, s / 2) < bar;
@@ -211,88 +224,94 @@ Image Lattice(int size, Rgba steel, bool alpha, uint32_t seed) {
         return chords || posts || diagonal;
       },
       steel);
-  if (!alpha) img.AddNoise(seed, 8, 8);
+  if (!alpha) drawing::AddNoise(img, seed, 8, 8);
   return img;
 }
 
-Image Lamps(int w, int h, int count, Rgba glow) {
-  Image img(w, h, false);
-  img.Fill(Rgba(35, 35, 40));
+RgbaImage Lamps(int w, int h, int count, Rgba glow) {
+  RgbaImage img(w, h, false);
+  drawing::Fill(img, Rgba(35, 35, 40));
   const float pw = static_cast<float>(w) / count;
   for (int i = 0; i < count; ++i) {
     const float cx = (i + 0.5f) * pw, cy = h * 0.5f, r = std::min(pw, static_cast<float>(h)) * 0.4f;
-    img.Disc(cx, cy, r * 1.25f, Rgba(70, 70, 75));
-    img.Disc(cx, cy, r, Mix(glow, Rgba(255, 255, 255), 0.3f));
-    img.Disc(cx, cy, r * 0.55f, Rgba(255, 255, 250));
+    drawing::Disc(img, cx, cy, r * 1.25f, Rgba(70, 70, 75));
+    drawing::Disc(img, cx, cy, r, Mix(glow, Rgba(255, 255, 255), 0.3f));
+    drawing::Disc(img, cx, cy, r * 0.55f, Rgba(255, 255, 250));
   }
   return img;
 }
 
-Image Speaker(int w, int h, int cones) {
-  Image img(w, h, false);
-  img.Fill(Rgba(28, 28, 30));
-  img.AddNoise(11, 8, 16);
+RgbaImage Speaker(int w, int h, int cones) {
+  RgbaImage img(w, h, false);
+  drawing::Fill(img, Rgba(28, 28, 30));
+  drawing::AddNoise(img, 11, 8, 16);
   const float ch = static_cast<float>(h) / cones;
   for (int i = 0; i < cones; ++i) {
     const float cx = w * 0.5f, cy = (i + 0.5f) * ch, r = std::min(ch, static_cast<float>(w)) * 0.4f;
-    img.Ring(cx, cy, r * 0.9f, r, Rgba(80, 80, 85));
-    img.Disc(cx, cy, r * 0.35f, Rgba(50, 50, 55));
+    drawing::Ring(img, cx, cy, r * 0.9f, r, Rgba(80, 80, 85));
+    drawing::Disc(img, cx, cy, r * 0.35f, Rgba(50, 50, 55));
   }
   return img;
 }
 
-Image Panels(int w, int h, Rgba base, Rgba seam, int columns, int rows, uint32_t seed) {
-  Image img(w, h, false);
-  img.Fill(base);
-  img.AddNoise(seed, 10, 8);
+RgbaImage Panels(int w, int h, Rgba base, Rgba seam, int columns, int rows, uint32_t seed) {
+  RgbaImage img(w, h, false);
+  drawing::Fill(img, base);
+  drawing::AddNoise(img, seed, 10, 8);
   const float pw = static_cast<float>(w) / columns, ph = static_cast<float>(h) / rows;
-  img.Paint([&](float x, float y) { return std::fmod(x, pw) < 1.2f || std::fmod(y, ph) < 1.2f; },
-            seam);
+  drawing::Paint(
+      img, [&](float x, float y) { return std::fmod(x, pw) < 1.2f || std::fmod(y, ph) < 1.2f; },
+      seam);
   return img;
 }
 
-Image Stairs(int w, int h, int steps, Rgba step, Rgba nosing) {
-  Image img(w, h, false);
-  img.Fill(step);
-  img.AddNoise(21, 10, 8);
+RgbaImage Stairs(int w, int h, int steps, Rgba step, Rgba nosing) {
+  RgbaImage img(w, h, false);
+  drawing::Fill(img, step);
+  drawing::AddNoise(img, 21, 10, 8);
   const float sh = static_cast<float>(h) / steps;
-  img.Paint([&](float, float y) { return std::fmod(y, sh) < sh * 0.12f; }, nosing);
-  img.Paint([&](float x, float) { return x < w * 0.06f || x > w * 0.94f; }, Shade(step, 0.6f));
+  drawing::Paint(
+      img, [&](float, float y) { return std::fmod(y, sh) < sh * 0.12f; }, nosing);
+  drawing::Paint(
+      img, [&](float x, float) { return x < w * 0.06f || x > w * 0.94f; }, Shade(step, 0.6f));
   return img;
 }
 
-Image Portal(int w, int h, Rgba wall, const std::string& sign, Rgba signColour) {
-  Image img(w, h, false);
-  img.Fill(wall);
-  img.AddNoise(31, 10, 8);
+RgbaImage Portal(int w, int h, Rgba wall, const std::string& sign, Rgba signColour) {
+  RgbaImage img(w, h, false);
+  drawing::Fill(img, wall);
+  drawing::AddNoise(img, 31, 10, 8);
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-  img.Paint(
+  drawing::Paint(
+      img,
       [&](float x, float y) {
         return InRoundRect(x, y, fw * 0.2f, fh * 0.3f, fw * 0.8f, fh + 8, fw * 0.08f);
       },
       Rgba(12, 12, 16));
-  img.FillRect(static_cast<int>(fw * 0.3f), static_cast<int>(fh * 0.06f),
-               static_cast<int>(fw * 0.7f), static_cast<int>(fh * 0.24f), Rgba(20, 20, 20));
-  img.Text(sign, fw * 0.32f, fh * 0.08f, fw * 0.68f, fh * 0.22f, signColour);
+  drawing::FillRect(img, static_cast<int>(fw * 0.3f), static_cast<int>(fh * 0.06f),
+                    static_cast<int>(fw * 0.7f), static_cast<int>(fh * 0.24f), Rgba(20, 20, 20));
+  drawing::Text(img, sign, fw * 0.32f, fh * 0.08f, fw * 0.68f, fh * 0.22f, signColour);
   return img;
 }
 
-Image Windows(int w, int h, int count, Rgba frame, uint32_t seed) {
-  Image img(w, h, false);
-  img.Fill(frame);
+RgbaImage Windows(int w, int h, int count, Rgba frame, uint32_t seed) {
+  RgbaImage img(w, h, false);
+  drawing::Fill(img, frame);
   Random rng(seed);
   const float pw = static_cast<float>(w) / count;
   for (int i = 0; i < count; ++i) {
     const float x0 = i * pw + pw * 0.08f, x1 = (i + 1) * pw - pw * 0.08f;
     const float y0 = h * 0.15f, y1 = h * 0.85f;
     const Rgba light = Mix(Rgba(250, 215, 150), Rgba(255, 240, 210), rng.Uniform());
-    img.Paint([&](float x, float y) { return x >= x0 && x < x1 && y >= y0 && y < y1; },
-              Rgba(std::lround(light.r * 0.8f), std::lround(light.g * 0.8f), light.b * 3 / 4));
+    drawing::Paint(
+        img, [&](float x, float y) { return x >= x0 && x < x1 && y >= y0 && y < y1; },
+        Rgba(std::lround(light.r * 0.8f), std::lround(light.g * 0.8f), light.b * 3 / 4));
     for (int p = 0; p < 3; ++p) {
       if (rng.Uniform() < 0.3f) continue;
       const float cx = x0 + (p + 0.5f) * (x1 - x0) / 3, r = (y1 - y0) * 0.13f;
-      img.Disc(cx, y1 - (y1 - y0) * 0.45f, r, Rgba(60, 45, 40));
-      img.Paint(
+      drawing::Disc(img, cx, y1 - (y1 - y0) * 0.45f, r, Rgba(60, 45, 40));
+      drawing::Paint(
+          img,
           [&](float x, float y) {
             return std::fabs(x - cx) < r * 1.3f && y > y1 - (y1 - y0) * 0.35f && y < y1;
           },
@@ -302,55 +321,56 @@ Image Windows(int w, int h, int count, Rgba frame, uint32_t seed) {
   return img;
 }
 
-Image Screen(int w, int h, const std::vector<std::string>& lines, Rgba ink, Rgba frame) {
-  Image img(w, h, false);
-  img.Fill(frame);
+RgbaImage Screen(int w, int h, const std::vector<std::string>& lines, Rgba ink, Rgba frame) {
+  RgbaImage img(w, h, false);
+  drawing::Fill(img, frame);
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
   const float border = std::min(fw, fh) * 0.05f;
-  img.FillRect(static_cast<int>(border), static_cast<int>(border), static_cast<int>(fw - border),
-               static_cast<int>(fh - border), Rgba(8, 10, 14));
+  drawing::FillRect(img, static_cast<int>(border), static_cast<int>(border),
+                    static_cast<int>(fw - border), static_cast<int>(fh - border), Rgba(8, 10, 14));
   const float lh = (fh - 2 * border) / static_cast<float>(std::max<size_t>(1, lines.size()));
   for (size_t i = 0; i < lines.size(); ++i)
-    img.Text(lines[i], border * 2, border + i * lh + lh * 0.15f, fw - border * 2,
-             border + (i + 1) * lh - lh * 0.15f, ink);
+    drawing::Text(img, lines[i], border * 2, border + i * lh + lh * 0.15f, fw - border * 2,
+                  border + (i + 1) * lh - lh * 0.15f, ink);
   // LED grid: darken every third row and column a little.
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      if (x % 3 == 2 || y % 3 == 2) img.At(x, y) = Shade(img.At(x, y), 0.7f);
+      if (x % 3 == 2 || y % 3 == 2) drawing::Set(img, x, y, Shade(drawing::Get(img, x, y), 0.7f));
   return img;
 }
 
-Image Stripes(int w, int h, const std::vector<Rgba>& colours, bool vertical, Rgba canton) {
-  Image img(w, h, false);
+RgbaImage Stripes(int w, int h, const std::vector<Rgba>& colours, bool vertical, Rgba canton) {
+  RgbaImage img(w, h, false);
   const int n = static_cast<int>(colours.size());
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const int k = vertical ? x * n / w : y * n / h;
-      img.At(x, y) = colours[static_cast<size_t>(k)];
+      drawing::Set(img, x, y, colours[static_cast<size_t>(k)]);
     }
   if (canton.a) {
-    img.FillRect(0, 0, w * 2 / 5, h / 2, canton);
-    img.Paint([&](float x, float y) { return InStar(x, y, w * 0.2f, h * 0.25f, h * 0.16f); },
-              Rgba(250, 250, 250));
+    drawing::FillRect(img, 0, 0, w * 2 / 5, h / 2, canton);
+    drawing::Paint(
+        img, [&](float x, float y) { return InStar(x, y, w * 0.2f, h * 0.25f, h * 0.16f); },
+        Rgba(250, 250, 250));
   }
-  img.AddNoise(41, 8, 4);
+  drawing::AddNoise(img, 41, 8, 4);
   return img;
 }
 
-Image Shadow(int w, int h, float softness, int strength) {
-  Image img(w, h, true);
+RgbaImage Shadow(int w, int h, float softness, int strength) {
+  RgbaImage img(w, h, true);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const float dx = (x + 0.5f) / w * 2 - 1, dy = (y + 0.5f) / h * 2 - 1;
       const float d = std::sqrt(dx * dx + dy * dy);
       const float a = std::clamp((1 - d) / softness, 0.0f, 1.0f);
-      img.At(x, y) = Rgba(10, 14, 20, static_cast<int>(a * strength));
+      drawing::Set(img, x, y, Rgba(10, 14, 20, static_cast<int>(a * strength)));
     }
   return img;
 }
 
-Image Planks(int size, Rgba wood, uint32_t seed) {
-  Image img(size, size, false);
+RgbaImage Planks(int size, Rgba wood, uint32_t seed) {
+  RgbaImage img(size, size, false);
   const int planks = 8;
   const float pw = static_cast<float>(size) / planks;
   Random rng(seed);
@@ -368,43 +388,46 @@ Image Planks(int size, Rgba wood, uint32_t seed) {
       Rgba c = Shade(wood, k * grain);
       if (std::fmod(x, pw) < 0.8f) c = Shade(c, 0.7f);
       if (std::fmod(y + cut[p], size / 4.0f) < 0.8f) c = Shade(c, 0.8f);
-      img.At(x, y) = c;
+      drawing::Set(img, x, y, c);
     }
   return img;
 }
 
-Image Lettering(int w, int h, const std::string& text, Rgba ink) {
-  Image img(w, h, true);
-  img.Fill(Rgba(ink.r, ink.g, ink.b, 0));
-  img.Text(text, w * 0.04f, h * 0.1f, w * 0.96f, h * 0.9f, ink);
+RgbaImage Lettering(int w, int h, const std::string& text, Rgba ink) {
+  RgbaImage img(w, h, true);
+  drawing::Fill(img, Rgba(ink.r, ink.g, ink.b, 0));
+  drawing::Text(img, text, w * 0.04f, h * 0.1f, w * 0.96f, h * 0.9f, ink);
   return img;
 }
 
-Image Figure(int w, int h, Rgba suit, Rgba skin) {
-  Image img(w, h, true);
-  img.Fill(Rgba(suit.r, suit.g, suit.b, 0));
+RgbaImage Figure(int w, int h, Rgba suit, Rgba skin) {
+  RgbaImage img(w, h, true);
+  drawing::Fill(img, Rgba(suit.r, suit.g, suit.b, 0));
   const float fw = static_cast<float>(w), fh = static_cast<float>(h), cx = fw / 2;
-  img.Paint(
+  drawing::Paint(
+      img,
       [&](float x, float y) {  // legs
         return y > fh * 0.55f && std::fabs(std::fabs(x - cx) - fw * 0.1f) < fw * 0.08f;
       },
       Shade(suit, 0.8f));
-  img.Paint(
+  drawing::Paint(
+      img,
       [&](float x, float y) {
         return InRoundRect(x, y, cx - fw * 0.24f, fh * 0.17f, cx + fw * 0.24f, fh * 0.6f,
                            fw * 0.08f);
       },
       suit);
-  img.Paint(
+  drawing::Paint(
+      img,
       [&](float x, float y) {
         return std::fabs(x - cx) < fw * 0.04f && y > fh * 0.17f && y < fh * 0.4f;
       },
       Rgba(240, 240, 240));
-  img.Disc(cx, fh * 0.1f, fw * 0.11f, skin);
+  drawing::Disc(img, cx, fh * 0.1f, fw * 0.11f, skin);
   return img;
 }
 
-Image MakeFromTable(const ImageTable& table, const std::string& name, const char* venue) {
+RgbaImage MakeFromTable(const ImageTable& table, const std::string& name, const char* venue) {
   const auto it = table.find(name);
   if (it == table.end()) {
     std::fprintf(stderr, "venue_builder: no %s image for %s\n", venue, name.c_str());

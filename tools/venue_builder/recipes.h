@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "tools/common/image.h"
+#include "tools/common/image_drawing.h"
 
 namespace recipes {
 
 // A surface of one colour with seamless noise (`amount` in colour steps).
-Image Surface(int w, int h, Rgba base, float amount, uint32_t seed, int cells = 8,
-              bool alpha = false);
+RgbaImage Surface(int w, int h, Rgba base, float amount, uint32_t seed, int cells = 8,
+                  bool alpha = false);
 
 // Ice: near-white with faint blue-grey mottling and thin scratches, seamless.
-Image Ice(int size, uint32_t seed);
+RgbaImage Ice(int size, uint32_t seed);
 
 // A board or banner: background, optional stripes along the top and bottom,
 // lettering centred. `kickPlate` adds the dasher boards' yellow bottom band.
@@ -32,63 +32,63 @@ struct Board {
   bool slant = false;  // diagonal bars behind the text
   std::string small;   // second, smaller line under the text
 };
-Image BoardImage(int w, int h, const Board& b, uint32_t seed);
+RgbaImage BoardImage(int w, int h, const Board& b, uint32_t seed);
 
 // An emblem for the ice or the centre court: concentric rings with a star
 // and lettering; transparent outside the outer ring.
-Image Emblem(int size, Rgba outer, Rgba inner, Rgba ink, const std::string& text, bool star);
+RgbaImage Emblem(int size, Rgba outer, Rgba inner, Rgba ink, const std::string& text, bool star);
 
 // Rows of spectators: `strips` horizontal strips, each one row of people
 // seen from the front (heads, shirts, a few empty seats).
-Image Crowd(int w, int h, int strips, Rgba seat, uint32_t seed, float fill = 0.88f);
+RgbaImage Crowd(int w, int h, int strips, Rgba seat, uint32_t seed, float fill = 0.88f);
 
 // Translucent glass with faint streaks; alpha around `alpha`.
-Image Glass(int size, Rgba tint, int alpha, uint32_t seed);
+RgbaImage Glass(int size, Rgba tint, int alpha, uint32_t seed);
 
 // A truss lattice on a transparent (alpha) or dark background.
-Image Lattice(int size, Rgba steel, bool alpha, uint32_t seed);
+RgbaImage Lattice(int size, Rgba steel, bool alpha, uint32_t seed);
 
 // Lamps in a row on a dark housing.
-Image Lamps(int w, int h, int count, Rgba glow);
+RgbaImage Lamps(int w, int h, int count, Rgba glow);
 
 // A speaker cabinet front: dark grille with round cones.
-Image Speaker(int w, int h, int cones);
+RgbaImage Speaker(int w, int h, int cones);
 
 // A panelled wall or ceiling: panels with seams.
-Image Panels(int w, int h, Rgba base, Rgba seam, int columns, int rows, uint32_t seed);
+RgbaImage Panels(int w, int h, Rgba base, Rgba seam, int columns, int rows, uint32_t seed);
 
 // Stairs seen from the front: steps with bright nosing stripes.
-Image Stairs(int w, int h, int steps, Rgba step, Rgba nosing);
+RgbaImage Stairs(int w, int h, int steps, Rgba step, Rgba nosing);
 
 // A dark portal with a lit sign above it.
-Image Portal(int w, int h, Rgba wall, const std::string& sign, Rgba signColour);
+RgbaImage Portal(int w, int h, Rgba wall, const std::string& sign, Rgba signColour);
 
 // Windows of boxes in a row (warm light, frames, people silhouettes).
-Image Windows(int w, int h, int count, Rgba frame, uint32_t seed);
+RgbaImage Windows(int w, int h, int count, Rgba frame, uint32_t seed);
 
 // A display: dark background, lines of LED lettering.
-Image Screen(int w, int h, const std::vector<std::string>& lines, Rgba ink, Rgba frame);
+RgbaImage Screen(int w, int h, const std::vector<std::string>& lines, Rgba ink, Rgba frame);
 
 // A banner of coloured stripes with an emblem-like square (not a real flag).
-Image Stripes(int w, int h, const std::vector<Rgba>& colours, bool vertical, Rgba canton);
+RgbaImage Stripes(int w, int h, const std::vector<Rgba>& colours, bool vertical, Rgba canton);
 
 // A soft dark blob on transparency (shadows on the ice).
-Image Shadow(int w, int h, float softness, int strength);
+RgbaImage Shadow(int w, int h, float softness, int strength);
 
 // Wooden floor planks running along t (rows), seamless.
-Image Planks(int size, Rgba wood, uint32_t seed);
+RgbaImage Planks(int size, Rgba wood, uint32_t seed);
 
 // Lettering alone on transparency (painted words on a floor).
-Image Lettering(int w, int h, const std::string& text, Rgba ink);
+RgbaImage Lettering(int w, int h, const std::string& text, Rgba ink);
 
 // A standing figure on transparency, seen from the front.
-Image Figure(int w, int h, Rgba suit, Rgba skin);
+RgbaImage Figure(int w, int h, Rgba suit, Rgba skin);
 
 // One venue's images by lower-case file name.
-using ImageTable = std::map<std::string, std::function<Image()>>;
+using ImageTable = std::map<std::string, std::function<RgbaImage()>>;
 
 // Draws the image `table` names `name`; a name without a recipe is a fault in
 // the builder itself, reported with the venue's name, and ends the program.
-Image MakeFromTable(const ImageTable& table, const std::string& name, const char* venue);
+RgbaImage MakeFromTable(const ImageTable& table, const std::string& name, const char* venue);
 
 }  // namespace recipes

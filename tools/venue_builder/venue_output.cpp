@@ -7,6 +7,7 @@
 #include <set>
 
 #include "scene/data_path.h"
+#include "tools/common/section_texture.h"
 #include "tools/common/targa_writer.h"
 
 namespace {
@@ -28,15 +29,9 @@ std::string BaseName(const std::string& listPath) {
   return cut == std::string::npos ? listPath : listPath.substr(cut + 1);
 }
 
-int SceneFileBuild::Embed(const Image& image) {
+int SceneFileBuild::Embed(const RgbaImage& image) {
   if (numberingFixed_) ModelError("embedded texture added after a Targa index was used");
-  TextureData t;
-  t.width = static_cast<uint32_t>(image.width());
-  t.height = static_cast<uint32_t>(image.height());
-  t.alpha = image.hasAlpha() ? 1 : 0;
-  t.environment = 1;  // modulate, the GL default the venue's other draws expect
-  t.pixels = image.Bytes();
-  writer.textures.push_back(std::move(t));
+  writer.textures.push_back(SectionTexture(image));
   return static_cast<int>(writer.textures.size()) - 1;
 }
 
@@ -91,8 +86,7 @@ bool VenueBuild::Add(const std::string& outDir, const ImageMaker& images,
     for (const char* image : file.group().targaFiles) {
       const std::string relative = WithSlashes(image);
       if (!written.insert(LowerCase(relative)).second) continue;
-      if (!files.Add(prepare(relative), EncodeTarga(images(LowerCase(BaseName(image))).ToRgba()),
-                     error))
+      if (!files.Add(prepare(relative), EncodeTarga(images(LowerCase(BaseName(image)))), error))
         return false;
     }
   }

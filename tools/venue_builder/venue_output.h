@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "scene/scene_writer.h"
-#include "tools/common/image.h"
+#include "tools/common/image_drawing.h"
 #include "tools/common/safe_file.h"
 #include "venues/venue_profile.h"
 
@@ -25,7 +25,7 @@ class SceneFileBuild {
   // Adds a texture to the file's own section (environment mode modulate).
   // Embedded textures come first in the numbering, so they are all added
   // before the first Targa index is asked for.
-  int Embed(const Image& image);
+  int Embed(const RgbaImage& image);
   // Index of the `occurrence`-th listing (from 0) of the image whose file
   // name is `fileName`, compared without regard to letter case. A name the
   // group does not list is a modelling error: it aborts the build.
@@ -45,7 +45,7 @@ class SceneFileBuild {
 
 class VenueBuild {
  public:
-  using ImageMaker = std::function<Image(const std::string& lowerCaseFileName)>;
+  using ImageMaker = std::function<RgbaImage(const std::string& lowerCaseFileName)>;
 
   explicit VenueBuild(const VenueProfile& profile) : profile_(profile) {}
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tools/common/image.h"
+#include "tools/common/image_drawing.h"
 #include "tools/venue_builder/venue_output.h"
 
 // Builds the scene files of a venue in load-list order. `scale` multiplies
@@ -13,5 +13,5 @@ void BuildBasketball(VenueBuild& venue, int scale);
 
 // The image for a listed file name (lower case, no folder). Every name of
 // the venue's list has one; any other name aborts the build.
-Image HockeyImage(const std::string& lowerCaseName);
-Image BasketballImage(const std::string& lowerCaseName);
+RgbaImage HockeyImage(const std::string& lowerCaseName);
+RgbaImage BasketballImage(const std::string& lowerCaseName);

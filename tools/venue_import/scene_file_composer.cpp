@@ -13,6 +13,7 @@
 #include "scene/data_path.h"
 #include "scene/scene.h"
 #include "scene/targa.h"
+#include "tools/common/section_texture.h"
 #include "tools/venue_import/targa_output.h"
 
 namespace {
@@ -269,19 +270,6 @@ bool PlanSlots(const ImportedModel& model, const ComposeOptions& o, const std::s
     plan.embedded.push_back(static_cast<uint32_t>(t));
   }
   return true;
-}
-
-TextureData SectionTexture(const RgbaImage& image) {
-  TextureData t;
-  t.width = image.width;
-  t.height = image.height;
-  t.alpha = image.alpha ? 1 : 0;
-  t.environment = 1;  // modulate: lighting and fades still reach the texture
-  const size_t pixels = static_cast<size_t>(image.width) * image.height;
-  t.pixels.reserve(pixels * (image.alpha ? 4 : 3));
-  for (size_t i = 0; i < pixels; ++i)
-    for (int c = 0; c < (image.alpha ? 4 : 3); ++c) t.pixels.push_back(image.rgba[4 * i + c]);
-  return t;
 }
 
 // A venue that clamps its Targa images shows only their edge texels where

@@ -1,4 +1,4 @@
-#include "tools/common/image.h"
+#include "tools/common/image_drawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,36 +59,61 @@ float PeriodicNoise(float x, float y, int period, uint32_t seed) {
   return (a + (b - a) * fx) * (1 - fy) + (c + (d - c) * fx) * fy;
 }
 
-Image::Image(int width, int height, bool alpha)
-    : width_(width), height_(height), alpha_(alpha), pixels_(static_cast<size_t>(width) * height) {}
+namespace drawing {
+namespace {
 
-void Image::Fill(const Rgba& c) {
-  std::fill(pixels_.begin(), pixels_.end(), c);
+int Width(const RgbaImage& image) {
+  return static_cast<int>(image.width);
 }
 
-void Image::FillRect(int x0, int y0, int x1, int y1, const Rgba& c) {
+int Height(const RgbaImage& image) {
+  return static_cast<int>(image.height);
+}
+
+}  // namespace
+
+Rgba Get(const RgbaImage& image, int x, int y) {
+  const uint8_t* p = image.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+  return Rgba(p[0], p[1], p[2], p[3]);
+}
+
+void Set(RgbaImage& image, int x, int y, const Rgba& c) {
+  uint8_t* p = image.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+  p[0] = c.r;
+  p[1] = c.g;
+  p[2] = c.b;
+  p[3] = c.a;
+}
+
+void Fill(RgbaImage& image, const Rgba& c) {
+  for (int y = 0; y < Height(image); ++y)
+    for (int x = 0; x < Width(image); ++x) Set(image, x, y, c);
+}
+
+void FillRect(RgbaImage& image, int x0, int y0, int x1, int y1, const Rgba& c) {
   x0 = std::max(x0, 0);
   y0 = std::max(y0, 0);
-  x1 = std::min(x1, width_);
-  y1 = std::min(y1, height_);
+  x1 = std::min(x1, Width(image));
+  y1 = std::min(y1, Height(image));
   for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) At(x, y) = c;
+    for (int x = x0; x < x1; ++x) Set(image, x, y, c);
 }
 
-void Image::Gradient(const Rgba& top, const Rgba& bottom) {
-  for (int y = 0; y < height_; ++y) {
-    const float t = height_ > 1 ? static_cast<float>(y) / static_cast<float>(height_ - 1) : 0;
+void Gradient(RgbaImage& image, const Rgba& top, const Rgba& bottom) {
+  const int height = Height(image);
+  for (int y = 0; y < height; ++y) {
+    const float t = height > 1 ? static_cast<float>(y) / static_cast<float>(height - 1) : 0;
     const Rgba c(
         std::lround(top.r + (bottom.r - top.r) * t), std::lround(top.g + (bottom.g - top.g) * t),
         std::lround(top.b + (bottom.b - top.b) * t), std::lround(top.a + (bottom.a - top.a) * t));
-    for (int x = 0; x < width_; ++x) At(x, y) = c;
+    for (int x = 0; x < Width(image); ++x) Set(image, x, y, c);
   }
 }
 
-void Image::Paint(const std::function<bool(float, float)>& inside, const Rgba& c) {
+void Paint(RgbaImage& image, const std::function<bool(float, float)>& inside, const Rgba& c) {
   constexpr int kSamples = 4;
-  for (int y = 0; y < height_; ++y) {
-    for (int x = 0; x < width_; ++x) {
+  for (int y = 0; y < Height(image); ++y) {
+    for (int x = 0; x < Width(image); ++x) {
       int hits = 0;
       for (int sy = 0; sy < kSamples; ++sy)
         for (int sx = 0; sx < kSamples; ++sx)
@@ -97,10 +122,11 @@ void Image::Paint(const std::function<bool(float, float)>& inside, const Rgba& c
             ++hits;
       if (hits == 0) continue;
       const float cover = static_cast<float>(hits) / (kSamples * kSamples) * (c.a / 255.0f);
-      Rgba& p = At(x, y);
-      if (!alpha_) {
-        p = Rgba(std::lround(p.r + (c.r - p.r) * cover), std::lround(p.g + (c.g - p.g) * cover),
-                 std::lround(p.b + (c.b - p.b) * cover), 255);
+      const Rgba p = Get(image, x, y);
+      if (!image.alpha) {
+        Set(image, x, y,
+            Rgba(std::lround(p.r + (c.r - p.r) * cover), std::lround(p.g + (c.g - p.g) * cover),
+                 std::lround(p.b + (c.b - p.b) * cover), 255));
         continue;
       }
       // Source over destination, both with straight (not premultiplied) alpha.
@@ -110,17 +136,20 @@ void Image::Paint(const std::function<bool(float, float)>& inside, const Rgba& c
       auto mix = [&](uint8_t s, uint8_t d) {
         return Clamp8((s * cover + d * da * (1 - cover)) / oa);
       };
-      p = Rgba(mix(c.r, p.r), mix(c.g, p.g), mix(c.b, p.b), Clamp8(oa * 255));
+      Set(image, x, y, Rgba(mix(c.r, p.r), mix(c.g, p.g), mix(c.b, p.b), Clamp8(oa * 255)));
     }
   }
 }
 
-void Image::Disc(float cx, float cy, float r, const Rgba& c) {
-  Paint([=](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; }, c);
+void Disc(RgbaImage& image, float cx, float cy, float r, const Rgba& c) {
+  Paint(
+      image, [=](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r; },
+      c);
 }
 
-void Image::Ring(float cx, float cy, float r0, float r1, const Rgba& c) {
+void Ring(RgbaImage& image, float cx, float cy, float r0, float r1, const Rgba& c) {
   Paint(
+      image,
       [=](float x, float y) {
         const float d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
         return d >= r0 * r0 && d <= r1 * r1;
@@ -128,20 +157,21 @@ void Image::Ring(float cx, float cy, float r0, float r1, const Rgba& c) {
       c);
 }
 
-void Image::AddNoise(uint32_t seed, float amount, int cells) {
-  const float scale = static_cast<float>(cells) / static_cast<float>(width_);
-  for (int y = 0; y < height_; ++y) {
-    for (int x = 0; x < width_; ++x) {
+void AddNoise(RgbaImage& image, uint32_t seed, float amount, int cells) {
+  const float scale = static_cast<float>(cells) / static_cast<float>(Width(image));
+  for (int y = 0; y < Height(image); ++y) {
+    for (int x = 0; x < Width(image); ++x) {
       const float n = PeriodicNoise(x * scale, y * scale, cells, seed) * 0.7f +
                       PeriodicNoise(x * scale * 4, y * scale * 4, cells * 4, seed + 1) * 0.3f;
       const float d = (n - 0.5f) * amount;
-      Rgba& p = At(x, y);
-      p = Rgba(Clamp8(p.r + d), Clamp8(p.g + d), Clamp8(p.b + d), p.a);
+      const Rgba p = Get(image, x, y);
+      Set(image, x, y, Rgba(Clamp8(p.r + d), Clamp8(p.g + d), Clamp8(p.b + d), p.a));
     }
   }
 }
 
-void Image::Text(const std::string& text, float x0, float y0, float x1, float y1, const Rgba& c) {
+void Text(RgbaImage& image, const std::string& text, float x0, float y0, float x1, float y1,
+          const Rgba& c) {
   if (text.empty()) return;
   using namespace bitmap_font;
   const float cellsWide = static_cast<float>(text.size() * kAdvance - 1);
@@ -149,6 +179,7 @@ void Image::Text(const std::string& text, float x0, float y0, float x1, float y1
   const float left = (x0 + x1 - cellsWide * cell) / 2;
   const float top = (y0 + y1 - kGlyphHeight * cell) / 2;
   Paint(
+      image,
       [&](float x, float y) {
         const float gx = (x - left) / cell, gy = (y - top) / cell;
         if (gx < 0 || gy < 0) return false;
@@ -160,24 +191,4 @@ void Image::Text(const std::string& text, float x0, float y0, float x1, float y1
       c);
 }
 
-RgbaImage Image::ToRgba() const {
-  RgbaImage out;
-  out.width = static_cast<uint32_t>(width_);
-  out.height = static_cast<uint32_t>(height_);
-  out.alpha = alpha_;
-  out.rgba.reserve(pixels_.size() * 4);
-  for (const Rgba& p : pixels_) out.rgba.insert(out.rgba.end(), {p.r, p.g, p.b, p.a});
-  return out;
-}
-
-std::vector<uint8_t> Image::Bytes() const {
-  std::vector<uint8_t> out;
-  out.reserve(pixels_.size() * (alpha_ ? 4 : 3));
-  for (const Rgba& p : pixels_) {
-    out.push_back(p.r);
-    out.push_back(p.g);
-    out.push_back(p.b);
-    if (alpha_) out.push_back(p.a);
-  }
-  return out;
-}
+}  // namespace drawing
