@@ -49,7 +49,8 @@ TEST_P(GoldenImage, MatchesStoredImage) {
   // even when it moves a single pixel by a single step.
   RgbaImage stored;
   std::string error;
-  ASSERT_TRUE(ReadPng(std::string(GOLDEN_DIR) + "/" + c.name + ".png", stored, &error)) << error;
+  ASSERT_TRUE(ImageCodec::ReadPng(std::string(GOLDEN_DIR) + "/" + c.name + ".png", stored, &error))
+      << error;
   ASSERT_EQ(s.image.width, stored.width);
   ASSERT_EQ(s.image.height, stored.height);
   std::size_t differing = 0;

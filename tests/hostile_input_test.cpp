@@ -14,7 +14,6 @@
 #include "support/run_tool.h"
 #include "tools/common/gltf_export.h"
 #include "tools/common/image_codec.h"
-#include "tools/common/png_image.h"
 
 namespace {
 
@@ -199,7 +198,8 @@ TEST(HostileInput, VenueImportStopsTheModelReaderAtItsMemoryLimit) {
   const fs::path dir = MakeTempDir("hostile_memory");
   TexturedObj(dir, "big.png");
   std::string error;
-  ASSERT_TRUE(WritePng((dir / "big.png").string(), RgbaImage(4096, 4096), &error)) << error;
+  ASSERT_TRUE(ImageCodec::WritePng((dir / "big.png").string(), RgbaImage(4096, 4096), &error))
+      << error;
   const ToolStreams r =
       RunToolStreams(std::string(VENUE_IMPORT_PATH) + " " + Q((dir / "model.obj").string()) +
                      " --embed --memory-limit 64 --out " + Q((dir / "out.ml").string()));

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "support/run_tool.h"
-#include "tools/common/png_image.h"
+#include "tools/common/image_codec.h"
 
 namespace {
 
@@ -26,12 +26,12 @@ TEST(MakeIcon, AveragesTheMiddleSquare) {
       source.At(x, y)[1] = static_cast<uint8_t>(10 * y);
       source.At(x, y)[2] = 7;
     }
-  ASSERT_TRUE(WritePng(dir + "/in.png", source, nullptr));
+  ASSERT_TRUE(ImageCodec::WritePng(dir + "/in.png", source, nullptr));
   const ToolResult r =
       RunTool(Tool() + " --in " + dir + "/in.png --out " + dir + "/icon.png --size 2 2>&1");
   ASSERT_EQ(r.exitCode, 0) << r.out;
   RgbaImage icon;
-  ASSERT_TRUE(ReadPng(dir + "/icon.png", icon, nullptr));
+  ASSERT_TRUE(ImageCodec::ReadPng(dir + "/icon.png", icon, nullptr));
   ASSERT_EQ(icon.width, 2);
   ASSERT_EQ(icon.height, 2);
   // Each icon pixel covers 2 x 2 source pixels: columns 1-2 or 3-4, rows 0-1 or 2-3.
@@ -44,7 +44,7 @@ TEST(MakeIcon, AveragesTheMiddleSquare) {
 
 TEST(MakeIcon, RefusesAnIconLargerThanTheSquareAndAMissingImage) {
   const std::string dir = MakeTempDir("icon");
-  ASSERT_TRUE(WritePng(dir + "/in.png", RgbaImage(6, 4), nullptr));
+  ASSERT_TRUE(ImageCodec::WritePng(dir + "/in.png", RgbaImage(6, 4), nullptr));
   const ToolResult large =
       RunTool(Tool() + " --in " + dir + "/in.png --out " + dir + "/icon.png --size 5 2>&1");
   EXPECT_EQ(large.exitCode, 1);

@@ -104,10 +104,10 @@ TEST_P(VenueRoundTrip, ExportThenImportDrawsTheSamePictures) {
       const std::string folder = keep ? keep : GOLDEN_OUTPUT_DIR;
       std::filesystem::create_directories(folder);
       const std::string name = folder + "/round_trip_" + c.venue + "_" + std::to_string(viewNumber);
-      WritePng(name + ".reference.png", want.image, nullptr);
-      WritePng(name + ".back.png", got.image, nullptr);
-      WritePng(name + ".diff.png", DifferenceImage(got.image, want.image, kGoldenTolerance),
-               nullptr);
+      ImageCodec::WritePng(name + ".reference.png", want.image, nullptr);
+      ImageCodec::WritePng(name + ".back.png", got.image, nullptr);
+      ImageCodec::WritePng(name + ".diff.png",
+                           DifferenceImage(got.image, want.image, kGoldenTolerance), nullptr);
     }
   }
   std::filesystem::remove_all(dir);

@@ -218,7 +218,7 @@ TEST_F(WineE2E, ArrowKeysChangeTheViewAsVenueSnapshotDoes) {
             0);
   RgbaImage want;
   std::string error;
-  ASSERT_TRUE(ReadPng(expected, want, &error)) << error;
+  ASSERT_TRUE(ImageCodec::ReadPng(expected, want, &error)) << error;
 
   WineRun run(g_hockeyExe);
   const Window w = StartAndWaitForFrames(run);

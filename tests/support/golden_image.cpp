@@ -85,19 +85,19 @@ RgbaImage DifferenceImage(const RgbaImage& actual, const RgbaImage& expected,
   std::string error;
   if (!fs::exists(golden, ec)) {
     const std::string candidate = (fs::path(outputDir) / (name + ".png")).string();
-    if (!WritePng(candidate, actual, &error))
+    if (!ImageCodec::WritePng(candidate, actual, &error))
       return ::testing::AssertionFailure() << "no golden image " << golden << ", and " << error;
     return ::testing::AssertionFailure() << "no golden image " << golden << "; the candidate is "
                                          << candidate << " (look at it before copying it there)";
   }
   RgbaImage expected;
-  if (!ReadPng(golden, expected, &error)) return ::testing::AssertionFailure() << error;
+  if (!ImageCodec::ReadPng(golden, expected, &error)) return ::testing::AssertionFailure() << error;
   const ImageComparison c = CompareImages(actual, expected, tolerance);
   if (c.Within(tolerance)) return ::testing::AssertionSuccess();
   const std::string actualPath = (fs::path(outputDir) / (name + ".actual.png")).string();
   const std::string diffPath = (fs::path(outputDir) / (name + ".diff.png")).string();
-  WritePng(actualPath, actual, nullptr);
-  WritePng(diffPath, DifferenceImage(actual, expected, tolerance), nullptr);
+  ImageCodec::WritePng(actualPath, actual, nullptr);
+  ImageCodec::WritePng(diffPath, DifferenceImage(actual, expected, tolerance), nullptr);
   return ::testing::AssertionFailure()
          << name << ": " << c.Describe(tolerance) << "\n  golden " << golden << "\n  actual "
          << actualPath << "\n  difference " << diffPath;

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "tools/common/png_image.h"
+#include "tools/common/image_codec.h"
 
 // A pixel matches when no channel is off by more than maxChannelDelta steps.
 // At most maxMismatchShare of the pixels may fail to match, and only as

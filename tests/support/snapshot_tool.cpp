@@ -12,7 +12,7 @@ Snapshot RunSnapshot(const std::string& tool, const std::string& arguments) {
   s.exitCode = r.exitCode;
   s.log = r.out;
   std::error_code ec;
-  if (std::filesystem::exists(out, ec)) ReadPng(out, s.image, nullptr);
+  if (std::filesystem::exists(out, ec)) ImageCodec::ReadPng(out, s.image, nullptr);
   std::filesystem::remove_all(dir, ec);
   return s;
 }

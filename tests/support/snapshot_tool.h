@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tools/common/png_image.h"
+#include "tools/common/image_codec.h"
 
 struct Snapshot {
   int exitCode = -1;

@@ -16,7 +16,7 @@
 
 #include "support/golden_image.h"
 #include "support/run_tool.h"
-#include "tools/common/png_image.h"
+#include "tools/common/image_codec.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ RgbaImage Screenshot(const std::string& page, const std::string& name) {
   const ToolStreams run = RunChromium(page, "--screenshot='" + file + "'");
   RgbaImage image;
   std::string error;
-  if (run.exitCode != 0 || !ReadPng(file, image, &error))
+  if (run.exitCode != 0 || !ImageCodec::ReadPng(file, image, &error))
     ADD_FAILURE() << "no screenshot of " << page << ": " << error << "\n" << run.err;
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);

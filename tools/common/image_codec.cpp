@@ -1,12 +1,12 @@
 #include "tools/common/image_codec.h"
 
 #include <stb_image.h>
+#include <stb_image_write.h>
 
 #include <cstring>
 #include <new>
 
 #include "scene/targa.h"
-#include "tools/common/png_image.h"
 #include "tools/common/safe_file.h"
 
 namespace {
@@ -15,10 +15,61 @@ namespace {
 // for data that does not compress.
 constexpr uint64_t kMaxImageFileBytes = kTargaMaxBytes + kTargaMaxBytes / 16;
 
+void Append(void* context, void* data, int size) {
+  auto* out = static_cast<std::vector<uint8_t>*>(context);
+  const auto* p = static_cast<const uint8_t*>(data);
+  out->insert(out->end(), p, p + size);
+}
+
+bool IsPng(const std::vector<uint8_t>& bytes) {
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  return bytes.size() >= 8 && std::memcmp(bytes.data(), kSignature, 8) == 0;
+}
+
+bool ReadImageFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+  if (safe_file::ReadRegular(path, kMaxImageFileBytes, bytes, error)) return true;
+  error = path + ": " + error;
+  return false;
+}
+
+bool DecodeNamed(const std::string& path, const std::vector<uint8_t>& bytes, RgbaImage& image,
+                 std::string& error) {
+  if (ImageCodec::Decode(bytes.data(), bytes.size(), image, error)) return true;
+  error = path + ": " + error;
+  return false;
+}
+
 }  // namespace
 
 std::vector<uint8_t> ImageCodec::EncodePng(const RgbaImage& image) {
-  return ::EncodePng(image);
+  std::vector<uint8_t> out;
+  if (image.width == 0 || image.height == 0 || image.width > 0x7FFFFFFF / 4 ||
+      image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4)
+    return out;
+  const int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
+  if (image.alpha) {
+    if (!stbi_write_png_to_func(Append, &out, w, h, 4, image.rgba.data(), w * 4)) out.clear();
+    return out;
+  }
+  std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+  for (size_t i = 0, j = 0; j < rgb.size(); i += 4, j += 3) {
+    rgb[j] = image.rgba[i];
+    rgb[j + 1] = image.rgba[i + 1];
+    rgb[j + 2] = image.rgba[i + 2];
+  }
+  if (!stbi_write_png_to_func(Append, &out, w, h, 3, rgb.data(), w * 3)) out.clear();
+  return out;
+}
+
+// The PNG bytes are in memory on both sides: a file is read whole through
+// safe_file (a regular file, never a FIFO that blocks) and written whole, so
+// a failed write keeps the old file.
+bool ImageCodec::WritePng(const std::string& path, const RgbaImage& image, std::string* error) {
+  const std::vector<uint8_t> bytes = EncodePng(image);
+  std::string reason = "cannot write " + path + ": the image has no pixels";
+  if (!bytes.empty() && safe_file::WriteWhole(path, bytes, reason)) return true;
+  if (error) *error = reason;
+  return false;
 }
 
 bool ImageCodec::Decode(const uint8_t* data, size_t size, RgbaImage& image, std::string& error) {
@@ -41,23 +92,21 @@ bool ImageCodec::Decode(const uint8_t* data, size_t size, RgbaImage& image, std:
   }
   // The pixels' own block first: a lack of memory shows here, as
   // std::bad_alloc, before the decoder takes as much again.
-  image.rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+  RgbaImage decoded(static_cast<uint32_t>(w), static_cast<uint32_t>(h));
   stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &channels, 4);
   // The decoder's failed allocation is a lack of memory like any other, not
   // a fault of the image.
   if (!pixels && stbi_failure_reason() && std::strcmp(stbi_failure_reason(), "outofmem") == 0)
     throw std::bad_alloc();
-  if (!pixels || static_cast<size_t>(w) * h * 4 != image.rgba.size()) {
+  if (!pixels || static_cast<size_t>(w) * h * 4 != decoded.rgba.size()) {
     error = stbi_failure_reason() ? stbi_failure_reason() : "cannot be decoded";
     stbi_image_free(pixels);
-    image.rgba.clear();
     return false;
   }
-  image.width = static_cast<uint32_t>(w);
-  image.height = static_cast<uint32_t>(h);
-  std::memcpy(image.rgba.data(), pixels, image.rgba.size());
+  std::memcpy(decoded.rgba.data(), pixels, decoded.rgba.size());
   stbi_image_free(pixels);
-  image.alpha = channels == 2 || channels == 4;
+  decoded.alpha = channels == 2 || channels == 4;
+  image = std::move(decoded);
   return true;
 }
 
@@ -68,10 +117,18 @@ bool ImageCodec::FitsTheLoader(int64_t width, int64_t height) {
 
 bool ImageCodec::DecodeFile(const std::string& path, RgbaImage& image, std::string& error) {
   std::vector<uint8_t> bytes;
-  if (!safe_file::ReadRegular(path, kMaxImageFileBytes, bytes, error) ||
-      !Decode(bytes.data(), bytes.size(), image, error)) {
-    error = path + ": " + error;
-    return false;
+  return ReadImageFile(path, bytes, error) && DecodeNamed(path, bytes, image, error);
+}
+
+bool ImageCodec::ReadPng(const std::string& path, RgbaImage& image, std::string* error) {
+  std::vector<uint8_t> bytes;
+  std::string reason;
+  if (ReadImageFile(path, bytes, reason)) {
+    if (!IsPng(bytes))
+      reason = path + " is not a PNG file";
+    else if (DecodeNamed(path, bytes, image, reason))
+      return true;
   }
-  return true;
+  if (error) *error = reason;
+  return false;
 }

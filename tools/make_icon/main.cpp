@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "tools/common/png_image.h"
+#include "tools/common/image_codec.h"
 #include "tools/common/tool_args.h"
 
 namespace {
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
     return args.Fail(in + ": " + problem);
   RgbaImage source;
   std::string error;
-  if (!ReadPng(in, source, &error)) return args.Fail(error);
+  if (!ImageCodec::ReadPng(in, source, &error)) return args.Fail(error);
   const int side = std::min(source.width, source.height);
   if (size > side)
     return args.Fail(in + ": " + std::to_string(side) + " pixels square, smaller than --size");
@@ -65,6 +65,6 @@ int main(int argc, char** argv) {
         icon.At(x, y)[k] = static_cast<uint8_t>((sum[k] + count / 2) / count);
     }
   }
-  if (!WritePng(out, icon, &error)) return args.Fail(error);
+  if (!ImageCodec::WritePng(out, icon, &error)) return args.Fail(error);
   return tool_args::kExitOk;
 }

@@ -21,7 +21,7 @@
 #include "tools/venue_snapshot/demo_scene.h"
 #include "tools/common/venue_checker.h"
 #include "tools/common/engine_session.h"
-#include "tools/common/png_image.h"
+#include "tools/common/image_codec.h"
 #include "tools/common/tool_args.h"
 #include "venues/venue_profile.h"
 
@@ -258,7 +258,7 @@ int Run(const Options& o) {
   }
   session.End();
   if (status != 0) return status;
-  if (!WritePng(o.out, image, &error)) {
+  if (!ImageCodec::WritePng(o.out, image, &error)) {
     std::fprintf(stderr, "venue_snapshot: %s\n", error.c_str());
     return kRunError;
   }
