@@ -142,12 +142,7 @@ aiMesh* MakeMesh(const std::string& name, const std::vector<const DrawnTriangle*
 }
 
 aiTexture* MakeTexture(const SlotTexture& t, std::string& error) {
-  RgbaImage image;
-  image.width = t.width;
-  image.height = t.height;
-  image.alpha = t.alpha;
-  image.rgba = t.rgba;
-  const std::vector<uint8_t> png = ImageCodec::EncodePng(image);
+  const std::vector<uint8_t> png = ImageCodec::EncodePng(t.image);
   if (png.empty()) {
     error = "cannot encode texture " + t.name + " as PNG";
     return nullptr;
@@ -164,11 +159,12 @@ aiTexture* MakeTexture(const SlotTexture& t, std::string& error) {
 
 // glTF's alpha mode for a texture: alpha only 0 or 255 is a cut-out.
 std::string AlphaMode(const SlotTexture& t) {
-  if (!t.alpha) return "OPAQUE";
+  if (!t.image.alpha) return "OPAQUE";
   bool between = false, cut = false;
-  for (size_t i = 3; i < t.rgba.size(); i += 4) {
-    if (t.rgba[i] != 0 && t.rgba[i] != 255) between = true;
-    if (t.rgba[i] == 0) cut = true;
+  const std::vector<uint8_t>& rgba = t.image.rgba;
+  for (size_t i = 3; i < rgba.size(); i += 4) {
+    if (rgba[i] != 0 && rgba[i] != 255) between = true;
+    if (rgba[i] == 0) cut = true;
   }
   return between ? "BLEND" : cut ? "MASK" : "OPAQUE";
 }

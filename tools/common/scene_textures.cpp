@@ -47,15 +47,14 @@ bool SceneTextures::Read(const Scene& scene, int32_t slot, SlotTexture& out) {
   if (ok) {
     out.slot = slot;
     out.name = SlotName(scene, slot);
-    out.width = static_cast<uint32_t>(w);
-    out.height = static_cast<uint32_t>(h);
-    out.alpha = format == 4 || format == GL_RGBA || format == GL_RGBA8;
     out.clamp = wrap == GL_CLAMP_TO_EDGE;
-    out.rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+    RgbaImage& image = out.image;
+    image = RgbaImage(static_cast<uint32_t>(w), static_cast<uint32_t>(h),
+                      format == 4 || format == GL_RGBA || format == GL_RGBA8);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
-    if (!out.alpha)
-      for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    if (!image.alpha)
+      for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
   }
   glPopClientAttrib();
   glPopAttrib();

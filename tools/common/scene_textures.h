@@ -7,17 +7,16 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "tools/common/rgba_image.h"
 
 class Scene;
 
 struct SlotTexture {
   int32_t slot = -1;
   std::string name;
-  uint32_t width = 0, height = 0;
-  bool alpha = false;
-  bool clamp = false;         // GL_CLAMP_TO_EDGE, else GL_REPEAT
-  std::vector<uint8_t> rgba;  // width x height x 4, row 0 = t = 0
+  bool clamp = false;  // GL_CLAMP_TO_EDGE, else GL_REPEAT
+  RgbaImage image;     // row 0 = t = 0; alpha when the texture has an alpha channel
 };
 
 class SceneTextures {
