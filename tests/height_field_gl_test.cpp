@@ -21,25 +21,31 @@
 
 namespace {
 
-// CTest runs each test in a process of its own, several at once: the file
-// name carries the process id so that no two tests share a map file.
-std::string WriteMap(const std::string& name, const std::vector<uint8_t>& bytes) {
-  const std::string path = ::testing::TempDir() + std::to_string(getpid()) + "-" + name;
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f) {
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
+// A height-map file for one load, removed when it goes out of scope. CTest
+// runs each test in a process of its own, several at once: the file name
+// carries the process id so that no two tests share a map file.
+struct MapFile {
+  MapFile(const std::string& name, const std::vector<uint8_t>& bytes)
+      : path(::testing::TempDir() + std::to_string(getpid()) + "-" + name) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f) {
+      std::fwrite(bytes.data(), 1, bytes.size(), f);
+      std::fclose(f);
+    }
   }
-  return path;
-}
+  ~MapFile() { std::remove(path.c_str()); }
+  MapFile(const MapFile&) = delete;
+  MapFile& operator=(const MapFile&) = delete;
+  std::string path;
+};
 
 // A grid at the origin, heights b / divisor, base repeat = columns so that
 // the base coordinate of vertex (row i, column j) is (j, columns - i).
 int LoadGrid(HeightField& field, int columns, int rows, const std::vector<uint8_t>& map,
              float divisor = 1) {
   const Vec3 origin(0, 0, 0);
-  const std::string path = WriteMap("grid.raw", map);
-  return field.LoadHeightMap(path.c_str(), &origin, columns, rows, 0, 1,
+  const MapFile file("grid.raw", map);
+  return field.LoadHeightMap(file.path.c_str(), &origin, columns, rows, 0, 1,
                              static_cast<float>(columns), divisor, 1);
 }
 
@@ -85,9 +91,9 @@ class HeightFieldGL : public GLTest {
 
 TEST(HeightField, HeightMapBuildsTheGrid) {
   const Vec3 origin(10, 0, 20);
-  const std::string path = WriteMap("two.raw", {0, 4, 8, 12});
+  const MapFile file("two.raw", {0, 4, 8, 12});
   HeightField field;
-  ASSERT_EQ(field.LoadHeightMap(path.c_str(), &origin, 2, 2, 3, 6, 1, 4, 2), kOk);
+  ASSERT_EQ(field.LoadHeightMap(file.path.c_str(), &origin, 2, 2, 3, 6, 1, 4, 2), kOk);
   EXPECT_EQ(field.columns, 2);
   EXPECT_EQ(field.rows, 2);
   EXPECT_EQ(field.baseTextureSlot, 3);
