@@ -3,10 +3,12 @@
 // the context made on the page's canvas with the emulation set up on it,
 // gluLookAt multiplied onto the current matrix, glMultiTexCoord2fARB, the
 // attribute stack for the two groups the engine pushes, glLightf,
-// glTexEnvf for the texture environment mode, glDrawArrays from a first
-// vertex past 0 on separate client arrays, GL_QUAD_STRIP and
-// glPolygonMode(GL_LINE), the current colour after glEnd, REPLACE on an RGB
-// texture, texture name 0 drawing untextured, and a 16-bit depth buffer.
+// glTexEnvf for the texture environment mode, glDrawArrays on separate
+// client arrays (every call from its own first vertex), GL_QUAD_STRIP and
+// GL_POLYGON (by glBegin and by glDrawArrays) and glPolygonMode(GL_LINE),
+// the current colour after glEnd, REPLACE on an RGB texture, a bound name
+// without an image (0, or the empty slot's -1) drawing untextured, and a
+// 16-bit depth buffer.
 // The unit and texture state the last two need is kept here as the calls
 // set it.
 //
@@ -102,8 +104,7 @@ mergeInto(LibraryManager.library, {
       _glBegin = _emscripten_glBegin = function(mode) {
         VantorGL.beginMode = mode;
         VantorGL.colorInBegin = null;
-        // A quad strip fills as the triangle strip of the same vertices.
-        begin(mode == 8 /* GL_QUAD_STRIP */ ? 5 /* GL_TRIANGLE_STRIP */ : mode);
+        begin(VantorGL.webglMode(mode));
       };
       var end = _glEnd;
       _glEnd = _emscripten_glEnd = function() {
@@ -123,10 +124,44 @@ mergeInto(LibraryManager.library, {
 
       var drawArrays = _glDrawArrays;
       _glDrawArrays = _emscripten_glDrawArrays = function(mode, first, count) {
+        // What desktop GL draws of the vertices given: nothing for a mode it
+        // does not know or a negative first or count, and only whole
+        // primitives.
+        if (mode > 9 || first < 0 || count <= 0) return;
+        count -= count % VantorGL.verticesPerPrimitive(mode);
+        if (count < VantorGL.leastVertices(mode)) return;
         var undo = VantorGL.fixUnits();
-        VantorGL.drawArraysFrom(drawArrays, mode, first, count);
+        VantorGL.drawArraysFrom(drawArrays, VantorGL.webglMode(mode), first, count);
         VantorGL.undoUnits(undo);
       };
+    },
+
+    // The primitive WebGL draws for a desktop one, from the same vertices in
+    // the same order: a quad strip fills as the triangle strip of its
+    // vertices, a (convex) polygon as the fan from its first vertex.
+    webglMode: function(mode) {
+      if (mode == 8 /* GL_QUAD_STRIP */) return 5;  // GL_TRIANGLE_STRIP
+      if (mode == 9 /* GL_POLYGON */) return 6;     // GL_TRIANGLE_FAN
+      return mode;
+    },
+    // Vertices beyond the last whole primitive are dropped.
+    verticesPerPrimitive: function(mode) {
+      switch (mode) {
+        case 1: return 2;  // GL_LINES
+        case 4: return 3;  // GL_TRIANGLES
+        case 7: return 4;  // GL_QUADS
+        case 8: return 2;  // GL_QUAD_STRIP: pairs
+        default: return 1;
+      }
+    },
+    // The fewest vertices that make one primitive.
+    leastVertices: function(mode) {
+      switch (mode) {
+        case 0: return 1;                  // GL_POINTS
+        case 1: case 2: case 3: return 2;  // lines, loop, strip
+        case 7: case 8: return 4;          // quads, quad strip
+        default: return 3;                 // triangles, strip, fan, polygon
+      }
     },
 
     // The framebuffer the frames are drawn into: an RGBA texture the size of
@@ -244,9 +279,15 @@ mergeInto(LibraryManager.library, {
       0x8573: 1,
     },
 
-    // Before a draw: each unit with texturing on whose bound name is 0
-    // (desktop GL draws it untextured; WebGL samples black) is switched off
-    // for the draw, and each REPLACE unit with an RGB texture draws through
+    // Whether the name bound is a texture with an image. Desktop GL draws a
+    // unit whose bound name has none (0, or a name no texture was made for,
+    // like the empty slot's -1) as if the unit were off; WebGL samples black.
+    hasImage: function(name) {
+      return !!name && !!GL.textures[name] && VantorGL.formats[name] !== undefined;
+    },
+
+    // Before a draw: each unit with texturing on whose bound name has no
+    // image is switched off for the draw, and each REPLACE unit with an RGB texture draws through
     // the combiner that keeps the fragment's alpha. What to put back after.
     fixUnits: function() {
       var undo = null;
@@ -255,7 +296,7 @@ mergeInto(LibraryManager.library, {
         if (!VantorGL.enabled2D[u]) continue;
         var name = VantorGL.bound[u];
         var fix = null;
-        if (!name) fix = 'untextured';
+        if (!VantorGL.hasImage(name)) fix = 'untextured';
         else if (VantorGL.formats[name] == 0x1907 /* GL_RGB */ && VantorGL.envOf(u, 0x2200) == 0x1E01 /* GL_REPLACE */) fix = 'replace';
         if (!fix) continue;
         jit.hook_activeTexture(0x84C0 + u);
@@ -287,8 +328,13 @@ mergeInto(LibraryManager.library, {
     // glDrawArrays(mode, first, count) with client arrays: the emulation
     // copies separate arrays from their element 0, so the pointers are moved
     // on to element `first` for the call and put back afterwards.
+    // glDrawArrays(mode, first, count) with client arrays: the emulation
+    // copies separate arrays from their element 0 and leaves the copy's
+    // address in place of each array's, so every call (from vertex 0 too)
+    // moves the program's pointers on to element `first` and puts them
+    // back afterwards.
     drawArraysFrom: function(drawArrays, mode, first, count) {
-      if (first <= 0 || GLctx.currentArrayBufferBinding || GLImmediate.totalEnabledClientAttributes == 0) {
+      if (GLctx.currentArrayBufferBinding || GLImmediate.totalEnabledClientAttributes == 0) {
         drawArrays(mode, first, count);
         return;
       }
@@ -296,10 +342,11 @@ mergeInto(LibraryManager.library, {
       for (var i = 0; i < GLImmediate.clientAttributes.length; i++) {
         if (!GLImmediate.enabledClientAttributes[i]) continue;
         var attr = GLImmediate.clientAttributes[i];
+        var own = attr.pointer;
         var size = attr.size * GL.byteSizeByType[attr.type - GL.byteSizeByTypeRoot];
         var step = attr.stride || size;
-        moved.push([attr, attr.pointer]);
-        attr.pointer += first * step;
+        moved.push([attr, own]);
+        attr.pointer = own + first * step;
       }
       GLImmediate.modifiedClientAttributes = true;
       drawArrays(mode, 0, count);
