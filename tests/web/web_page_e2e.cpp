@@ -70,14 +70,15 @@ class Server {
 Server g_server;
 
 // One headless Chromium run with a fresh profile (so localStorage starts
-// empty) and a virtual-time budget of 5 s; `what` is --screenshot=FILE or
+// empty) and a virtual-time budget of 15 s (idle virtual time costs nothing,
+// and it leaves room for the frames after a key); `what` is --screenshot=FILE or
 // --dump-dom. The sandbox cannot start as root, so only then it is left out.
 ToolStreams RunChromium(const std::string& page, const std::string& what) {
   const std::string profile = MakeTempDir("chromium");
   std::string command = "timeout 120 chromium --headless=new";
   if (geteuid() == 0) command += " --no-sandbox";
   command +=
-      " --enable-unsafe-swiftshader --window-size=800,600 --virtual-time-budget=5000"
+      " --enable-unsafe-swiftshader --window-size=800,600 --virtual-time-budget=15000"
       " --user-data-dir='" +
       profile + "' " + what + " '" + g_server.Address() + page + "'";
   ToolStreams run = RunToolStreams(command);
@@ -113,9 +114,10 @@ std::string HarnessReport(const std::string& query) {
 
 std::string Field(const std::string& report, const std::string& name) {
   std::smatch m;
-  if (!std::regex_search(report, m, std::regex("\"" + name + "\":(\"([^\"]*)\"|null)")))
+  if (!std::regex_search(report, m,
+                         std::regex("\"" + name + "\":(\"([^\"]*)\"|null|true|false)")))
     return "(missing)";
-  return m[1].str() == "null" ? "null" : m[2].str();
+  return m[1].str()[0] != '"' ? m[1].str() : m[2].str();
 }
 
 // Exactly the stored picture: Chromium on SwiftShader draws the same bytes
@@ -142,8 +144,8 @@ struct StartCase {
 };
 
 TEST_F(WebPages, StartViewIsItsOwnGoldenAndNearTheDesktops) {
-  const StartCase cases[] = {{"hockey.html", "hockey_start"},
-                             {"basketball.html", "basketball_start"}};
+  const StartCase cases[] = {{"hockey.html?fit=0", "hockey_start"},
+                             {"basketball.html?fit=0", "basketball_start"}};
   for (const StartCase& c : cases) {
     SCOPED_TRACE(c.page);
     const RgbaImage shot = Screenshot(c.page, c.golden);
@@ -177,7 +179,7 @@ TEST_F(WebPages, KeysMoveTheCameraAsOnTheDesktop) {
 }
 
 TEST_F(WebPages, TitleShowsTheFrameRate) {
-  const std::string report = HarnessReport("page=hockey.html");
+  const std::string report = HarnessReport("page=hockey.html&wait=title");
   EXPECT_TRUE(std::regex_match(Field(report, "title"), std::regex("Frame Per Second: [0-9]+")))
       << report;
   EXPECT_EQ(Field(report, "exit"), "") << report;
@@ -185,7 +187,9 @@ TEST_F(WebPages, TitleShowsTheFrameRate) {
 
 TEST_F(WebPages, EscapeEndsTheRunWithExitCode1) {
   const std::string report = HarnessReport("page=basketball.html&keys=Escape");
-  EXPECT_EQ(Field(report, "exit"), "Exit code 1") << report;
+  EXPECT_EQ(Field(report, "exit"),
+            "The run has ended (exit code 1). Reload the page (F5) to start it again.")
+      << report;
 }
 
 // First run: the value in memory (1) is stored. A stored 0 hides the cursor
@@ -209,6 +213,7 @@ TEST_F(WebPages, UseMouseSettingInLocalStorage) {
   for (const SettingCase& c : cases) {
     SCOPED_TRACE(c.query);
     const std::string report = HarnessReport(c.query);
+    EXPECT_EQ(Field(report, "settled"), "true") << report;
     EXPECT_EQ(Field(report, "stored"), c.stored) << report;
     EXPECT_EQ(Field(report, "cursor"), c.cursor) << report;
   }
