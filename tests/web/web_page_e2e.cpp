@@ -14,8 +14,10 @@
 #include <regex>
 #include <string>
 
+#include "probe_venues.h"
 #include "support/golden_image.h"
 #include "support/run_tool.h"
+#include "support/snapshot_tool.h"
 #include "tools/common/png_image.h"
 
 namespace {
@@ -216,6 +218,50 @@ TEST_F(WebPages, UseMouseSettingInLocalStorage) {
     EXPECT_EQ(Field(report, "settled"), "true") << report;
     EXPECT_EQ(Field(report, "stored"), c.stored) << report;
     EXPECT_EQ(Field(report, "cursor"), c.cursor) << report;
+  }
+}
+
+// Whether a picture shows anything but the clear colour (pure green).
+bool ShowsSomething(const RgbaImage& image) {
+  for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4)
+    if (image.rgba[i] != 0 || image.rgba[i + 1] != 255 || image.rgba[i + 2] != 0) return true;
+  return false;
+}
+
+// Each probe venue (tests/web/probe_venues.cpp: small, one rule each) drawn
+// by the desktop's venue_snapshot and by its page from the start camera,
+// three frames in (the state an object leaves passes into the next frame):
+// the page within the rule across renderers of the desktop's picture.
+TEST_F(WebPages, ProbeVenuesDrawAsOnTheDesktop) {
+  namespace fs = std::filesystem;
+  const fs::path probes = fs::path(SiteDir()) / "probes";
+  std::error_code ec;
+  fs::remove_all(probes, ec);
+  for (const ProbeVenue& probe : ProbeVenues()) {
+    SCOPED_TRACE(probe.name + " (" + probe.venue + "): " + probe.rule);
+    const fs::path dir = probes / probe.name;
+    ASSERT_TRUE(WriteProbeVenue(probe, (dir / "venue").string()));
+    const ToolStreams site = RunToolStreams(
+        "python3 '" WRITE_SITE_PATH "' --build '" WEB_BUILD_DIR "' --venue '" +
+        (dir / "venue").string() + "' --out '" + (dir / "site").string() + "'");
+    ASSERT_EQ(site.exitCode, 0) << site.err;
+    const Snapshot desktop = RunSnapshot(
+        VENUE_SNAPSHOT_PATH, "--venue " + probe.venue + " --data '" + (dir / "venue").string() +
+                                 "' --frames 3");
+    ASSERT_EQ(desktop.exitCode, 0) << desktop.log;
+    ASSERT_TRUE(ShowsSomething(desktop.image)) << "the probe draws nothing on the desktop";
+    const RgbaImage page = Screenshot(
+        "harness.html?page=probes/" + probe.name + "/site/" + probe.venue + ".html", probe.name);
+    const ImageComparison c = CompareImages(page, desktop.image, kAcrossRenderers);
+    EXPECT_TRUE(c.Within(kAcrossRenderers)) << c.Describe(kAcrossRenderers);
+    if (!c.Within(kAcrossRenderers)) {
+      const std::string out = OutputDir() + "/probes/";
+      fs::create_directories(out, ec);
+      WritePng(out + probe.name + ".desktop.png", desktop.image, nullptr);
+      WritePng(out + probe.name + ".page.png", page, nullptr);
+      WritePng(out + probe.name + ".diff.png",
+               DifferenceImage(page, desktop.image, kAcrossRenderers), nullptr);
+    }
   }
 }
 
