@@ -82,7 +82,8 @@ ToolStreams RunChromium(const std::string& page, const std::string& what) {
   command +=
       " --enable-unsafe-swiftshader --window-size=800,600 --virtual-time-budget=15000"
       " --user-data-dir='" +
-      profile + "' " + what + " '" + g_server.Address() + page + "'";
+      profile + "' " + what + " '" +
+      (page.rfind("file://", 0) == 0 ? page : g_server.Address() + page) + "'";
   ToolStreams run = RunToolStreams(command);
   std::error_code ec;
   std::filesystem::remove_all(profile, ec);  // a profile is some megabytes
@@ -189,6 +190,7 @@ TEST_F(WebPages, TitleShowsTheFrameRate) {
 
 TEST_F(WebPages, EscapeEndsTheRunWithExitCode1) {
   const std::string report = HarnessReport("page=basketball.html&keys=Escape");
+  EXPECT_EQ(Field(report, "taken"), "1") << report;
   EXPECT_EQ(Field(report, "exit"),
             "The run has ended (exit code 1). Reload the page (F5) to start it again.")
       << report;
@@ -218,6 +220,79 @@ TEST_F(WebPages, UseMouseSettingInLocalStorage) {
     EXPECT_EQ(Field(report, "settled"), "true") << report;
     EXPECT_EQ(Field(report, "stored"), c.stored) << report;
     EXPECT_EQ(Field(report, "cursor"), c.cursor) << report;
+  }
+}
+
+// The programs' keys are the page's; the browser's own (reload, find, zoom,
+// full screen, developer tools, focus, back, the letters) reach it.
+TEST_F(WebPages, OnlyTheProgramsKeysAreTaken) {
+  const std::string report = HarnessReport(
+      "page=hockey.html&keys=Left,Right,Up,Down,PageUp,PageDown,M,KeypadMinus,"
+      "F5,F11,F12,Tab,A,CtrlR,CtrlF,CtrlPlus,CtrlMinus,CtrlKeypadMinus,AltLeft");
+  EXPECT_EQ(Field(report, "taken"), "11111111" "00000000000") << report;
+  EXPECT_EQ(Field(report, "settled"), "true") << report;
+}
+
+// The drawing buffer stays 800 x 600; shown scaled into the window with its
+// 4:3 shape and the keys' line below it, or (?fit=0) at its own size.
+TEST_F(WebPages, CanvasFitsTheWindowWithItsShape) {
+  std::smatch m;
+  const std::string fitted = Field(HarnessReport("page=hockey.html&fit=1"), "canvas");
+  ASSERT_TRUE(std::regex_match(fitted, m, std::regex("([0-9]+)x([0-9]+) of 800x600"))) << fitted;
+  const int w = std::stoi(m[1].str()), h = std::stoi(m[2].str());
+  EXPECT_LE(w, 800) << fitted;
+  EXPECT_LT(h, 600) << fitted;  // the line of keys fits below it
+  EXPECT_GT(h, 520) << fitted;
+  EXPECT_LE(std::abs(3 * w - 4 * h), 4) << fitted;
+  EXPECT_EQ(Field(HarnessReport("page=hockey.html"), "canvas"), "800x600 of 800x600");
+}
+
+// Hidden, the page draws no frame; shown again, the frames go on.
+TEST_F(WebPages, HiddenPageDrawsNothingUntilShownAgain) {
+  const std::string report = HarnessReport("page=hockey.html&hide=1");
+  EXPECT_EQ(Field(report, "hiddenFrames"), "0") << report;
+  EXPECT_EQ(Field(report, "settled"), "true") << report;
+}
+
+// What stops a page says so in its Error box: an exception in a draw, a bad
+// argument, a venue that is not there, a file:// address, no WebGL.
+TEST_F(WebPages, WhatStopsThePageShowsInTheErrorBox) {
+  struct ErrorCase {
+    const char* query;
+    const char* says;
+  };
+  const ErrorCase harnessCases[] = {
+      {"page=hockey.html&fault=draw", "thrown inside a draw"},
+      {"page=hockey.html%3Ffit%3D2", "fit=2 \\(fit takes 0 or 1\\)"},
+      {"page=hockey.html%3Fframes%3Dfast", "frames=fast"},
+      {"page=missing-data/hockey.html", "hockey.data: 404"},
+  };
+  namespace fs = std::filesystem;
+  const fs::path missing = fs::path(SiteDir()) / "missing-data";
+  fs::create_directories(missing);
+  for (const char* name : {"hockey.html", "arena.js", "arena.css"})
+    fs::copy_file(fs::path(SiteDir()) / name, missing / name, fs::copy_options::overwrite_existing);
+  for (const ErrorCase& c : harnessCases) {
+    SCOPED_TRACE(c.query);
+    const std::string report = HarnessReport(c.query);
+    EXPECT_TRUE(std::regex_search(Field(report, "error"), std::regex(c.says))) << report;
+    EXPECT_EQ(Field(report, "settled"), "true") << report;
+  }
+  struct DirectCase {
+    std::string page, flags, says;
+  };
+  const DirectCase direct[] = {
+      {"file://" + fs::absolute(SiteDir()).string() + "/hockey.html", "",
+       "opened as a file.*scripts/serve-web"},
+      {"hockey.html?fit=0", "--disable-3d-apis", "no WebGL"},
+  };
+  for (const DirectCase& c : direct) {
+    SCOPED_TRACE(c.page + " " + c.flags);
+    const ToolStreams run = RunChromium(c.page, c.flags + " --dump-dom");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(run.out, m, std::regex("<p class=\"error-text\">([^<]*)</p>")))
+        << run.out;
+    EXPECT_TRUE(std::regex_search(m[1].str(), std::regex(c.says))) << m[1].str();
   }
 }
 
