@@ -164,6 +164,148 @@ mergeInto(LibraryManager.library, {
       }
     },
 
+    // The emulation sets up and takes down its program, buffers and vertex
+    // attributes around every draw (some fifteen WebGL calls for one), and
+    // each call costs the browser's GPU process about as much as a small
+    // draw. Here the context's state calls that only matter at the next
+    // draw (the program, the two buffer bindings, the attribute arrays on
+    // or off) are kept and sent when anything else is called, and only
+    // where they differ from what the context has; calls that would set
+    // what is already set (an attribute pointer, an attribute's constant
+    // value, a texture binding) are not sent at all. What the context
+    // draws is unchanged: every other call sees the state as it was asked
+    // for.
+    cacheState: function(gl) {
+      var real = {};
+      var ARRAY = gl.ARRAY_BUFFER, ELEMENT = gl.ELEMENT_ARRAY_BUFFER;
+      var want = {program: null, array: null, element: null, arrays: []};
+      var have = {program: null, array: null, element: null, arrays: [], pointers: [],
+                  constants: [], unit: gl.TEXTURE0, textures: {}};
+      var dirty = false;
+      function bindBuffer(target) {
+        var b = target == ARRAY ? want.array : want.element;
+        if (target == ARRAY ? have.array !== b : have.element !== b) {
+          real.bindBuffer(target, b);
+          if (target == ARRAY) have.array = b; else have.element = b;
+        }
+      }
+      function useProgram() {
+        if (have.program !== want.program) {
+          real.useProgram(want.program);
+          have.program = want.program;
+        }
+      }
+      function apply() {
+        if (!dirty) return;
+        dirty = false;
+        useProgram();
+        bindBuffer(ARRAY);
+        bindBuffer(ELEMENT);
+        for (var i = 0; i < want.arrays.length; i++) {
+          var on = !!want.arrays[i];
+          if (on != !!have.arrays[i]) {
+            if (on) real.enableVertexAttribArray(i); else real.disableVertexAttribArray(i);
+            have.arrays[i] = on;
+          }
+        }
+      }
+      // Calls on state of their own (textures, capabilities, blending,
+      // depth, the viewport) need none of the kept state; a uniform needs
+      // the program, a buffer's data its binding; every other call (draws,
+      // queries, ...) sees all of it.
+      var own = {bindTexture: 1, activeTexture: 1, texImage2D: 1, texSubImage2D: 1,
+                 texParameteri: 1, texParameterf: 1, pixelStorei: 1, enable: 1, disable: 1,
+                 blendFunc: 1, blendFuncSeparate: 1, depthFunc: 1, depthMask: 1, cullFace: 1,
+                 frontFace: 1, viewport: 1, scissor: 1, clearColor: 1, clearDepth: 1,
+                 colorMask: 1, lineWidth: 1, createTexture: 1, generateMipmap: 1};
+      for (var name in gl) {
+        if (typeof gl[name] != 'function') continue;
+        real[name] = gl[name].bind(gl);
+        (function(name, call) {
+          if (own[name]) return;
+          if (name.lastIndexOf('uniform', 0) == 0) {
+            gl[name] = function() {
+              useProgram();
+              return call.apply(null, arguments);
+            };
+          } else if (name == 'bufferData' || name == 'bufferSubData') {
+            gl[name] = function(target) {
+              if (target == ARRAY || target == ELEMENT) bindBuffer(target); else apply();
+              return call.apply(null, arguments);
+            };
+          } else {
+            gl[name] = function() {
+              apply();
+              return call.apply(null, arguments);
+            };
+          }
+        })(name, real[name]);
+      }
+      gl.useProgram = function(program) {
+        want.program = program;
+        dirty = true;
+      };
+      gl.bindBuffer = function(target, buffer) {
+        if (target == ARRAY) want.array = buffer;
+        else if (target == ELEMENT) want.element = buffer;
+        else {
+          apply();
+          real.bindBuffer(target, buffer);
+          return;
+        }
+        dirty = true;
+      };
+      gl.enableVertexAttribArray = function(index) {
+        want.arrays[index] = true;
+        dirty = true;
+      };
+      gl.disableVertexAttribArray = function(index) {
+        want.arrays[index] = false;
+        dirty = true;
+      };
+      gl.vertexAttribPointer = function(index, size, type, normalized, stride, offset) {
+        bindBuffer(ARRAY);
+        var p = have.pointers[index];
+        if (p && p[0] === have.array && p[1] == size && p[2] == type && p[3] == normalized &&
+            p[4] == stride && p[5] == offset) return;
+        real.vertexAttribPointer(index, size, type, normalized, stride, offset);
+        have.pointers[index] = [have.array, size, type, normalized, stride, offset];
+      };
+      gl.vertexAttrib4fv = function(index, value) {
+        var c = have.constants[index];
+        if (c && c[0] == value[0] && c[1] == value[1] && c[2] == value[2] && c[3] == value[3]) return;
+        real.vertexAttrib4fv(index, value);
+        have.constants[index] = [value[0], value[1], value[2], value[3]];
+      };
+      gl.vertexAttrib4f = function(index, x, y, z, w) {
+        gl.vertexAttrib4fv(index, [x, y, z, w]);
+      };
+      gl.activeTexture = function(unit) {
+        if (have.unit === unit) return;
+        real.activeTexture(unit);
+        have.unit = unit;
+      };
+      gl.bindTexture = function(target, texture) {
+        texture = texture || null;
+        var key = have.unit + ':' + target;
+        if (have.textures[key] === texture) return;
+        real.bindTexture(target, texture);
+        have.textures[key] = texture;
+      };
+      // Deleting what is bound unbinds it.
+      gl.deleteBuffer = function(buffer) {
+        apply();
+        real.deleteBuffer(buffer);
+        if (want.array === buffer) want.array = have.array = null;
+        if (want.element === buffer) want.element = have.element = null;
+      };
+      gl.deleteTexture = function(texture) {
+        apply();
+        real.deleteTexture(texture);
+        for (var key in have.textures) if (have.textures[key] === texture) have.textures[key] = null;
+      };
+    },
+
     // The framebuffer the frames are drawn into: an RGBA texture the size of
     // the canvas and a 16-bit depth buffer; and what copies it to the canvas.
     makeFrameTarget: function(width, height) {
@@ -461,6 +603,7 @@ mergeInto(LibraryManager.library, {
       preserveDrawingBuffer: false,
     });
     if (!ctx) return 0;
+    VantorGL.cacheState(GLctx);
     return VantorGL.makeFrameTarget(width, height) ? 1 : 0;
   },
 
