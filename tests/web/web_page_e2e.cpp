@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "probe_venues.h"
 #include "support/golden_image.h"
@@ -266,12 +267,24 @@ TEST_F(WebPages, WhatStopsThePageShowsInTheErrorBox) {
       {"page=hockey.html%3Ffit%3D2", "fit=2 \\(fit takes 0 or 1\\)"},
       {"page=hockey.html%3Fframes%3Dfast", "frames=fast"},
       {"page=missing-data/hockey.html", "hockey.data: 404"},
+      {"page=missing-program/hockey.html", "wasm"},
   };
   namespace fs = std::filesystem;
-  const fs::path missing = fs::path(SiteDir()) / "missing-data";
-  fs::create_directories(missing);
-  for (const char* name : {"hockey.html", "arena.js", "arena.css"})
-    fs::copy_file(fs::path(SiteDir()) / name, missing / name, fs::copy_options::overwrite_existing);
+  // A site without the venue's package, and one without the program's .wasm.
+  const struct {
+    const char* folder;
+    std::vector<const char*> files;
+  } partial[] = {
+      {"missing-data", {"hockey.html", "arena.js", "arena.css"}},
+      {"missing-program",
+       {"hockey.html", "arena.js", "arena.css", "hockey.data", "hockey.venue.js", "hockey.js"}},
+  };
+  for (const auto& p : partial) {
+    const fs::path folder = fs::path(SiteDir()) / p.folder;
+    fs::create_directories(folder);
+    for (const char* name : p.files)
+      fs::copy_file(fs::path(SiteDir()) / name, folder / name, fs::copy_options::overwrite_existing);
+  }
   for (const ErrorCase& c : harnessCases) {
     SCOPED_TRACE(c.query);
     const std::string report = HarnessReport(c.query);
