@@ -18,7 +18,8 @@ std::string g_lines;
 
 void Check(const char* name, bool ok, const std::string& detail = std::string()) {
   (ok ? g_passed : g_failed) += 1;
-  g_lines += std::string(ok ? "ok     " : "FAILED ") + name + (detail.empty() ? "" : ": " + detail) + "\n";
+  g_lines +=
+      std::string(ok ? "ok     " : "FAILED ") + name + (detail.empty() ? "" : ": " + detail) + "\n";
 }
 
 struct Rgb {
@@ -138,7 +139,8 @@ void MultiTexCoordFeedsTheSecondUnit() {
     }
     glEnd();
     const Rgb p = Pixel(400, 300);
-    Check(u < 0.5f ? "glMultiTexCoord2fARB on unit 1: left texel" : "glMultiTexCoord2fARB on unit 1: right texel",
+    Check(u < 0.5f ? "glMultiTexCoord2fARB on unit 1: left texel"
+                   : "glMultiTexCoord2fARB on unit 1: right texel",
           u < 0.5f ? Near(p, 255, 0, 0) : Near(p, 0, 0, 255), Text(p));
   }
   glDisable(GL_TEXTURE_2D);
@@ -183,7 +185,7 @@ void TexEnvfSetsTheMode() {
 void DrawArraysStartsAtFirst() {
   Reset();
   static const float vertices[] = {-1, -1, 0, -0.9f, -1, 0, -1, -0.9f, 0,
-                                   -1, -1, 0, 3, -1, 0, -1, 3, 0};
+                                   -1, -1, 0, 3,     -1, 0, -1, 3,     0};
   static const float colours[] = {1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1,
                                   0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1};
   glEnableClientState(GL_VERTEX_ARRAY);
@@ -307,7 +309,7 @@ void NameWithoutImageDrawsUntextured() {
 void DrawArraysCallsEachFromTheirOwnVertices() {
   Reset();
   static const float vertices[] = {-1, -1, 0, 0, -1, 0, 0, 1, 0, -1, 1, 0,
-                                   0, -1, 0, 1, -1, 0, 1, 1, 0, 0, 1, 0};
+                                   0,  -1, 0, 1, -1, 0, 1, 1, 0, 0,  1, 0};
   static const float colours[] = {1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1,
                                   0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1};
   glEnableClientState(GL_VERTEX_ARRAY);

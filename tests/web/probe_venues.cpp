@@ -139,9 +139,8 @@ MeshData PolygonGeometry(const std::string& name, const std::vector<Rect>& rects
 }
 
 PolygonFace QuadFace(uint32_t first, int32_t slot, uint32_t lit = 0) {
-  PolygonFace f =
-      MakePolygonFace(4, {first, first + 1, first + 2, first + 3},
-                      {first, first + 1, first + 2, first + 3}, slot);
+  PolygonFace f = MakePolygonFace(4, {first, first + 1, first + 2, first + 3},
+                                  {first, first + 1, first + 2, first + 3}, slot);
   f.lit = lit;
   return f;
 }
@@ -310,7 +309,8 @@ void EnvironmentProbe(Build& b, bool alpha, bool modulate) {
 
 const std::vector<Recipe>& Recipes() {
   static const std::vector<Recipe> recipes = {
-      {{"outlined_mesh", "hockey", "an outlined mesh: its box in red, its faces red under MODULATE"},
+      {{"outlined_mesh", "hockey",
+        "an outlined mesh: its box in red, its faces red under MODULATE"},
        [](Build& b) {
          b.file.textures = {Texture(false, true)};
          MeshData m = FlatMesh("outlined", Square(b, -0.5f, -0.5f, 0.5f, 0.5f), 0);
@@ -319,7 +319,8 @@ const std::vector<Recipe>& Recipes() {
          m.boundsMax = Vec3(hi.x, hi.y, hi.z);
          b.file.AddMesh(0, m);
        }},
-      {{"colour_after_outlined_mesh", "hockey", "the red an outlined mesh leaves tints the next mesh"},
+      {{"colour_after_outlined_mesh", "hockey",
+        "the red an outlined mesh leaves tints the next mesh"},
        [](Build& b) {
          b.file.textures = {Texture(false, true)};
          b.file.AddMesh(0, FlatMesh("outlined", Square(b, -0.9f, 0.6f, -0.8f, 0.7f), 0));
@@ -438,15 +439,17 @@ const std::vector<Recipe>& Recipes() {
         "hockey's polygon mesh binds an empty slot's -1: that face untextured"},
        [](Build& b) {
          b.file.textures = {Texture(false, true)};
-         AddPolygonQuads(b, {Square(b, -0.9f, -0.6f, -0.05f, 0.6f), Square(b, 0.05f, -0.6f, 0.9f, 0.6f)},
-                         {0, 9});
+         AddPolygonQuads(
+             b, {Square(b, -0.9f, -0.6f, -0.05f, 0.6f), Square(b, 0.05f, -0.6f, 0.9f, 0.6f)},
+             {0, 9});
        }},
       {{"polygon_empty_slot_basketball", "basketball",
         "basketball's polygon mesh skips an empty slot's bind: the face before's image"},
        [](Build& b) {
          b.file.textures = {Texture(false, true)};
-         AddPolygonQuads(b, {Square(b, -0.9f, -0.6f, -0.05f, 0.6f), Square(b, 0.05f, -0.6f, 0.9f, 0.6f)},
-                         {0, 9});
+         AddPolygonQuads(
+             b, {Square(b, -0.9f, -0.6f, -0.05f, 0.6f), Square(b, 0.05f, -0.6f, 0.9f, 0.6f)},
+             {0, 9});
        }},
       {{"lit_polygon_mesh", "hockey", "lit faces without a light: the global ambient term alone"},
        [](Build& b) {
@@ -471,8 +474,9 @@ const std::vector<Recipe>& Recipes() {
          Rect r = Middle(b);
          for (Vec3& c : r.corner) c = Minus(c, offset);
          MeshData m = PolygonGeometry("articulated", {r});
-         AddArticulatedMesh(b.file, m, {QuadFace(0, 6)},
-                            {MakeMeshNode(MeshNode::kPose, 0, 4, Mat4(offset.x, offset.y, offset.z))});
+         AddArticulatedMesh(
+             b.file, m, {QuadFace(0, 6)},
+             {MakeMeshNode(MeshNode::kPose, 0, 4, Mat4(offset.x, offset.y, offset.z))});
        }},
       {{"env_rgb_modulate", "hockey", "RGB under MODULATE, faded"},
        [](Build& b) { EnvironmentProbe(b, false, true); }},
@@ -484,8 +488,7 @@ const std::vector<Recipe>& Recipes() {
        [](Build& b) { EnvironmentProbe(b, true, false); }},
       {{"va_points", "hockey", "glDrawArrays(GL_POINTS)"},
        [](Build& b) { OneBatch(b, GL_POINTS); }},
-      {{"va_lines", "hockey", "glDrawArrays(GL_LINES)"},
-       [](Build& b) { OneBatch(b, GL_LINES); }},
+      {{"va_lines", "hockey", "glDrawArrays(GL_LINES)"}, [](Build& b) { OneBatch(b, GL_LINES); }},
       {{"va_line_loop", "hockey", "glDrawArrays(GL_LINE_LOOP)"},
        [](Build& b) { OneBatch(b, GL_LINE_LOOP); }},
       {{"va_line_strip", "hockey", "glDrawArrays(GL_LINE_STRIP)"},
@@ -496,15 +499,15 @@ const std::vector<Recipe>& Recipes() {
        [](Build& b) { OneBatch(b, GL_TRIANGLE_STRIP); }},
       {{"va_triangle_fan", "hockey", "glDrawArrays(GL_TRIANGLE_FAN)"},
        [](Build& b) { OneBatch(b, GL_TRIANGLE_FAN); }},
-      {{"va_quads", "hockey", "glDrawArrays(GL_QUADS)"},
-       [](Build& b) { OneBatch(b, GL_QUADS); }},
+      {{"va_quads", "hockey", "glDrawArrays(GL_QUADS)"}, [](Build& b) { OneBatch(b, GL_QUADS); }},
       {{"va_quad_strip", "hockey", "glDrawArrays(GL_QUAD_STRIP)"},
        [](Build& b) { OneBatch(b, GL_QUAD_STRIP); }},
       {{"va_polygon", "hockey", "glDrawArrays(GL_POLYGON)"},
        [](Build& b) { OneBatch(b, GL_POLYGON); }},
       {{"va_triangles_basketball", "basketball", "glDrawArrays(GL_TRIANGLES) in basketball"},
        [](Build& b) { OneBatch(b, GL_TRIANGLES); }},
-      {{"va_two_batches", "hockey", "two batches, the second from vertex 6, each from its vertices"},
+      {{"va_two_batches", "hockey",
+        "two batches, the second from vertex 6, each from its vertices"},
        [](Build& b) {
          ArrayTextures(b);
          ArrayGeometry g;
@@ -519,7 +522,8 @@ const std::vector<Recipe>& Recipes() {
            g.Add(Vec3(b.eye.x + (v.x - b.eye.x) * 0.45f - 0.3f * b.depth, v.y, v.z), left.t0[i].u,
                  left.t0[i].v);
          }
-         AddVertexArray(b, g, {MakeBatch(GL_TRIANGLES, 0, 6, 0, 1), MakeBatch(GL_TRIANGLES, 6, 6, 1, 0)});
+         AddVertexArray(b, g,
+                        {MakeBatch(GL_TRIANGLES, 0, 6, 0, 1), MakeBatch(GL_TRIANGLES, 6, 6, 1, 0)});
        }},
       {{"va_unit1_empty", "hockey", "a batch whose unit 1 names an empty slot: unit 0's image"},
        [](Build& b) { OneBatch(b, GL_TRIANGLES, 0, 8); }},
@@ -584,10 +588,9 @@ const std::vector<Recipe>& Recipes() {
          b.file.textures = {Texture(false, true)};
          // Four squares: front (kept), back (culled), two-sided back (drawn),
          // then a one-sided back face after it (drawn: culling stays off).
-         const Rect squares[4] = {Square(b, -0.9f, 0.05f, -0.05f, 0.8f),
-                                  Square(b, 0.05f, 0.05f, 0.9f, 0.8f),
-                                  Square(b, -0.9f, -0.8f, -0.05f, -0.05f),
-                                  Square(b, 0.05f, -0.8f, 0.9f, -0.05f)};
+         const Rect squares[4] = {
+             Square(b, -0.9f, 0.05f, -0.05f, 0.8f), Square(b, 0.05f, 0.05f, 0.9f, 0.8f),
+             Square(b, -0.9f, -0.8f, -0.05f, -0.05f), Square(b, 0.05f, -0.8f, 0.9f, -0.05f)};
          MeshData m;
          m.name = "culling";
          for (int s = 0; s < 4; ++s) {
@@ -597,8 +600,12 @@ const std::vector<Recipe>& Recipes() {
            m.normals.insert(m.normals.end(), one.normals.begin(), one.normals.end());
            m.texCoords.insert(m.texCoords.end(), one.texCoords.begin(), one.texCoords.end());
            for (Face f : one.faces) {
-             f.a += base; f.b += base; f.c += base;
-             f.ta += base; f.tb += base; f.tc += base;
+             f.a += base;
+             f.b += base;
+             f.c += base;
+             f.ta += base;
+             f.tb += base;
+             f.tc += base;
              if (s > 0) {  // wound the other way: a back face
                std::swap(f.b, f.c);
                std::swap(f.tb, f.tc);
@@ -618,7 +625,8 @@ const std::vector<Recipe>& Recipes() {
 bool WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   std::filesystem::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(out);
 }
 
@@ -641,7 +649,8 @@ bool WriteProbeVenue(const ProbeVenue& probe, const std::string& folder) {
     b.eye = hockey ? kHockeyEye : kBasketballEye;
     b.depth = hockey ? 40.0f : 12.0f;
     r.build(b);
-    const std::filesystem::path root = std::filesystem::path(folder) / (hockey ? "Hockey" : "BasketBall");
+    const std::filesystem::path root =
+        std::filesystem::path(folder) / (hockey ? "Hockey" : "BasketBall");
     if (!WriteBytes(root / (hockey ? "Ice.ml" : "Hou.ml"), b.file.Bytes())) return false;
     // The images that follow the first scene file in the load list.
     const char* const hockeyImages[] = {"PCIce.tga", "IceShado.tga"};

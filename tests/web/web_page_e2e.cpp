@@ -118,8 +118,7 @@ std::string HarnessReport(const std::string& query) {
 
 std::string Field(const std::string& report, const std::string& name) {
   std::smatch m;
-  if (!std::regex_search(report, m,
-                         std::regex("\"" + name + "\":(\"([^\"]*)\"|null|true|false)")))
+  if (!std::regex_search(report, m, std::regex("\"" + name + "\":(\"([^\"]*)\"|null|true|false)")))
     return "(missing)";
   return m[1].str()[0] != '"' ? m[1].str() : m[2].str();
 }
@@ -132,13 +131,14 @@ std::string Field(const std::string& report, const std::string& name) {
 }
 
 ::testing::AssertionResult NearDesktop(const RgbaImage& actual, const std::string& desktopName) {
-  return MatchesGolden(actual, desktopName, GOLDEN_DIR, OutputDir() + "/desktop",
-                       kAcrossRenderers);
+  return MatchesGolden(actual, desktopName, GOLDEN_DIR, OutputDir() + "/desktop", kAcrossRenderers);
 }
 
 class WebPages : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(g_server.Start()) << "scripts/serve-web did not start"; }
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(g_server.Start()) << "scripts/serve-web did not start";
+  }
   static void TearDownTestSuite() { g_server.Stop(); }
 };
 
@@ -230,7 +230,10 @@ TEST_F(WebPages, OnlyTheProgramsKeysAreTaken) {
   const std::string report = HarnessReport(
       "page=hockey.html&keys=Left,Right,Up,Down,PageUp,PageDown,M,KeypadMinus,"
       "F5,F11,F12,Tab,A,CtrlR,CtrlF,CtrlPlus,CtrlMinus,CtrlKeypadMinus,AltLeft");
-  EXPECT_EQ(Field(report, "taken"), "11111111" "00000000000") << report;
+  EXPECT_EQ(Field(report, "taken"),
+            "11111111"
+            "00000000000")
+      << report;
   EXPECT_EQ(Field(report, "settled"), "true") << report;
 }
 
@@ -283,7 +286,8 @@ TEST_F(WebPages, WhatStopsThePageShowsInTheErrorBox) {
     const fs::path folder = fs::path(SiteDir()) / p.folder;
     fs::create_directories(folder);
     for (const char* name : p.files)
-      fs::copy_file(fs::path(SiteDir()) / name, folder / name, fs::copy_options::overwrite_existing);
+      fs::copy_file(fs::path(SiteDir()) / name, folder / name,
+                    fs::copy_options::overwrite_existing);
   }
   for (const ErrorCase& c : harnessCases) {
     SCOPED_TRACE(c.query);
@@ -329,13 +333,13 @@ TEST_F(WebPages, ProbeVenuesDrawAsOnTheDesktop) {
     SCOPED_TRACE(probe.name + " (" + probe.venue + "): " + probe.rule);
     const fs::path dir = probes / probe.name;
     ASSERT_TRUE(WriteProbeVenue(probe, (dir / "venue").string()));
-    const ToolStreams site = RunToolStreams(
-        "python3 '" WRITE_SITE_PATH "' --build '" WEB_BUILD_DIR "' --venue '" +
-        (dir / "venue").string() + "' --out '" + (dir / "site").string() + "'");
+    const ToolStreams site =
+        RunToolStreams("python3 '" WRITE_SITE_PATH "' --build '" WEB_BUILD_DIR "' --venue '" +
+                       (dir / "venue").string() + "' --out '" + (dir / "site").string() + "'");
     ASSERT_EQ(site.exitCode, 0) << site.err;
-    const Snapshot desktop = RunSnapshot(
-        VENUE_SNAPSHOT_PATH, "--venue " + probe.venue + " --data '" + (dir / "venue").string() +
-                                 "' --frames 3");
+    const Snapshot desktop =
+        RunSnapshot(VENUE_SNAPSHOT_PATH, "--venue " + probe.venue + " --data '" +
+                                             (dir / "venue").string() + "' --frames 3");
     ASSERT_EQ(desktop.exitCode, 0) << desktop.log;
     ASSERT_TRUE(ShowsSomething(desktop.image)) << "the probe draws nothing on the desktop";
     const RgbaImage page = Screenshot(
