@@ -78,7 +78,8 @@ Server g_server;
 // --dump-dom. The sandbox cannot start as root, so only then it is left out.
 ToolStreams RunChromium(const std::string& page, const std::string& what) {
   const std::string profile = MakeTempDir("chromium");
-  std::string command = "timeout 120 chromium --headless=new";
+  // Its temporary files go into the profile too, removed with it.
+  std::string command = "TMPDIR='" + profile + "' timeout 120 chromium --headless=new";
   if (geteuid() == 0) command += " --no-sandbox";
   command +=
       " --enable-unsafe-swiftshader --window-size=800,600 --virtual-time-budget=15000"
