@@ -2,8 +2,8 @@
 // arguments, shows what stops the page (opened as a file, no WebGL, a venue
 // that cannot be fetched, an exception anywhere in the program, the GL
 // emulation or our GL layer) in the "Error" box, shows the end of a run over
-// the picture, and starts the program: the venue's package (NAME.data)
-// fetched first, then its loader (NAME.venue.js) and the program (NAME.js).
+// the picture, and starts the program (NAME.js) while it fetches the venue's
+// package (NAME.data) and then runs its loader (NAME.venue.js).
 var Module = (function() {
   var page = document.documentElement.dataset.page;
   var query = new URLSearchParams(window.location.search);
@@ -109,6 +109,15 @@ var Module = (function() {
     stop('This browser gives the page no WebGL, which the arena needs to draw. Turn on ' +
          'hardware acceleration or WebGL in the browser\'s settings, or try another browser.');
   } else {
+    // The program loads while the venue is fetched; it starts once the
+    // venue is in its file system (a run dependency holds it until then).
+    var arrived = false, holding = false;
+    module.preRun = [function() {
+      if (arrived) return;
+      holding = true;
+      module.addRunDependency('venue');
+    }];
+    load(page + '.js');
     var data = page + '.data';
     fetch(data).then(function(response) {
       if (!response.ok) throw new Error(data + ': ' + response.status + ' ' + response.statusText);
@@ -116,8 +125,10 @@ var Module = (function() {
     }).then(function(bytes) {
       // The loader takes the package from here instead of fetching it again.
       module.getPreloadedPackage = function() { return bytes; };
-      load(page + '.venue.js');
-      load(page + '.js');
+      load(page + '.venue.js', function() {
+        arrived = true;
+        if (holding) module.removeRunDependency('venue');
+      });
     }, function(error) {
       stop('The venue could not be loaded (' + error.message + '). Write the site again ' +
            'with scripts/package-web, or serve the folder that holds it.');
