@@ -52,37 +52,20 @@ EM_JS(int, vantor_page_visible, (), {
   return document.visibilityState == 'hidden' ? 0 : 1;
 });
 
-// The error box: a message on the page under the caption "Error", shown until
-// its OK button is pressed, and the text on the console.
+// The error box: the page's own (web/arena.js shows it over the picture,
+// under the caption "Error", until its OK button is pressed), and the text
+// on the console.
 EM_JS(void, vantor_page_error_box, (const char* text), {
   var message = UTF8ToString(text);
-  console.error('Error: ' + message);
-  var box = document.createElement('div');
-  box.className = 'error-box';
-  box.setAttribute('role', 'alertdialog');
-  var caption = document.createElement('strong');
-  caption.textContent = 'Error';
-  var body = document.createElement('p');
-  body.className = 'error-text';
-  body.textContent = message;
-  var ok = document.createElement('button');
-  ok.textContent = 'OK';
-  ok.onclick = function() { box.remove(); };
-  box.append(caption, body, ok);
-  document.body.appendChild(box);
+  if (Module['showErrorBox']) Module['showErrorBox'](message);
+  else console.error('Error: ' + message);
 });
 
-// The exit code, on the page (element "exit-code") and the console.
+// The end of the run: its exit code over the picture, with how to start
+// again (web/arena.js), and on the console.
 EM_JS(void, vantor_page_exit_code, (int code), {
-  console.log('Exit code ' + code);
-  var line = document.getElementById('exit-code');
-  if (!line) {
-    line = document.createElement('p');
-    line.id = 'exit-code';
-    document.body.appendChild(line);
-  }
-  line.textContent = 'Exit code ' + code;
-  document.body.dataset.exitCode = String(code);
+  if (Module['showExitCode']) Module['showExitCode'](code);
+  else console.log('Exit code ' + code);
 });
 
 EM_JS(void, vantor_page_cursor, (int shown), {
@@ -136,25 +119,20 @@ EM_JS(void, vantor_audio_close, (), {
 });
 
 // The frames' source: "browser" (requestAnimationFrame, which also follows
-// a headless browser's virtual time) or "timer" (setTimeout every 16 ms).
-// The page's address may name one (?frames=timer); otherwise the timer only
-// while the page is hidden, where animation frames do not run.
+// a headless browser's virtual time; the default) or "timer" (setTimeout
+// every 16 ms), as the page's address asks (?frames=timer).
 EM_JS(int, vantor_page_wants_timer, (), {
-  var asked = new URLSearchParams(window.location.search).get('frames');
-  if (asked == 'timer') return 1;
-  if (asked == 'browser') return 0;
-  return document.visibilityState == 'hidden' ? 1 : 0;
+  return new URLSearchParams(window.location.search).get('frames') == 'timer' ? 1 : 0;
 });
 
-// When the first frame was drawn, in milliseconds since the page began to
-// load (document.body.dataset.firstFrameMs): what the benchmark reads.
-EM_JS(void, vantor_page_mark_first_frame, (), {
-  if (!document.body.dataset.firstFrameMs)
-    document.body.dataset.firstFrameMs = String(Math.round(performance.now()));
-});
-
-EM_JS(int, vantor_page_frames_asked, (), {
-  return new URLSearchParams(window.location.search).get('frames') ? 1 : 0;
+// After each frame: when the first one was drawn, in milliseconds since the
+// page began to load (document.body.dataset.firstFrameMs, what the
+// benchmark reads), and the frames drawn so far (dataset.frames, what a test
+// page waits on).
+EM_JS(void, vantor_page_mark_frame, (), {
+  var data = document.body.dataset;
+  if (!data.firstFrameMs) data.firstFrameMs = String(Math.round(performance.now()));
+  data.frames = String((Number(data.frames) || 0) + 1);
 });
 
 // Defined in web/library_gl_gaps.js: the WebGL context with the fixed-function
@@ -273,13 +251,30 @@ uint32_t VirtualKey(const char* key, const char* code) {
   return 0;
 }
 
+// The keys the programs act on (the window's own and the camera's): the
+// browser does not see these. Every other key reaches it as
+// well (F5, Tab, F11, F12, the letters but M, ...).
+bool IsProgramKey(uint32_t vk) {
+  switch (vk) {
+    case VK_LEFT: case VK_UP: case VK_RIGHT: case VK_DOWN:
+    case VK_PRIOR: case VK_NEXT: case 'M': case VK_SUBTRACT: case VK_ESCAPE:
+      return true;
+    default:
+      return false;
+  }
+}
+
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void*) {
+  // With Ctrl, Alt or the system key held a key is the browser's (Ctrl+R,
+  // Ctrl+F, Ctrl+plus and minus, Alt+Left, ...): a window gets such keys as
+  // commands of its own menu, not as the program's.
+  if (e->ctrlKey || e->altKey || e->metaKey) return EM_FALSE;
   const uint32_t vk = VirtualKey(e->key, e->code);
   if (vk == 0 || !g_page) return EM_FALSE;
   // Repeat count 1; bit 30 set when the key was already down (auto-repeat).
   Post(WM_KEYDOWN, vk, 1 | (e->repeat ? (1 << 30) : 0));
   // The page does not scroll on the arrows and Page Up / Page Down.
-  return EM_TRUE;
+  return IsProgramKey(vk) ? EM_TRUE : EM_FALSE;
 }
 
 EM_BOOL OnFocus(int eventType, const EmscriptenFocusEvent*, void*) {
@@ -560,15 +555,18 @@ void Quit() {}
 
 namespace {
 
-void ChooseFrameSource() {
-  if (vantor_page_wants_timer())
-    emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, 16);
+// A hidden page draws nothing and costs nothing: its frames stop while it is
+// hidden and go on where they were when it shows again.
+void FollowVisibility() {
+  if (!g_frame) return;
+  if (vantor_page_visible())
+    emscripten_resume_main_loop();
   else
-    emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    emscripten_pause_main_loop();
 }
 
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent*, void*) {
-  if (g_frame) ChooseFrameSource();
+  FollowVisibility();
   return EM_FALSE;
 }
 
@@ -582,12 +580,15 @@ void RunBrowserFrames(void (*frame)()) {
       [] {
         if (!g_frame) return;
         g_frame();
-        vantor_page_mark_first_frame();
+        vantor_page_mark_frame();
       },
       0, 0);
-  ChooseFrameSource();
-  if (!vantor_page_frames_asked())
-    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &OnVisibility);
+  if (vantor_page_wants_timer())
+    emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, 16);
+  else
+    emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &OnVisibility);
+  FollowVisibility();
 }
 
 void EndBrowserFrames(int exitCode) {

@@ -1,13 +1,8 @@
 # The browser build, configured with Emscripten's toolchain (scripts/test
-# --web and scripts/package-web run it): the engine, the two programs as
-# pages with their venue preloaded, and the engine's tests that need nothing
-# of POSIX or a display, run under node. SDL, stb, the tools, benchmarks,
-# fuzzers and packaging stay with the desktop builds.
-#
-# VANTOR_WEB_DATA names the folder with the sample venues (Hockey/ and
-# BasketBall/), which the desktop build's venue_builder writes to
-# <build>/data.
-set(VANTOR_WEB_DATA "" CACHE PATH "Folder holding the sample venues Hockey/ and BasketBall/")
+# --web and scripts/package-web run it): the engine, the two programs for
+# their pages, and the engine's tests that need nothing of POSIX or a
+# display, run under node. SDL, stb, the tools, benchmarks, fuzzers and
+# packaging stay with the desktop builds.
 
 # Debian's emcc runs acorn from the system's node modules for every link at
 # -O1 and above, and finds it only through NODE_PATH.
@@ -24,25 +19,21 @@ set(VANTOR_WEB_LINK_OPTIONS
 # The gaps that are cheaper closed in C.
 target_sources(engine PRIVATE ${VANTOR_WEB_DIR}/gl_gaps.cpp)
 
-# The pages: hockey.html and basketball.html, each with its .js, .wasm and
-# its venue as .data beside it. Emscripten's HTML minifier fails on Debian's
-# node, so the page goes out as written.
-function(vantor_web_page target page venueFolder)
+# The programs: hockey.js and basketball.js, each with its .wasm. Their
+# pages, the venues' packages and the rest of the site are written by
+# web/write_site.py (scripts/package-web), so a venue changes without a link.
+# The file system is in whatever the program uses of it, for the packages'
+# loaders.
+function(vantor_web_page target page)
   add_executable(${target} app/main_${page}.cpp)
   target_link_libraries(${target} PRIVATE engine)
-  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${page} SUFFIX .html
-    LINK_DEPENDS "${VANTOR_WEB_DIR}/library_gl_gaps.js;${VANTOR_WEB_DIR}/shell.html")
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${page} SUFFIX .js
+    LINK_DEPENDS "${VANTOR_WEB_DIR}/library_gl_gaps.js")
   target_link_options(${target} PRIVATE ${VANTOR_WEB_LINK_OPTIONS}
-    -sENVIRONMENT=web -sMINIFY_HTML=0
-    "--shell-file=${VANTOR_WEB_DIR}/shell.html")
-  if(VANTOR_WEB_DATA)
-    # The listed names are relative to the working directory, "/" in the page.
-    target_link_options(${target} PRIVATE
-      "--preload-file=${VANTOR_WEB_DATA}/${venueFolder}@/${venueFolder}")
-  endif()
+    -sENVIRONMENT=web -sFORCE_FILESYSTEM=1)
 endfunction()
-vantor_web_page(hockey_arena hockey Hockey)
-vantor_web_page(basketball_arena basketball BasketBall)
+vantor_web_page(hockey_arena hockey)
+vantor_web_page(basketball_arena basketball)
 
 if(NOT VANTOR_TESTS)
   return()

@@ -3,10 +3,12 @@
 // the context made on the page's canvas with the emulation set up on it,
 // gluLookAt multiplied onto the current matrix, glMultiTexCoord2fARB, the
 // attribute stack for the two groups the engine pushes, glLightf,
-// glTexEnvf for the texture environment mode, glDrawArrays from a first
-// vertex past 0 on separate client arrays, GL_QUAD_STRIP and
-// glPolygonMode(GL_LINE), the current colour after glEnd, REPLACE on an RGB
-// texture, texture name 0 drawing untextured, and a 16-bit depth buffer.
+// glTexEnvf for the texture environment mode, glDrawArrays on separate
+// client arrays (every call from its own first vertex), GL_QUAD_STRIP and
+// GL_POLYGON (by glBegin and by glDrawArrays) and glPolygonMode(GL_LINE),
+// the current colour after glEnd, REPLACE on an RGB texture, a bound name
+// without an image (0, or the empty slot's -1) drawing untextured, and a
+// 16-bit depth buffer.
 // The unit and texture state the last two need is kept here as the calls
 // set it.
 //
@@ -102,8 +104,7 @@ mergeInto(LibraryManager.library, {
       _glBegin = _emscripten_glBegin = function(mode) {
         VantorGL.beginMode = mode;
         VantorGL.colorInBegin = null;
-        // A quad strip fills as the triangle strip of the same vertices.
-        begin(mode == 8 /* GL_QUAD_STRIP */ ? 5 /* GL_TRIANGLE_STRIP */ : mode);
+        begin(VantorGL.webglMode(mode));
       };
       var end = _glEnd;
       _glEnd = _emscripten_glEnd = function() {
@@ -123,9 +124,185 @@ mergeInto(LibraryManager.library, {
 
       var drawArrays = _glDrawArrays;
       _glDrawArrays = _emscripten_glDrawArrays = function(mode, first, count) {
+        // What desktop GL draws of the vertices given: nothing for a mode it
+        // does not know or a negative first or count, and only whole
+        // primitives.
+        if (mode > 9 || first < 0 || count <= 0) return;
+        count -= count % VantorGL.verticesPerPrimitive(mode);
+        if (count < VantorGL.leastVertices(mode)) return;
         var undo = VantorGL.fixUnits();
-        VantorGL.drawArraysFrom(drawArrays, mode, first, count);
+        VantorGL.drawArraysFrom(drawArrays, VantorGL.webglMode(mode), first, count);
         VantorGL.undoUnits(undo);
+      };
+    },
+
+    // The primitive WebGL draws for a desktop one, from the same vertices in
+    // the same order: a quad strip fills as the triangle strip of its
+    // vertices, a (convex) polygon as the fan from its first vertex.
+    webglMode: function(mode) {
+      if (mode == 8 /* GL_QUAD_STRIP */) return 5;  // GL_TRIANGLE_STRIP
+      if (mode == 9 /* GL_POLYGON */) return 6;     // GL_TRIANGLE_FAN
+      return mode;
+    },
+    // Vertices beyond the last whole primitive are dropped.
+    verticesPerPrimitive: function(mode) {
+      switch (mode) {
+        case 1: return 2;  // GL_LINES
+        case 4: return 3;  // GL_TRIANGLES
+        case 7: return 4;  // GL_QUADS
+        case 8: return 2;  // GL_QUAD_STRIP: pairs
+        default: return 1;
+      }
+    },
+    // The fewest vertices that make one primitive.
+    leastVertices: function(mode) {
+      switch (mode) {
+        case 0: return 1;                  // GL_POINTS
+        case 1: case 2: case 3: return 2;  // lines, loop, strip
+        case 7: case 8: return 4;          // quads, quad strip
+        default: return 3;                 // triangles, strip, fan, polygon
+      }
+    },
+
+    // The emulation sets up and takes down its program, buffers and vertex
+    // attributes around every draw (some fifteen WebGL calls for one), and
+    // each call costs the browser's GPU process about as much as a small
+    // draw. Here the context's state calls that only matter at the next
+    // draw (the program, the two buffer bindings, the attribute arrays on
+    // or off) are kept and sent when anything else is called, and only
+    // where they differ from what the context has; calls that would set
+    // what is already set (an attribute pointer, an attribute's constant
+    // value, a texture binding) are not sent at all. What the context
+    // draws is unchanged: every other call sees the state as it was asked
+    // for.
+    cacheState: function(gl) {
+      var real = {};
+      var ARRAY = gl.ARRAY_BUFFER, ELEMENT = gl.ELEMENT_ARRAY_BUFFER;
+      var want = {program: null, array: null, element: null, arrays: []};
+      var have = {program: null, array: null, element: null, arrays: [], pointers: [],
+                  constants: [], unit: gl.TEXTURE0, textures: {}};
+      var dirty = false;
+      function bindBuffer(target) {
+        var b = target == ARRAY ? want.array : want.element;
+        if (target == ARRAY ? have.array !== b : have.element !== b) {
+          real.bindBuffer(target, b);
+          if (target == ARRAY) have.array = b; else have.element = b;
+        }
+      }
+      function useProgram() {
+        if (have.program !== want.program) {
+          real.useProgram(want.program);
+          have.program = want.program;
+        }
+      }
+      function apply() {
+        if (!dirty) return;
+        dirty = false;
+        useProgram();
+        bindBuffer(ARRAY);
+        bindBuffer(ELEMENT);
+        for (var i = 0; i < want.arrays.length; i++) {
+          var on = !!want.arrays[i];
+          if (on != !!have.arrays[i]) {
+            if (on) real.enableVertexAttribArray(i); else real.disableVertexAttribArray(i);
+            have.arrays[i] = on;
+          }
+        }
+      }
+      // Calls on state of their own (textures, capabilities, blending,
+      // depth, the viewport) need none of the kept state; a uniform needs
+      // the program, a buffer's data its binding; every other call (draws,
+      // queries, ...) sees all of it.
+      var own = {bindTexture: 1, activeTexture: 1, texImage2D: 1, texSubImage2D: 1,
+                 texParameteri: 1, texParameterf: 1, pixelStorei: 1, enable: 1, disable: 1,
+                 blendFunc: 1, blendFuncSeparate: 1, depthFunc: 1, depthMask: 1, cullFace: 1,
+                 frontFace: 1, viewport: 1, scissor: 1, clearColor: 1, clearDepth: 1,
+                 colorMask: 1, lineWidth: 1, createTexture: 1, generateMipmap: 1};
+      for (var name in gl) {
+        if (typeof gl[name] != 'function') continue;
+        real[name] = gl[name].bind(gl);
+        (function(name, call) {
+          if (own[name]) return;
+          if (name.lastIndexOf('uniform', 0) == 0) {
+            gl[name] = function() {
+              useProgram();
+              return call.apply(null, arguments);
+            };
+          } else if (name == 'bufferData' || name == 'bufferSubData') {
+            gl[name] = function(target) {
+              if (target == ARRAY || target == ELEMENT) bindBuffer(target); else apply();
+              return call.apply(null, arguments);
+            };
+          } else {
+            gl[name] = function() {
+              apply();
+              return call.apply(null, arguments);
+            };
+          }
+        })(name, real[name]);
+      }
+      gl.useProgram = function(program) {
+        want.program = program;
+        dirty = true;
+      };
+      gl.bindBuffer = function(target, buffer) {
+        if (target == ARRAY) want.array = buffer;
+        else if (target == ELEMENT) want.element = buffer;
+        else {
+          apply();
+          real.bindBuffer(target, buffer);
+          return;
+        }
+        dirty = true;
+      };
+      gl.enableVertexAttribArray = function(index) {
+        want.arrays[index] = true;
+        dirty = true;
+      };
+      gl.disableVertexAttribArray = function(index) {
+        want.arrays[index] = false;
+        dirty = true;
+      };
+      gl.vertexAttribPointer = function(index, size, type, normalized, stride, offset) {
+        bindBuffer(ARRAY);
+        var p = have.pointers[index];
+        if (p && p[0] === have.array && p[1] == size && p[2] == type && p[3] == normalized &&
+            p[4] == stride && p[5] == offset) return;
+        real.vertexAttribPointer(index, size, type, normalized, stride, offset);
+        have.pointers[index] = [have.array, size, type, normalized, stride, offset];
+      };
+      gl.vertexAttrib4fv = function(index, value) {
+        var c = have.constants[index];
+        if (c && c[0] == value[0] && c[1] == value[1] && c[2] == value[2] && c[3] == value[3]) return;
+        real.vertexAttrib4fv(index, value);
+        have.constants[index] = [value[0], value[1], value[2], value[3]];
+      };
+      gl.vertexAttrib4f = function(index, x, y, z, w) {
+        gl.vertexAttrib4fv(index, [x, y, z, w]);
+      };
+      gl.activeTexture = function(unit) {
+        if (have.unit === unit) return;
+        real.activeTexture(unit);
+        have.unit = unit;
+      };
+      gl.bindTexture = function(target, texture) {
+        texture = texture || null;
+        var key = have.unit + ':' + target;
+        if (have.textures[key] === texture) return;
+        real.bindTexture(target, texture);
+        have.textures[key] = texture;
+      };
+      // Deleting what is bound unbinds it.
+      gl.deleteBuffer = function(buffer) {
+        apply();
+        real.deleteBuffer(buffer);
+        if (want.array === buffer) want.array = have.array = null;
+        if (want.element === buffer) want.element = have.element = null;
+      };
+      gl.deleteTexture = function(texture) {
+        apply();
+        real.deleteTexture(texture);
+        for (var key in have.textures) if (have.textures[key] === texture) have.textures[key] = null;
       };
     },
 
@@ -244,9 +421,15 @@ mergeInto(LibraryManager.library, {
       0x8573: 1,
     },
 
-    // Before a draw: each unit with texturing on whose bound name is 0
-    // (desktop GL draws it untextured; WebGL samples black) is switched off
-    // for the draw, and each REPLACE unit with an RGB texture draws through
+    // Whether the name bound is a texture with an image. Desktop GL draws a
+    // unit whose bound name has none (0, or a name no texture was made for,
+    // like the empty slot's -1) as if the unit were off; WebGL samples black.
+    hasImage: function(name) {
+      return !!name && !!GL.textures[name] && VantorGL.formats[name] !== undefined;
+    },
+
+    // Before a draw: each unit with texturing on whose bound name has no
+    // image is switched off for the draw, and each REPLACE unit with an RGB texture draws through
     // the combiner that keeps the fragment's alpha. What to put back after.
     fixUnits: function() {
       var undo = null;
@@ -255,7 +438,7 @@ mergeInto(LibraryManager.library, {
         if (!VantorGL.enabled2D[u]) continue;
         var name = VantorGL.bound[u];
         var fix = null;
-        if (!name) fix = 'untextured';
+        if (!VantorGL.hasImage(name)) fix = 'untextured';
         else if (VantorGL.formats[name] == 0x1907 /* GL_RGB */ && VantorGL.envOf(u, 0x2200) == 0x1E01 /* GL_REPLACE */) fix = 'replace';
         if (!fix) continue;
         jit.hook_activeTexture(0x84C0 + u);
@@ -287,8 +470,13 @@ mergeInto(LibraryManager.library, {
     // glDrawArrays(mode, first, count) with client arrays: the emulation
     // copies separate arrays from their element 0, so the pointers are moved
     // on to element `first` for the call and put back afterwards.
+    // glDrawArrays(mode, first, count) with client arrays: the emulation
+    // copies separate arrays from their element 0 and leaves the copy's
+    // address in place of each array's, so every call (from vertex 0 too)
+    // moves the program's pointers on to element `first` and puts them
+    // back afterwards.
     drawArraysFrom: function(drawArrays, mode, first, count) {
-      if (first <= 0 || GLctx.currentArrayBufferBinding || GLImmediate.totalEnabledClientAttributes == 0) {
+      if (GLctx.currentArrayBufferBinding || GLImmediate.totalEnabledClientAttributes == 0) {
         drawArrays(mode, first, count);
         return;
       }
@@ -296,10 +484,11 @@ mergeInto(LibraryManager.library, {
       for (var i = 0; i < GLImmediate.clientAttributes.length; i++) {
         if (!GLImmediate.enabledClientAttributes[i]) continue;
         var attr = GLImmediate.clientAttributes[i];
+        var own = attr.pointer;
         var size = attr.size * GL.byteSizeByType[attr.type - GL.byteSizeByTypeRoot];
         var step = attr.stride || size;
-        moved.push([attr, attr.pointer]);
-        attr.pointer += first * step;
+        moved.push([attr, own]);
+        attr.pointer = own + first * step;
       }
       GLImmediate.modifiedClientAttributes = true;
       drawArrays(mode, 0, count);
@@ -414,6 +603,7 @@ mergeInto(LibraryManager.library, {
       preserveDrawingBuffer: false,
     });
     if (!ctx) return 0;
+    VantorGL.cacheState(GLctx);
     return VantorGL.makeFrameTarget(width, height) ? 1 : 0;
   },
 

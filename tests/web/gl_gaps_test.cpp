@@ -18,7 +18,8 @@ std::string g_lines;
 
 void Check(const char* name, bool ok, const std::string& detail = std::string()) {
   (ok ? g_passed : g_failed) += 1;
-  g_lines += std::string(ok ? "ok     " : "FAILED ") + name + (detail.empty() ? "" : ": " + detail) + "\n";
+  g_lines +=
+      std::string(ok ? "ok     " : "FAILED ") + name + (detail.empty() ? "" : ": " + detail) + "\n";
 }
 
 struct Rgb {
@@ -138,7 +139,8 @@ void MultiTexCoordFeedsTheSecondUnit() {
     }
     glEnd();
     const Rgb p = Pixel(400, 300);
-    Check(u < 0.5f ? "glMultiTexCoord2fARB on unit 1: left texel" : "glMultiTexCoord2fARB on unit 1: right texel",
+    Check(u < 0.5f ? "glMultiTexCoord2fARB on unit 1: left texel"
+                   : "glMultiTexCoord2fARB on unit 1: right texel",
           u < 0.5f ? Near(p, 255, 0, 0) : Near(p, 0, 0, 255), Text(p));
   }
   glDisable(GL_TEXTURE_2D);
@@ -183,7 +185,7 @@ void TexEnvfSetsTheMode() {
 void DrawArraysStartsAtFirst() {
   Reset();
   static const float vertices[] = {-1, -1, 0, -0.9f, -1, 0, -1, -0.9f, 0,
-                                   -1, -1, 0, 3, -1, 0, -1, 3, 0};
+                                   -1, -1, 0, 3,     -1, 0, -1, 3,     0};
   static const float colours[] = {1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1,
                                   0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1};
   glEnableClientState(GL_VERTEX_ARRAY);
@@ -270,6 +272,94 @@ void TextureNameZeroDrawsUntextured() {
   Check("texture name 0 draws untextured", Near(p, 0, 255, 0), Text(p));
 }
 
+// A name no texture was made for (the empty slot's -1) draws untextured too,
+// on unit 0 and on unit 1: over unit 0's red texel, unit 1 bound to -1
+// leaves red (modulated by white), as if unit 1 were off.
+void NameWithoutImageDrawsUntextured() {
+  Reset();
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(-1));
+  glColor4f(0, 1, 0, 1);
+  TexturedQuad(0.5f, 0.5f);
+  glDisable(GL_TEXTURE_2D);
+  Rgb p = Pixel(400, 300);
+  Check("texture name -1 on unit 0 draws untextured", Near(p, 0, 255, 0), Text(p));
+
+  Reset();
+  const unsigned char red[] = {255, 0, 0};
+  const GLuint name = Texture(1, red);
+  glEnable(GL_TEXTURE_2D);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+  arb::glActiveTextureARB(GL_TEXTURE1_ARB);
+  glEnable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(-1));
+  TexturedQuad(0.5f, 0.5f);
+  glDisable(GL_TEXTURE_2D);
+  arb::glActiveTextureARB(GL_TEXTURE0_ARB);
+  glDisable(GL_TEXTURE_2D);
+  glDeleteTextures(1, &name);
+  p = Pixel(400, 300);
+  Check("texture name -1 on unit 1 leaves unit 0's texel", Near(p, 255, 0, 0), Text(p));
+}
+
+// Vertices 0-3 a quad over the left half (red), 4-7 one over the right half
+// (blue), in separate vertex and colour arrays; drawn as two calls, first 0
+// then first 4, each half shows its own colour; and again in the same order
+// (the second round reads the arrays afresh too).
+void DrawArraysCallsEachFromTheirOwnVertices() {
+  Reset();
+  static const float vertices[] = {-1, -1, 0, 0, -1, 0, 0, 1, 0, -1, 1, 0,
+                                   0,  -1, 0, 1, -1, 0, 1, 1, 0, 0,  1, 0};
+  static const float colours[] = {1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1,
+                                  0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1};
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, vertices);
+  glColorPointer(4, GL_FLOAT, 0, colours);
+  for (int round = 0; round < 2; ++round) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDrawArrays(GL_QUADS, 0, 4);
+    glDrawArrays(GL_QUADS, 4, 4);
+    const Rgb left = Pixel(200, 300), right = Pixel(600, 300);
+    Check(round == 0 ? "two glDrawArrays calls: each from its own vertices"
+                     : "two glDrawArrays calls again: each from its own vertices",
+          Near(left, 255, 0, 0) && Near(right, 0, 0, 255), Text(left) + " " + Text(right));
+  }
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+// glDrawArrays with the primitives WebGL lacks: a quad strip of two quads
+// over the whole view, a polygon (a square drawn as five corners) over the
+// whole view; a mode GL does not know draws nothing.
+void DrawArraysTakesEveryPrimitive() {
+  struct Case {
+    const char* name;
+    GLenum mode;
+    int count;
+    bool fills;
+  };
+  static const float strip[] = {-1, -1, 0, -1, 1, 0, 0, -1, 0, 0, 1, 0, 1, -1, 0, 1, 1, 0};
+  static const float polygon[] = {-1, -1, 0, 0, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
+  const Case cases[] = {
+      {"glDrawArrays(GL_QUAD_STRIP) fills its quads", GL_QUAD_STRIP, 6, true},
+      {"glDrawArrays(GL_POLYGON) fills the polygon", GL_POLYGON, 5, true},
+      {"glDrawArrays with an unknown mode draws nothing", 10, 6, false},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    glColor4f(0, 0, 1, 1);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, c.mode == GL_POLYGON ? polygon : strip);
+    glDrawArrays(c.mode, 0, c.count);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    const Rgb a = Pixel(100, 100), b = Pixel(700, 500);
+    const bool filled = Near(a, 0, 0, 255) && Near(b, 0, 0, 255);
+    const bool empty = Near(a, 0, 0, 0) && Near(b, 0, 0, 0);
+    Check(c.name, c.fills ? filled : empty, Text(a) + " " + Text(b));
+  }
+}
+
 // REPLACE on an RGB texture takes the colour from the texture and alpha from
 // the fragment: with alpha 0.5 and blending, a white texel over black gives
 // half grey.
@@ -354,6 +444,9 @@ int main() {
     PolygonModeLineOutlines();
     ColourInsideBeginIsCurrentAfterEnd();
     TextureNameZeroDrawsUntextured();
+    NameWithoutImageDrawsUntextured();
+    DrawArraysCallsEachFromTheirOwnVertices();
+    DrawArraysTakesEveryPrimitive();
     ReplaceOnRgbKeepsTheFragmentsAlpha();
     Build2DMipmapsScalesToPowersOfTwo();
   }

@@ -13,9 +13,12 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
 
+#include "probe_venues.h"
 #include "support/golden_image.h"
 #include "support/run_tool.h"
+#include "support/snapshot_tool.h"
 #include "tools/common/image_codec.h"
 
 namespace {
@@ -70,16 +73,19 @@ class Server {
 Server g_server;
 
 // One headless Chromium run with a fresh profile (so localStorage starts
-// empty) and a virtual-time budget of 5 s; `what` is --screenshot=FILE or
+// empty) and a virtual-time budget of 15 s (idle virtual time costs nothing,
+// and it leaves room for the frames after a key); `what` is --screenshot=FILE or
 // --dump-dom. The sandbox cannot start as root, so only then it is left out.
 ToolStreams RunChromium(const std::string& page, const std::string& what) {
   const std::string profile = MakeTempDir("chromium");
-  std::string command = "timeout 120 chromium --headless=new";
+  // Its temporary files go into the profile too, removed with it.
+  std::string command = "TMPDIR='" + profile + "' timeout 120 chromium --headless=new";
   if (geteuid() == 0) command += " --no-sandbox";
   command +=
-      " --enable-unsafe-swiftshader --window-size=800,600 --virtual-time-budget=5000"
+      " --enable-unsafe-swiftshader --window-size=800,600 --virtual-time-budget=15000"
       " --user-data-dir='" +
-      profile + "' " + what + " '" + g_server.Address() + page + "'";
+      profile + "' " + what + " '" +
+      (page.rfind("file://", 0) == 0 ? page : g_server.Address() + page) + "'";
   ToolStreams run = RunToolStreams(command);
   std::error_code ec;
   std::filesystem::remove_all(profile, ec);  // a profile is some megabytes
@@ -113,9 +119,9 @@ std::string HarnessReport(const std::string& query) {
 
 std::string Field(const std::string& report, const std::string& name) {
   std::smatch m;
-  if (!std::regex_search(report, m, std::regex("\"" + name + "\":(\"([^\"]*)\"|null)")))
+  if (!std::regex_search(report, m, std::regex("\"" + name + "\":(\"([^\"]*)\"|null|true|false)")))
     return "(missing)";
-  return m[1].str() == "null" ? "null" : m[2].str();
+  return m[1].str()[0] != '"' ? m[1].str() : m[2].str();
 }
 
 // Exactly the stored picture: Chromium on SwiftShader draws the same bytes
@@ -126,13 +132,14 @@ std::string Field(const std::string& report, const std::string& name) {
 }
 
 ::testing::AssertionResult NearDesktop(const RgbaImage& actual, const std::string& desktopName) {
-  return MatchesGolden(actual, desktopName, GOLDEN_DIR, OutputDir() + "/desktop",
-                       kAcrossRenderers);
+  return MatchesGolden(actual, desktopName, GOLDEN_DIR, OutputDir() + "/desktop", kAcrossRenderers);
 }
 
 class WebPages : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(g_server.Start()) << "scripts/serve-web did not start"; }
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(g_server.Start()) << "scripts/serve-web did not start";
+  }
   static void TearDownTestSuite() { g_server.Stop(); }
 };
 
@@ -142,8 +149,8 @@ struct StartCase {
 };
 
 TEST_F(WebPages, StartViewIsItsOwnGoldenAndNearTheDesktops) {
-  const StartCase cases[] = {{"hockey.html", "hockey_start"},
-                             {"basketball.html", "basketball_start"}};
+  const StartCase cases[] = {{"hockey.html?fit=0", "hockey_start"},
+                             {"basketball.html?fit=0", "basketball_start"}};
   for (const StartCase& c : cases) {
     SCOPED_TRACE(c.page);
     const RgbaImage shot = Screenshot(c.page, c.golden);
@@ -177,7 +184,7 @@ TEST_F(WebPages, KeysMoveTheCameraAsOnTheDesktop) {
 }
 
 TEST_F(WebPages, TitleShowsTheFrameRate) {
-  const std::string report = HarnessReport("page=hockey.html");
+  const std::string report = HarnessReport("page=hockey.html&wait=title");
   EXPECT_TRUE(std::regex_match(Field(report, "title"), std::regex("Frame Per Second: [0-9]+")))
       << report;
   EXPECT_EQ(Field(report, "exit"), "") << report;
@@ -185,7 +192,10 @@ TEST_F(WebPages, TitleShowsTheFrameRate) {
 
 TEST_F(WebPages, EscapeEndsTheRunWithExitCode1) {
   const std::string report = HarnessReport("page=basketball.html&keys=Escape");
-  EXPECT_EQ(Field(report, "exit"), "Exit code 1") << report;
+  EXPECT_EQ(Field(report, "taken"), "1") << report;
+  EXPECT_EQ(Field(report, "exit"),
+            "The run has ended (exit code 1). Reload the page (F5) to start it again.")
+      << report;
 }
 
 // First run: the value in memory (1) is stored. A stored 0 hides the cursor
@@ -209,8 +219,142 @@ TEST_F(WebPages, UseMouseSettingInLocalStorage) {
   for (const SettingCase& c : cases) {
     SCOPED_TRACE(c.query);
     const std::string report = HarnessReport(c.query);
+    EXPECT_EQ(Field(report, "settled"), "true") << report;
     EXPECT_EQ(Field(report, "stored"), c.stored) << report;
     EXPECT_EQ(Field(report, "cursor"), c.cursor) << report;
+  }
+}
+
+// The programs' keys are the page's; the browser's own (reload, find, zoom,
+// full screen, developer tools, focus, back, the letters) reach it.
+TEST_F(WebPages, OnlyTheProgramsKeysAreTaken) {
+  const std::string report = HarnessReport(
+      "page=hockey.html&keys=Left,Right,Up,Down,PageUp,PageDown,M,KeypadMinus,"
+      "F5,F11,F12,Tab,A,CtrlR,CtrlF,CtrlPlus,CtrlMinus,CtrlKeypadMinus,AltLeft");
+  EXPECT_EQ(Field(report, "taken"),
+            "11111111"
+            "00000000000")
+      << report;
+  EXPECT_EQ(Field(report, "settled"), "true") << report;
+}
+
+// The drawing buffer stays 800 x 600; shown scaled into the window with its
+// 4:3 shape and the keys' line below it, or (?fit=0) at its own size.
+TEST_F(WebPages, CanvasFitsTheWindowWithItsShape) {
+  std::smatch m;
+  const std::string fitted = Field(HarnessReport("page=hockey.html&fit=1"), "canvas");
+  ASSERT_TRUE(std::regex_match(fitted, m, std::regex("([0-9]+)x([0-9]+) of 800x600"))) << fitted;
+  const int w = std::stoi(m[1].str()), h = std::stoi(m[2].str());
+  EXPECT_LE(w, 800) << fitted;
+  EXPECT_LT(h, 600) << fitted;  // the line of keys fits below it
+  EXPECT_GT(h, 520) << fitted;
+  EXPECT_LE(std::abs(3 * w - 4 * h), 4) << fitted;
+  EXPECT_EQ(Field(HarnessReport("page=hockey.html"), "canvas"), "800x600 of 800x600");
+}
+
+// Hidden, the page draws no frame; shown again, the frames go on.
+TEST_F(WebPages, HiddenPageDrawsNothingUntilShownAgain) {
+  const std::string report = HarnessReport("page=hockey.html&hide=1");
+  EXPECT_EQ(Field(report, "hiddenFrames"), "0") << report;
+  EXPECT_EQ(Field(report, "settled"), "true") << report;
+}
+
+// What stops a page says so in its Error box: an exception in a draw, a bad
+// argument, a venue that is not there, a file:// address, no WebGL.
+TEST_F(WebPages, WhatStopsThePageShowsInTheErrorBox) {
+  struct ErrorCase {
+    const char* query;
+    const char* says;
+  };
+  const ErrorCase harnessCases[] = {
+      {"page=hockey.html&fault=draw", "thrown inside a draw"},
+      {"page=hockey.html%3Ffit%3D2", "fit=2 \\(fit takes 0 or 1\\)"},
+      {"page=hockey.html%3Fframes%3Dfast", "frames=fast"},
+      {"page=missing-data/hockey.html", "hockey.data: 404"},
+      {"page=missing-program/hockey.html", "wasm"},
+  };
+  namespace fs = std::filesystem;
+  // A site without the venue's package, and one without the program's .wasm.
+  const struct {
+    const char* folder;
+    std::vector<const char*> files;
+  } partial[] = {
+      {"missing-data", {"hockey.html", "arena.js", "arena.css"}},
+      {"missing-program",
+       {"hockey.html", "arena.js", "arena.css", "hockey.data", "hockey.venue.js", "hockey.js"}},
+  };
+  for (const auto& p : partial) {
+    const fs::path folder = fs::path(SiteDir()) / p.folder;
+    fs::create_directories(folder);
+    for (const char* name : p.files)
+      fs::copy_file(fs::path(SiteDir()) / name, folder / name,
+                    fs::copy_options::overwrite_existing);
+  }
+  for (const ErrorCase& c : harnessCases) {
+    SCOPED_TRACE(c.query);
+    const std::string report = HarnessReport(c.query);
+    EXPECT_TRUE(std::regex_search(Field(report, "error"), std::regex(c.says))) << report;
+    EXPECT_EQ(Field(report, "settled"), "true") << report;
+  }
+  struct DirectCase {
+    std::string page, flags, says;
+  };
+  const DirectCase direct[] = {
+      {"file://" + fs::absolute(SiteDir()).string() + "/hockey.html", "",
+       "opened as a file.*scripts/serve-web"},
+      {"hockey.html?fit=0", "--disable-3d-apis", "no WebGL"},
+  };
+  for (const DirectCase& c : direct) {
+    SCOPED_TRACE(c.page + " " + c.flags);
+    const ToolStreams run = RunChromium(c.page, c.flags + " --dump-dom");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(run.out, m, std::regex("<p class=\"error-text\">([^<]*)</p>")))
+        << run.out;
+    EXPECT_TRUE(std::regex_search(m[1].str(), std::regex(c.says))) << m[1].str();
+  }
+}
+
+// Whether a picture shows anything but the clear colour (pure green).
+bool ShowsSomething(const RgbaImage& image) {
+  for (std::size_t i = 0; i + 3 < image.rgba.size(); i += 4)
+    if (image.rgba[i] != 0 || image.rgba[i + 1] != 255 || image.rgba[i + 2] != 0) return true;
+  return false;
+}
+
+// Each probe venue (tests/web/probe_venues.cpp: small, one rule each) drawn
+// by the desktop's venue_snapshot and by its page from the start camera,
+// three frames in (the state an object leaves passes into the next frame):
+// the page within the rule across renderers of the desktop's picture.
+TEST_F(WebPages, ProbeVenuesDrawAsOnTheDesktop) {
+  namespace fs = std::filesystem;
+  const fs::path probes = fs::path(SiteDir()) / "probes";
+  std::error_code ec;
+  fs::remove_all(probes, ec);
+  for (const ProbeVenue& probe : ProbeVenues()) {
+    SCOPED_TRACE(probe.name + " (" + probe.venue + "): " + probe.rule);
+    const fs::path dir = probes / probe.name;
+    ASSERT_TRUE(WriteProbeVenue(probe, (dir / "venue").string()));
+    const ToolStreams site =
+        RunToolStreams("python3 '" WRITE_SITE_PATH "' --build '" WEB_BUILD_DIR "' --venue '" +
+                       (dir / "venue").string() + "' --out '" + (dir / "site").string() + "'");
+    ASSERT_EQ(site.exitCode, 0) << site.err;
+    const Snapshot desktop =
+        RunSnapshot(VENUE_SNAPSHOT_PATH, "--venue " + probe.venue + " --data '" +
+                                             (dir / "venue").string() + "' --frames 3");
+    ASSERT_EQ(desktop.exitCode, 0) << desktop.log;
+    ASSERT_TRUE(ShowsSomething(desktop.image)) << "the probe draws nothing on the desktop";
+    const RgbaImage page = Screenshot(
+        "harness.html?page=probes/" + probe.name + "/site/" + probe.venue + ".html", probe.name);
+    const ImageComparison c = CompareImages(page, desktop.image, kAcrossRenderers);
+    EXPECT_TRUE(c.Within(kAcrossRenderers)) << c.Describe(kAcrossRenderers);
+    if (!c.Within(kAcrossRenderers)) {
+      const std::string out = OutputDir() + "/probes/";
+      fs::create_directories(out, ec);
+      ImageCodec::WritePng(out + probe.name + ".desktop.png", desktop.image, nullptr);
+      ImageCodec::WritePng(out + probe.name + ".page.png", page, nullptr);
+      ImageCodec::WritePng(out + probe.name + ".diff.png",
+                           DifferenceImage(page, desktop.image, kAcrossRenderers), nullptr);
+    }
   }
 }
 
