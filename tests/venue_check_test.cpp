@@ -110,6 +110,48 @@ TEST(VenueCheck, NamesEachFileThatWillNotLoadOrShowRightWithItsReason) {
       << r.out;
 }
 
+// Images that load but will not show as made fail the check like those that
+// do not load: the sample basketball venue with one image replaced by a
+// Targa stored bottom row first, or by one whose pixels are palette indices
+// of 24 bits that the loader takes as colours.
+TEST(VenueCheck, AnImageThatLoadsButShowsWrongFailsTheCheck) {
+  TargaHeader bottomFirst;
+  bottomFirst.width = bottomFirst.height = 2;
+  bottomFirst.descriptor = 0;
+  TargaHeader mapped;
+  mapped.width = mapped.height = 2;
+  mapped.depth = 24;
+  mapped.imageType = 1;
+  mapped.mapType = 1;
+  mapped.mapLength = 2;
+  mapped.mapEntryBits = 24;
+  mapped.descriptor = 0x20;
+  const struct {
+    TargaHeader header;
+    const char* problem;
+  } cases[] = {{bottomFirst, "problem: rows stored bottom row first"},
+               {mapped, "problem: colour-mapped: the loader skips the palette"}};
+  for (const auto& c : cases) {
+    const std::string dir = MakeTempDir("venue_check_shows_wrong");
+    fs::copy(std::string(VENUE_DATA_DIR) + "/BasketBall", dir + "/BasketBall",
+             fs::copy_options::recursive);
+    WriteBytes(dir + "/BasketBall/Graphics/Hou-Xpld.tga",
+               TargaFile(c.header, std::vector<uint8_t>(12, 200)));
+    const ToolStreams r = RunToolStreams(std::string(VENUE_CHECK_PATH) + " " + Q(dir));
+    fs::remove_all(dir);
+    EXPECT_EQ(r.exitCode, 1) << c.problem << "\n" << r.out << r.err;
+    EXPECT_TRUE(Has(r.out, c.problem)) << r.out;
+    EXPECT_TRUE(Has(r.out, "\nsome files will not load or show as expected (see above)\n"))
+        << r.out;
+    EXPECT_FALSE(Has(r.out, "everything loads")) << r.out;
+    EXPECT_TRUE(Has(r.err, "venue_check: BasketBall\\Graphics\\Hou-Xpld.tga: " +
+                               std::string(c.problem).substr(9)))
+        << "named on standard error too\n"
+        << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+}
+
 // A scene file with one polygon triangle and `ownTextures` 1 x 1 textures
 // of its own, as a modder's import might write it.
 void WriteSmallSceneFile(const std::string& path, int ownTextures) {

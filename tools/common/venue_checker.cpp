@@ -574,8 +574,10 @@ std::vector<std::string> VenueChecker::Failures(const VenueReport& report) {
     if (f.Absent()) continue;
     if (f.missing || f.damaged) out.push_back(f.listed + ": " + f.problem);
     for (const std::string& p : f.slotProblems) out.push_back(p);
+    // An image that loads can still show wrong (upside down, in wrong
+    // colours): its first problem is its verdict.
     for (const ImageReport& i : f.images)
-      if (i.missing || i.refused) out.push_back(i.listed + ": " + i.problems.front());
+      if (!i.problems.empty()) out.push_back(i.listed + ": " + i.problems.front());
   }
   return out;
 }

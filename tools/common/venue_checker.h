@@ -78,6 +78,8 @@ class VenueChecker {
   static std::string ListText(const VenueProfile& profile);
   // The full report, one line per file and image.
   static std::string ReportText(const VenueReport& report);
-  // One line per missing or damaged file and refused image ("" when none).
+  // One line per problem the report shows: each missing or damaged file,
+  // each shift of the slots used as stored, each image that is refused or
+  // will not show as made (none: everything loads and shows as made).
   static std::vector<std::string> Failures(const VenueReport& report);
 };
