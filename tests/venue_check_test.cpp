@@ -231,6 +231,55 @@ TEST(VenueCheck, AReplacedFileThatKeepsItsSlotsShiftsNothing) {
   EXPECT_FALSE(Has(r.out, "as stored")) << r.out;
 }
 
+// The texture table ends at slot 127. In the sample hockey venue the files
+// before Roof.ml take 55 slots (Ice 2, IceLines 11, Boards 4 + 16, Glass 2,
+// Bowl 20), so a Roof.ml of 100 own textures has its textures 73-99 at
+// slots 128-154 and its 13 images at 155-167; one of 70 keeps its own
+// textures (55-124) and three images (125-127), the other ten at 128-137.
+TEST(VenueCheck, FlagsEveryTextureWhoseSlotLiesPastTheTable) {
+  const struct {
+    int own;
+    std::vector<const char*> parts;
+  } cases[] = {
+      {100,
+       {"problem: its own textures 73-99 (27 of 100) would take slots 128-154, past the texture "
+        "table's last slot (127): they are not created",
+        "the files before it take 55 slots, which leaves 73 for this file's own textures and its "
+        "group's images together",
+        "texture +100 slot 155 Hockey\\Graphics\\Midwall.tga",
+        "texture +112 slot 167 Hockey\\Graphics\\Floor.tga -> Hockey/Graphics/Floor.tga: "
+        "64x64 24-bit, refused\n      problem: slot 167 lies past the texture table's last "
+        "slot (127): refused"}},
+      {70,
+       {"texture +72 slot 127 Hockey\\Graphics\\UpWall1.tga -> Hockey/Graphics/UpWall1.tga: "
+        "64x64 24-bit\n",
+        "texture +73 slot 128 Hockey\\Graphics\\UpWall2.tga",
+        "problem: slot 137 lies past"}},
+  };
+  for (const auto& c : cases) {
+    const std::string dir = MakeTempDir("venue_check_full_table");
+    fs::copy(std::string(VENUE_DATA_DIR) + "/Hockey", dir + "/Hockey",
+             fs::copy_options::recursive);
+    WriteSmallSceneFile(dir + "/Hockey/Roof.ml", c.own);
+    const ToolStreams check = RunToolStreams(std::string(VENUE_CHECK_PATH) + " " + Q(dir));
+    const ToolStreams strict =
+        RunToolStreams(std::string(VENUE_SNAPSHOT_PATH) + " --venue hockey --strict --data " +
+                       Q(dir) + " --out " + Q(dir + "/shot.png"));
+    fs::remove_all(dir);
+    EXPECT_EQ(check.exitCode, 1) << c.own << "\n" << check.out;
+    for (const char* part : c.parts) EXPECT_TRUE(Has(check.out, part)) << part << "\n" << check.out;
+    const int pastImages = c.own == 100 ? 13 : 10;
+    EXPECT_EQ(std::count(check.err.begin(), check.err.end(), '\n'),
+              pastImages + (c.own == 100 ? 1 : 0))
+        << "a line per image past the table and one for the own textures\n"
+        << check.err;
+    EXPECT_EQ(strict.exitCode, 1) << "--strict: not every file loaded\n" << strict.err;
+    EXPECT_TRUE(Has(strict.err, "warning: Hockey\\Graphics\\UpWall2.tga: slot")) << strict.err;
+    EXPECT_EQ(Has(strict.err, "warning: Hockey\\Roof.ml: its own textures 73-99"), c.own == 100)
+        << strict.err;
+  }
+}
+
 // A hockey folder holding the first group only: Ice.ml put into the images'
 // folder, a PNG under PCIce.tga's name, IceShado.tga colour-mapped.
 TEST(VenueCheck, SaysWhatEachWrongImageOrPlaceIsWithOneVerdict) {

@@ -46,6 +46,9 @@ struct SceneFileReport {
   uint32_t sectionTextures = 0, lights = 0, cameras = 0;
   int textureBase = 0;
   int slotsTaken = 0;  // the file's own textures plus the group's images that load
+  // Own textures whose slots lie past the table's end: never created.
+  int ownPastTable = 0;
+  std::string OwnPastTableText() const;  // the problem they make, "" when none
   std::vector<AsStoredObject> asStored;
   // Faces that use slots as stored and now show other images than they were
   // made for, one line per object.
