@@ -710,6 +710,58 @@ TEST_F(VenueImport, ImagesOtherGroupsListKeepTheirBytes) {
   std::filesystem::remove_all(data);
 }
 
+// The texture table's 128 slots (0 to 127) are counted over the whole load
+// list. In the sample hockey venue the files before Roof.ml take 55 (Ice 2,
+// IceLines 11, Boards 4 + 16, Glass 2, Bowl 20), so Roof.ml with its 13
+// images can hold 128 - 55 - 13 = 60 textures of its own: 100 put 40 past
+// the end. With Boards.ml gone, Boards.ml from slot 13 with 70 of its own
+// and 16 images ends at 98; Glass 2, Bowl 20 and Roof's own 2 take it to
+// 122, and 8 of Roof's 13 images (from 123) would fall past 127, where
+// before the import all of them fitted; 62 of its own fit.
+TEST_F(VenueImport, RefusesTexturesPastTheTablesLastSlotCountedOverTheLoadList) {
+  const struct {
+    const char* file;
+    int textures;
+    bool removeFirst;
+    const char* refusal;  // "" when the import is written
+  } cases[] = {
+      {"Roof.ml", 100, false,
+       "Hockey\\Roof.ml would take 113 texture slots (100 textures of its own and 13 images of "
+       "its group) from slot 55, where the files before it end, but the texture table's last "
+       "slot is 127: 40 of them would not load, and the faces that name them would show no "
+       "texture. It fits with at most 60 textures of its own"},
+      {"Roof.ml", 61, false, "1 of them would not load, and the faces that name it"},
+      {"Roof.ml", 60, false, ""},
+      {"Boards.ml", 70, true,
+       "the files after it (Glass.ml, Bowl.ml and Roof.ml) would lose 8 more of their textures "
+       "past the end. It fits with at most 62 textures of its own"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.textures));
+    const std::string data = CopyOfSampleVenues("table_end");
+    const std::string target = data + "/Hockey/" + c.file;
+    if (c.removeFirst) std::filesystem::remove(target);
+    const std::vector<uint8_t> old = FileBytes(target);
+    const ToolStreams r = RunToolStreams(
+        Import() + " '" + WriteQuadsWithImages(data + "/model", c.textures, nullptr) +
+        "' --venue hockey --embed --out '" + target + "'");
+    if (*c.refusal) {
+      EXPECT_EQ(r.exitCode, 1) << r.err;
+      EXPECT_NE(r.err.find(c.refusal), std::string::npos) << r.err;
+      EXPECT_TRUE(FileBytes(target) == old) << "nothing written";
+    } else {
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+      // The last slot filled exactly: the check agrees that everything loads.
+      const ToolResult check = RunTool(std::string(VENUE_CHECK_PATH) + " '" + data + "' 2>&1");
+      EXPECT_EQ(check.exitCode, 0) << check.out;
+      EXPECT_NE(check.out.find("texture +72 slot 127 Hockey\\Graphics\\Floor.tga"),
+                std::string::npos)
+          << check.out;
+    }
+    std::filesystem::remove_all(data);
+  }
+}
+
 // A venue built file by file in load order: Boards.ml's import has no
 // texture for Roof.tga (Roof.ml's group lists it too) and writes the 2 x 2
 // grey stand-in so that no slot moves; Roof.ml's import then brings the

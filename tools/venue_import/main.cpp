@@ -17,6 +17,7 @@
 #include "tools/common/safe_file.h"
 #include "tools/common/tool_args.h"
 #include "tools/venue_import/colour_palette.h"
+#include "tools/venue_import/load_list_slots.h"
 #include "tools/venue_import/model_placement.h"
 #include "tools/venue_import/model_reader_process.h"
 #include "tools/venue_import/scene_file_composer.h"
@@ -110,7 +111,11 @@ tool_args::ToolInfo Info() {
       "--embed) or than the texture table holds (128), or, when it replaces a\n"
       "file that other files of the load list follow, more textures of its own\n"
       "than that file held (their octree and vertex-array faces use texture\n"
-      "slots as stored; fewer are padded with grey placeholders).\n"
+      "slots as stored; fewer are padded with grey placeholders). With --venue\n"
+      "the table's 128 slots are counted over the whole load list: the file is\n"
+      "refused when its own textures or its group's images would fall past slot\n"
+      "127 after the slots the files before it take, or would push textures of\n"
+      "the files after it there; the message says how many would fit.\n"
       "\n"
       "Warnings (standard error) name what will not look as modelled: a texture\n"
       "without an image, --lit, texture coordinates outside 0..1 in hockey\n"
@@ -327,6 +332,17 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
     return files.Add(path, bytes, error);
   };
+  if (compose.group) {
+    // The table's 128 slots are the whole load list's: the files before this
+    // one take theirs first, the files after it keep theirs.
+    std::vector<std::string> written;
+    for (const TargaOutput& image : composed.images) written.push_back(image.path);
+    const std::string past = SlotsPastTheTable(
+        *compose.profile, static_cast<size_t>(compose.group - compose.profile->loadList.data()),
+        ReadLoadListSlots(*compose.profile, compose.venueRoot),
+        static_cast<int>(composed.writer.textures.size()), written);
+    if (!past.empty()) return args.Fail(model + ": " + past);
+  }
   for (const std::string& warning : composed.warnings) args.Warn(warning);
   for (const TargaOutput& image : composed.images) {
     if (safe_file::SameFile(model, image.path))
