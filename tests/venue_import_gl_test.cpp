@@ -512,6 +512,142 @@ TEST(VenueImportRealModels, ImportAndShowTheirTextures) {
   std::filesystem::remove_all(dir);
 }
 
+// Vertex colours, from an OBJ of our own without a material (Assimp's grey
+// default material then gives way to the vertex colours), drawn head-on at
+// --scale 100 and z = -200. The colour inside a face is its corners' colours
+// interpolated as a modelling tool draws them:
+//   triangle A (-300,-100) red, (-100,-100) green, (-300,100) blue: at
+//     weights (1/2, 1/4, 1/4), the point (-250,-50), (127.5, 63.75, 63.75);
+//     at (0.2, 0.6, 0.2), (-180,-60), (51, 153, 51);
+//   quad B (100,-100) red, (300,-100) green, (300,100) blue, (100,100)
+//     white, blended bilinearly: a quarter of the way in from red, (150,-50),
+//     red 9/16 + green 3/16 + blue 1/16 + white 3/16 = (191.25, 95.6, 63.75);
+//     three quarters towards green, a quarter up, (250,-50), red 3/16 +
+//     green 9/16 + blue 3/16 + white 1/16 = (63.75, 159.4, 63.75);
+//   triangle C, one colour (0.2, 0.4, 0.6) at every corner: (51, 102, 153).
+TEST_F(VenueImport, VertexColoursAreDrawnAsTheirCornersBlendThem) {
+  const std::string folder = *dir_ + "/vertex_colours";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/colours.obj")
+      << "v -3 -1 -2 1 0 0\nv -1 -1 -2 0 1 0\nv -3 1 -2 0 0 1\n"
+         "v 1 -1 -2 1 0 0\nv 3 -1 -2 0 1 0\nv 3 1 -2 0 0 1\nv 1 1 -2 1 1 1\n"
+         "v -0.5 -1 -2 0.2 0.4 0.6\nv 0.5 -1 -2 0.2 0.4 0.6\nv 0 1 -2 0.2 0.4 0.6\n"
+         "f 1 2 3\nf 4 5 6 7\nf 8 9 10\n";
+  const ToolResult r = RunTool(Import() + " '" + folder + "/colours.obj' --scale 100 --out '" +
+                               folder + "/scene.ml' 2>&1");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("(1 colour and 2 colour gradients in one palette texture)"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("venue_import:"), std::string::npos) << "nothing approximated\n" << r.out;
+  Scene& scene = *g_scene;
+  ASSERT_EQ(scene.LoadSceneFile((folder + "/scene.ml").c_str()), 0);
+  ASSERT_EQ(scene.objectCount, 1u);
+  UseEyeSpaceProjection();
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  glEnable(GL_CULL_FACE);
+  glEnable(GL_TEXTURE_2D);
+  glDisable(GL_DEPTH_TEST);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  Camera camera;
+  scene.objects[0]->Draw(camera);
+  const struct {
+    int x, y;
+    float rgb[3];
+  } points[] = {{-250, -50, {127.5f, 63.75f, 63.75f}}, {-180, -60, {51, 153, 51}},
+                {150, -50, {191.25f, 95.6f, 63.75f}},  {250, -50, {63.75f, 159.4f, 63.75f}},
+                {0, -30, {51, 102, 153}}};
+  for (const auto& p : points) {
+    uint8_t got[3];
+    glReadPixels(p.x + 400, p.y + 300, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, got);
+    for (int c = 0; c < 3; ++c)
+      EXPECT_NEAR(got[c], p.rgb[c], 2.5) << "at (" << p.x << ", " << p.y << ") channel " << c;
+  }
+
+  // A face with an image and one vertex colour (1, 1, 0.5) at every corner:
+  // blue.png's rows (0, 0, 255) and (0, 0, 80) written as (0, 0, 128) and
+  // (0, 0, 40). A second image whose faces differ in colour keeps its
+  // pixels, and a note says the vertex colours are left out.
+  std::filesystem::copy_file(*dir_ + "/blue.png", folder + "/blue.png");
+  std::filesystem::copy_file(*dir_ + "/red.png", folder + "/red.png");
+  std::ofstream(folder + "/tinted.mtl") << "newmtl b\nmap_Kd blue.png\nnewmtl r\nmap_Kd red.png\n";
+  std::ofstream(folder + "/tinted.obj")
+      << "mtllib tinted.mtl\nv 0 0 0 1 1 0.5\nv 1 0 0 1 1 0.5\nv 1 1 0 1 1 0.5\nv 0 1 0 1 1 0.5\n"
+         "v 0 0 1 1 1 1\nv 1 0 1 0 1 1\nv 1 1 1 1 1 1\n"
+         "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nusemtl b\nf 1/1 2/2 3/3 4/4\nusemtl r\nf 5/1 6/2 7/3\n";
+  const ToolResult tinted =
+      RunTool(Import() + " '" + folder + "/tinted.obj' --texture-names b.tga,r.tga --out '" +
+              folder + "/tinted/scene.ml' 2>&1");
+  ASSERT_EQ(tinted.exitCode, 0) << tinted.out;
+  const std::vector<uint8_t> b = FileBytes(folder + "/tinted/b.tga");
+  ASSERT_EQ(b.size(), 18u + 6);
+  EXPECT_EQ((std::vector<int>{b[18], b[19], b[20], b[21], b[22], b[23]}),
+            (std::vector<int>{128, 0, 0, 40, 0, 0}))
+      << "B, G, R of the top row, then of the bottom row";
+  const std::vector<uint8_t> red = FileBytes(folder + "/tinted/r.tga");
+  ASSERT_EQ(red.size(), 18u + 6);
+  EXPECT_EQ(red[20], 255) << "red.png as it is";
+  EXPECT_NE(tinted.out.find("venue_import: vertex colours of 1 face with the image \"red.png\" "
+                            "are left out"),
+            std::string::npos)
+      << tinted.out;
+}
+
+// Vertex colours in models from elsewhere, drawn before the basketball start
+// camera: PLY/float-color.ply, one triangle blue at every vertex (white
+// before: its material has no colour); OBJ/cube_with_vertexcolors.obj, eight
+// colours at the corners of a cube (Assimp's grey 153 before); and a Collada
+// cube whose images lie outside its folder, so its white material times its
+// red, green and white vertices shows.
+TEST(VenueImportRealModels, ShowTheirVertexColours) {
+  const std::string models = "/usr/share/assimp/models/";
+  const struct {
+    const char* file;
+    bool oneColour;  // every pixel of the model blue
+  } cases[] = {{"PLY/float-color.ply", true},
+               {"OBJ/cube_with_vertexcolors.obj", false},
+               {"Collada/kwxport_test_vcolors.dae", false}};
+  const std::string dir = MakeTempDir("vertex_colour_models");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string venue = dir + "/" + std::filesystem::path(c.file).stem().string();
+    const ToolResult r = RunTool(Import() + " '" + models + c.file +
+                                 "' --fit 4 --turn 30 --at 5,7.5,4 --out '" + venue +
+                                 "/BasketBall/Hou.ml' 2>&1");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const Snapshot shot =
+        RunSnapshot(VENUE_SNAPSHOT_PATH, "--venue basketball --data '" + venue + "'");
+    ASSERT_EQ(shot.exitCode, 0) << shot.log;
+    size_t covered = 0, blue = 0, grey = 0, reddish = 0, greenish = 0;
+    std::set<uint32_t> colours;
+    for (uint32_t y = 0; y < shot.image.height; ++y)
+      for (uint32_t x = 0; x < shot.image.width; ++x) {
+        const uint8_t* p = shot.image.At(x, y);
+        if (p[0] == 0 && p[1] == 255 && p[2] == 0) continue;  // the clear colour
+        ++covered;
+        colours.insert(uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]);
+        blue += p[0] == 0 && p[1] == 0 && p[2] == 255;
+        grey += p[0] == p[1] && p[1] == p[2];
+        reddish += p[0] > 200 && p[1] < 100 && p[2] < 100;
+        greenish += p[1] > 200 && p[0] < 100 && p[2] < 100;
+      }
+    ASSERT_GT(covered, 800u * 600 / 100);
+    if (c.oneColour) {
+      EXPECT_EQ(blue, covered);
+    } else {
+      EXPECT_GT(colours.size(), 200u) << "gradients, not flat faces";
+      EXPECT_LT(grey, covered / 100) << "not Assimp's grey nor the material's white";
+    }
+    if (std::string(c.file).find("kwxport") != std::string::npos) {
+      EXPECT_GT(reddish, 100u);
+      EXPECT_GT(greenish, 100u);
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
 // Colour materials share one palette texture: the colour a face shows is
 // the palette's texel at the face's texture coordinates, and it is the
 // material's colour; with --shade, that colour times 1/3 + 2/3 c, where c is

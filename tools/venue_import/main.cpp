@@ -96,7 +96,13 @@ tool_args::ToolInfo Info() {
   };
   info.details =
       "Materials without an image share one palette texture: one texture slot\n"
-      "for all their colours. A model of colours alone needs no --embed.\n"
+      "for all their colours, times the colours of their vertices. A face whose\n"
+      "corners differ in colour gets a cell of the palette holding its gradient\n"
+      "(at most half the palette's 1024 x 1024 texels: past that the smallest\n"
+      "such faces show their average colour, and a warning says so). Vertex\n"
+      "colours on faces with an image are multiplied into the image when they\n"
+      "are one colour over all its faces, else left out with a warning. A model\n"
+      "of colours alone needs no --embed.\n"
       "\n"
       "Texture references are found as the programs find their data files:\n"
       "backslashes or slashes, letter case ignored, relative to the model's\n"
@@ -355,8 +361,12 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
               Counted(composed.writer.objectCount, "object").c_str(),
               Counted(composed.writer.textures.size(), "texture").c_str(),
               Counted(composed.images.size(), "image").c_str());
-  if (palette.colours > 0)
-    std::printf(" (%s in one palette texture)", Counted(palette.colours, "colour").c_str());
+  if (palette.colours + palette.gradients > 0) {
+    std::string cells = palette.colours > 0 ? Counted(palette.colours, "colour") : "";
+    if (palette.gradients > 0)
+      cells += (cells.empty() ? "" : " and ") + Counted(palette.gradients, "colour gradient");
+    std::printf(" (%s in one palette texture)", cells.c_str());
+  }
   std::printf("\n");
   for (const std::string& note : composed.notes) std::printf("  %s\n", note.c_str());
   return tool_args::kExitOk;

@@ -24,6 +24,33 @@ class TextureTable {
   TextureTable(const aiScene& scene, std::string folder, bool strict, ImportedModel& model)
       : scene_(scene), folder_(std::move(folder)), strict_(strict), model_(model) {}
 
+  // The texture of a mesh that has vertex colours: the material's, unless
+  // the material is the grey one Assimp makes up for a model that names
+  // none (an OBJ without a material library, a PLY): then the vertex colours
+  // stand alone, on white.
+  bool ForVertexColours(unsigned material, uint32_t& index, std::string& error) {
+    if (!ForMaterial(material, index, error)) return false;
+    const aiMaterial* m = material < scene_.mNumMaterials ? scene_.mMaterials[material] : nullptr;
+    aiString name;
+    if (!model_.textures[index].colour || !m || m->Get(AI_MATKEY_NAME, name) != AI_SUCCESS ||
+        std::strcmp(name.C_Str(), AI_DEFAULT_MATERIAL_NAME) != 0)
+      return true;
+    const auto known = byKey_.find("white");
+    if (known != byKey_.end()) {
+      index = known->second;
+      return true;
+    }
+    ImportedTexture white;
+    white.name = "vertex colours";
+    white.colour = true;
+    white.image.width = white.image.height = 2;
+    white.image.rgba.assign(16, 255);
+    index = static_cast<uint32_t>(model_.textures.size());
+    model_.textures.push_back(std::move(white));
+    byKey_["white"] = index;
+    return true;
+  }
+
   // Index of the material's texture in model.textures, made on first use.
   bool ForMaterial(unsigned material, uint32_t& index, std::string& error) {
     const auto known = byMaterial_.find(material);
@@ -166,10 +193,17 @@ class TextureTable {
   std::map<std::string, uint32_t> byKey_;
 };
 
+// A colour channel as the palette takes it: 0 to 1 (a value that is not a
+// number counts as 0).
+float Unit(float x) {
+  return x >= 0 ? (x <= 1 ? x : 1) : 0;
+}
+
 struct VertexHash {
   size_t operator()(const ImportedVertex& v) const {
-    const float f[8] = {v.position.x, v.position.y, v.position.z, v.normal.x,
-                        v.normal.y,   v.normal.z,   v.u,          v.v};
+    const float f[12] = {v.position.x, v.position.y, v.position.z, v.normal.x,
+                         v.normal.y,   v.normal.z,   v.u,          v.v,
+                         v.r,          v.g,          v.b,          v.a};
     size_t h = 1469598103934665603ull;
     for (float x : f) {
       uint32_t bits = 0;
@@ -248,7 +282,9 @@ class NodeWalker {
       uint32_t texture = 0;
       bool twoSided = false;
       if (mesh.mNumFaces > 0) {
-        if (!textures_.ForMaterial(mesh.mMaterialIndex, texture, error)) return false;
+        if (!(mesh.mColors[0] ? textures_.ForVertexColours(mesh.mMaterialIndex, texture, error)
+                              : textures_.ForMaterial(mesh.mMaterialIndex, texture, error)))
+          return false;
         if (mesh.mMaterialIndex < scene_.mNumMaterials) {
           int flag = 0;
           if (scene_.mMaterials[mesh.mMaterialIndex]->Get(AI_MATKEY_TWOSIDED, flag) == AI_SUCCESS)
@@ -275,6 +311,13 @@ class NodeWalker {
           if (mesh.mTextureCoords[0]) {
             v.u = mesh.mTextureCoords[0][vi].x;
             v.v = mesh.mTextureCoords[0][vi].y;
+          }
+          if (mesh.mColors[0]) {
+            const aiColor4D& c = mesh.mColors[0][vi];
+            v.r = Unit(c.r);
+            v.g = Unit(c.g);
+            v.b = Unit(c.b);
+            v.a = Unit(c.a);
           }
           const auto found = index.find(v);
           if (found != index.end()) {
@@ -328,7 +371,7 @@ class NodeWalker {
 bool ImportedVertex::operator==(const ImportedVertex& o) const {
   return position.x == o.position.x && position.y == o.position.y && position.z == o.position.z &&
          normal.x == o.normal.x && normal.y == o.normal.y && normal.z == o.normal.z && u == o.u &&
-         v == o.v;
+         v == o.v && r == o.r && g == o.g && b == o.b && a == o.a;
 }
 
 bool ModelReader::Read(const std::string& path, const ModelReadOptions& options,
