@@ -595,6 +595,134 @@ TEST_F(VenueImport, VertexColoursAreDrawnAsTheirCornersBlendThem) {
       << tinted.out;
 }
 
+template <class T>
+void Append(std::vector<uint8_t>& out, std::initializer_list<T> values) {
+  for (T v : values) {
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(&v);
+    out.insert(out.end(), p, p + sizeof v);
+  }
+}
+
+// A skinned glTF of our own: two triangles of the node "body" (which the
+// skin ignores: it stands at x = 100), bound to the joints "hip" (at the
+// origin) and "spine". The inverse bind matrices say spine was at y = 1,
+// unturned, when the mesh was bound; the node puts it at y = 2, turned a
+// quarter counter-clockwise about z, so what spine carries is taken to
+// spine's space (y - 1), turned ((x, y) -> (-y, x)) and moved up by 2:
+//   v0 (0, 0, 0)  hip 1               -> (0, 0, 0)
+//   v1 (1, 1, 0)  spine 1             -> (1, 0, 0) -> (0, 1, 0) -> (0, 3, 0)
+//   v2 (0, 1, 0)  hip 0.25, spine 0.25 (weights scaled to sum to 1)
+//                 -> (0, 1, 0) / 2 + (0, 2, 0) / 2 = (0, 1.5, 0)
+//   v3 (0, 0, 1)  no weight: where its node puts it -> (100, 0, 1)
+TEST_F(VenueImport, SkinnedMeshesAreDrawnInTheirNodesPoseWithTheBonesApplied) {
+  const std::string folder = *dir_ + "/skin";
+  std::filesystem::create_directories(folder);
+  std::vector<uint8_t> bin;
+  Append<float>(bin, {0, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1});          // 0: positions
+  Append<uint8_t>(bin, {0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0});  // 48: joints
+  Append<float>(bin, {1, 0, 0, 0, 1, 0, 0, 0, 0.25f, 0.25f, 0, 0, 0, 0, 0, 0});  // 64: weights
+  Append<uint16_t>(bin, {0, 1, 2, 0, 2, 3});                        // 128: indices
+  Append<uint16_t>(bin, {0, 0});                                    // 140: padding
+  Append<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1,    // 144: hip
+                      1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1});  // spine
+  ASSERT_EQ(bin.size(), 272u);
+  std::ofstream(folder + "/skin.bin", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bin.data()), static_cast<std::streamsize>(bin.size()));
+  auto gltf = [&](const std::string& joints) {
+    return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0, 1]}],
+  "nodes": [{"name": "body", "mesh": 0, "skin": 0, "translation": [100, 0, 0]},
+            {"name": "hip", "children": [2]},
+            {"name": "spine", "translation": [0, 2, 0],
+             "rotation": [0, 0, 0.70710678, 0.70710678]}],
+  "skins": [{"joints": )" +
+           joints + R"(, "inverseBindMatrices": 4}],
+  "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "JOINTS_0": 1, "WEIGHTS_0": 2},
+                              "indices": 3}]}],
+  "buffers": [{"uri": "skin.bin", "byteLength": 272}],
+  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 48},
+                  {"buffer": 0, "byteOffset": 48, "byteLength": 16},
+                  {"buffer": 0, "byteOffset": 64, "byteLength": 64},
+                  {"buffer": 0, "byteOffset": 128, "byteLength": 12},
+                  {"buffer": 0, "byteOffset": 144, "byteLength": 128}],
+  "accessors": [
+    {"bufferView": 0, "componentType": 5126, "count": 4, "type": "VEC3",
+     "min": [0, 0, 0], "max": [1, 1, 1]},
+    {"bufferView": 1, "componentType": 5121, "count": 4, "type": "VEC4"},
+    {"bufferView": 2, "componentType": 5126, "count": 4, "type": "VEC4"},
+    {"bufferView": 3, "componentType": 5123, "count": 6, "type": "SCALAR"},
+    {"bufferView": 4, "componentType": 5126, "count": 2, "type": "MAT4"}]})";
+  };
+  std::ofstream(folder + "/skin.gltf") << gltf("[1, 2]");
+  const ToolResult r = RunTool(Import() + " '" + folder + "/skin.gltf' --out '" + folder +
+                               "/skin.ml' 2>&1");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(r.out.find("venue_import:"), std::string::npos) << r.out;
+  Scene scene;
+  ASSERT_EQ(scene.LoadSceneFile((folder + "/skin.ml").c_str()), 0);
+  ASSERT_EQ(scene.objectCount, 1u);
+  auto* mesh = dynamic_cast<PolygonMesh*>(scene.objects[0]);
+  ASSERT_NE(mesh, nullptr);
+  const Vec3 expected[4] = {{0, 0, 0}, {0, 3, 0}, {0, 1.5f, 0}, {100, 0, 1}};
+  for (const Vec3& e : expected) {
+    bool found = false;
+    for (uint32_t i = 0; i < mesh->vertexCount; ++i) {
+      const Vec3& v = mesh->vertices[i];
+      found = found || (std::fabs(v.x - e.x) < 1e-4 && std::fabs(v.y - e.y) < 1e-4 &&
+                        std::fabs(v.z - e.z) < 1e-4);
+    }
+    EXPECT_TRUE(found) << "(" << e.x << ", " << e.y << ", " << e.z << ")";
+  }
+
+  // X/anim_test.x (assimp-testmodels) binds its cylinder to four joints, of
+  // which Assimp keeps the nodes of two: the bones are not applied, and the
+  // import says so.
+  const ToolResult unbound = RunTool(Import() + " /usr/share/assimp/models/X/anim_test.x --out '" +
+                                     folder + "/unbound.ml' 2>&1");
+  EXPECT_EQ(unbound.exitCode, 0) << unbound.out;
+  EXPECT_NE(unbound.out.find("venue_import: object \"pCylinder1\": the bones of mesh "
+                             "\"pCylinder1\" are not applied (bone \"joint3\" names no node of "
+                             "the model): it is drawn as stored, unposed"),
+            std::string::npos)
+      << unbound.out;
+}
+
+// BCN_Epileptic.X (assimp-testmodels): a figure of three skinned meshes,
+// Torso, Head and Legs, whose vertices are stored in the bind pose of their
+// bones, apart from one another. With the bones applied they make one body:
+// the head on the torso and the legs under it, their boxes meeting.
+TEST_F(VenueImport, ASkinnedFigureFromElsewhereStandsInOnePiece) {
+  const std::string dir = MakeTempDir("skinned_figure");
+  const ToolResult r = RunTool(Import() + " /usr/share/assimp/models/X/BCN_Epileptic.X --out '" +
+                               dir + "/figure.ml' 2>&1");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("the model's animation is left out"), std::string::npos) << r.out;
+  Scene scene;
+  ASSERT_EQ(scene.LoadSceneFile((dir + "/figure.ml").c_str()), 0);
+  std::filesystem::remove_all(dir);
+  std::map<std::string, const MeshObject*> parts;
+  for (uint32_t i = 0; i < scene.objectCount; ++i)
+    if (auto* m = dynamic_cast<const MeshObject*>(scene.objects[i])) parts[m->name] = m;
+  ASSERT_EQ(parts.size(), 3u) << r.out;
+  const MeshObject *head = parts["Head"], *torso = parts["Torso"], *legs = parts["Legs"];
+  ASSERT_TRUE(head && torso && legs) << r.out;
+  auto overlap = [](float lo1, float hi1, float lo2, float hi2) {
+    return std::min(hi1, hi2) - std::max(lo1, lo2);
+  };
+  auto centre = [](const MeshObject* m) { return (m->boundsMin.y + m->boundsMax.y) / 2; };
+  // Stacked head over torso over legs, and each box meets the torso's on
+  // every axis, as the parts of one body do.
+  EXPECT_GT(centre(head), centre(torso));
+  EXPECT_GT(centre(torso), centre(legs));
+  for (const MeshObject* part : {head, legs}) {
+    EXPECT_GT(overlap(part->boundsMin.x, part->boundsMax.x, torso->boundsMin.x,
+                      torso->boundsMax.x), 0) << part->name;
+    EXPECT_GT(overlap(part->boundsMin.y, part->boundsMax.y, torso->boundsMin.y,
+                      torso->boundsMax.y), 0) << part->name;
+    EXPECT_GT(overlap(part->boundsMin.z, part->boundsMax.z, torso->boundsMin.z,
+                      torso->boundsMax.z), 0) << part->name;
+  }
+}
+
 // Vertex colours in models from elsewhere, drawn before the basketball start
 // camera: PLY/float-color.ply, one triangle blue at every vertex (white
 // before: its material has no colour); OBJ/cube_with_vertexcolors.obj, eight

@@ -35,9 +35,10 @@ tool_args::ToolInfo Info() {
       "Reads a model in any format Assimp reads (glTF 2.0 .gltf/.glb as Blender\n"
       "exports it, OBJ, FBX, DAE, ...) and writes it as one scene file. Every node\n"
       "of the model that carries meshes becomes one object, with the node\n"
-      "transforms baked in; what faces the viewer in the modelling tool faces the\n"
-      "viewer in the programs. Each material's diffuse texture (or, without one,\n"
-      "its colour) becomes a texture the faces name.";
+      "transforms baked in and skinned meshes posed by their bones, as the\n"
+      "model's nodes place them; what faces the viewer in the modelling tool faces\n"
+      "the viewer in the programs. Each material's diffuse texture (or, without\n"
+      "one, its colour) becomes a texture the faces name.";
   info.options = {
       {"out", "FILE", "the scene file to write"},
       {"kind", "KIND",
@@ -126,7 +127,10 @@ tool_args::ToolInfo Info() {
       "Warnings (standard error) name what will not look as modelled: a texture\n"
       "without an image, --lit, texture coordinates outside 0..1 in hockey\n"
       "(which clamps its images), objects in hockey's leading group (drawn\n"
-      "without the depth test), images that other groups list too.\n"
+      "without the depth test), images that other groups list too, vertex\n"
+      "colours that cannot be kept, bones that name no node (that mesh is drawn\n"
+      "unposed), animations and morph targets (left out: the programs play\n"
+      "none).\n"
       "\n"
       "The model and every file it names (buffers, material libraries, images)\n"
       "must be regular files in the model's folder or below it; images are\n"

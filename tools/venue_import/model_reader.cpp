@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "tools/common/safe_file.h"
+#include "tools/common/tool_args.h"
 #include "tools/venue_import/confined_io_system.h"
 #include "tools/venue_import/texture_reference.h"
 
@@ -264,6 +265,53 @@ class NodeWalker {
     model_.objects.push_back(std::move(object));
   }
 
+  // The transform of a node in the model's space: its own after those of
+  // every node above it.
+  static aiMatrix4x4 GlobalTransform(const aiNode& node) {
+    aiMatrix4x4 m = node.mTransformation;
+    for (const aiNode* p = node.mParent; p; p = p->mParent) m = p->mTransformation * m;
+    return m;
+  }
+
+  // A skinned mesh in the pose the model's nodes give: each vertex moved by
+  // its bones, each bone's node transform after its offset (mesh space to
+  // the bone's space in the bind pose), blended by the vertex's weights
+  // (scaled to sum to 1). A vertex no bone moves stays where the mesh's node
+  // puts it. Empty with the reason when a bone names no node.
+  std::vector<aiMatrix4x4> Skin(const aiMesh& mesh, const aiMatrix4x4& world,
+                                std::string& problem) const {
+    std::vector<aiMatrix4x4> blend(mesh.mNumVertices);
+    std::vector<float> weight(mesh.mNumVertices, 0);
+    for (aiMatrix4x4& m : blend) m = aiMatrix4x4(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    for (unsigned b = 0; b < mesh.mNumBones; ++b) {
+      const aiBone* bone = mesh.mBones[b];
+      if (!bone) continue;
+      const aiNode* node = scene_.mRootNode->FindNode(bone->mName);
+      if (!node) {
+        problem = "bone \"" + std::string(bone->mName.C_Str()) + "\" names no node of the model";
+        return {};
+      }
+      const aiMatrix4x4 m = GlobalTransform(*node) * bone->mOffsetMatrix;
+      for (unsigned w = 0; w < bone->mNumWeights; ++w) {
+        const aiVertexWeight& vw = bone->mWeights[w];
+        if (vw.mVertexId >= mesh.mNumVertices || !(vw.mWeight > 0)) continue;
+        float* into = &blend[vw.mVertexId].a1;
+        const float* from = &m.a1;
+        for (int i = 0; i < 16; ++i) into[i] += from[i] * vw.mWeight;
+        weight[vw.mVertexId] += vw.mWeight;
+      }
+    }
+    for (unsigned v = 0; v < mesh.mNumVertices; ++v) {
+      if (!(weight[v] > 0)) {
+        blend[v] = world;
+        continue;
+      }
+      float* m = &blend[v].a1;
+      for (int i = 0; i < 16; ++i) m[i] /= weight[v];
+    }
+    return blend;
+  }
+
   bool AddObject(const aiNode& node, const aiMatrix4x4& world, std::string& error) {
     ImportedObject object;
     object.name = node.mName.C_Str();
@@ -271,14 +319,23 @@ class NodeWalker {
     std::unordered_map<ImportedVertex, uint32_t, VertexHash> index;
     aiMatrix3x3 normalMatrix(world);
     normalMatrix.Inverse().Transpose();
-    // A mirroring transform turns front faces into back faces: keep them
-    // facing out by reversing their corners.
-    const bool mirrored = aiMatrix3x3(world).Determinant() < 0;
     size_t skippedPrimitives = 0;
     for (unsigned k = 0; k < node.mNumMeshes; ++k) {
       if (node.mMeshes[k] >= scene_.mNumMeshes) continue;
       const aiMesh& mesh = *scene_.mMeshes[node.mMeshes[k]];
       if (object.name.empty()) object.name = mesh.mName.C_Str();
+      std::string skinProblem;
+      const std::vector<aiMatrix4x4> skin =
+          mesh.mNumBones > 0 ? Skin(mesh, world, skinProblem) : std::vector<aiMatrix4x4>();
+      if (!skinProblem.empty())
+        model_.notes.push_back("object \"" + object.name + "\": the bones of mesh \"" +
+                               mesh.mName.C_Str() + "\" are not applied (" + skinProblem +
+                               "): it is drawn as stored, unposed");
+      std::vector<aiMatrix3x3> skinNormals;
+      for (const aiMatrix4x4& m : skin) {
+        skinNormals.emplace_back(m);
+        skinNormals.back().Inverse().Transpose();
+      }
       uint32_t texture = 0;
       bool twoSided = false;
       if (mesh.mNumFaces > 0) {
@@ -306,8 +363,9 @@ class NodeWalker {
             return false;
           }
           ImportedVertex v;
-          v.position = Place(world, mesh.mVertices[vi]);
-          if (mesh.mNormals) v.normal = Turn(normalMatrix, mesh.mNormals[vi]);
+          v.position = Place(skin.empty() ? world : skin[vi], mesh.mVertices[vi]);
+          if (mesh.mNormals)
+            v.normal = Turn(skin.empty() ? normalMatrix : skinNormals[vi], mesh.mNormals[vi]);
           if (mesh.mTextureCoords[0]) {
             v.u = mesh.mTextureCoords[0][vi].x;
             v.v = mesh.mTextureCoords[0][vi].y;
@@ -329,7 +387,10 @@ class NodeWalker {
             corners.push_back(n);
           }
         }
-        if (mirrored) std::reverse(corners.begin() + 1, corners.end());
+        // A mirroring transform turns front faces into back faces: keep them
+        // facing out by reversing their corners.
+        const aiMatrix4x4& placed = skin.empty() ? world : skin[face.mIndices[0]];
+        if (aiMatrix3x3(placed).Determinant() < 0) std::reverse(corners.begin() + 1, corners.end());
         // Quads stay quads; longer polygons become a fan of triangles.
         if (corners.size() <= 4) {
           AddFace(object, corners, texture, twoSided);
@@ -421,6 +482,22 @@ bool ModelReader::Convert(const aiScene& scene, const std::string& folder,
     error = "the model has no nodes";
     return false;
   }
+  // The programs play no animation: a model is drawn in the pose its nodes
+  // give, with the base shape of its meshes.
+  if (scene.mNumAnimations > 0)
+    model.notes.push_back(
+        std::string(scene.mNumAnimations == 1 ? "the model's animation is" : "the model's ") +
+        (scene.mNumAnimations == 1 ? ""
+                                   : std::to_string(scene.mNumAnimations) + " animations are") +
+        " left out: the programs play none, and it is drawn in the pose its "
+        "nodes give");
+  size_t morphed = 0;
+  for (unsigned i = 0; i < scene.mNumMeshes; ++i)
+    morphed += scene.mMeshes[i] && scene.mMeshes[i]->mNumAnimMeshes > 0 ? 1 : 0;
+  if (morphed > 0)
+    model.notes.push_back("the morph targets of " + tool_args::Counted(morphed, "mesh", "meshes") +
+                          " are left out: " + (morphed == 1 ? "it is" : "they are") + " drawn in " +
+                          (morphed == 1 ? "its" : "their") + " base shape");
   TextureTable textures(scene, folder, options.strict, model);
   NodeWalker walker(scene, options, textures, model);
   if (options.node.empty()) return walker.Walk(*scene.mRootNode, aiMatrix4x4(), error);
