@@ -686,6 +686,105 @@ TEST_F(VenueImport, SkinnedMeshesAreDrawnInTheirNodesPoseWithTheBonesApplied) {
       << unbound.out;
 }
 
+// The texture coordinates an object stores, each once, to 4 decimals.
+std::set<std::pair<int, int>> StoredTexCoords(const PolygonMesh& mesh) {
+  std::set<std::pair<int, int>> out;
+  for (uint32_t f = 0; f < mesh.faceCount; ++f)
+    for (uint32_t k = 0; k < mesh.polygonFaces[f].Corners(); ++k) {
+      const TexCoord& t = mesh.texCoords[mesh.polygonFaces[f].texCoordIndex[k]];
+      out.insert({static_cast<int>(std::lround(t.u * 1e4)), static_cast<int>(std::lround(t.v * 1e4))});
+    }
+  return out;
+}
+
+std::set<std::pair<int, int>> Rounded(std::initializer_list<std::pair<double, double>> uvs) {
+  std::set<std::pair<int, int>> out;
+  for (auto [u, v] : uvs)
+    out.insert({static_cast<int>(std::lround(u * 1e4)), static_cast<int>(std::lround(v * 1e4))});
+  return out;
+}
+
+// A material's transform of its image's texture coordinates is baked into
+// them. glTF's (TextureTransformTest.gltf from assimp-testmodels, each quad's
+// corners at glTF's (0, 0), (1, 0), (1, 1), (0, 1), "Offset U" at (0, 0) to
+// (0.5, 0.5)) scales, turns the coordinates counter-clockwise by r (U' =
+// cos r U + sin r V, V' = -sin r U + cos r V) and offsets, in glTF's
+// coordinates, which a polygon mesh stores as they are:
+//   Offset U, offset (0.5, 0): (0.5, 0), (1, 0), (1, 0.5), (0.5, 0.5);
+//   Rotation, r = pi/8 (cos 0.92388, sin 0.38268): (0, 0), (0.92388,
+//     -0.38268), (1.30656, 0.54120), (0.38268, 0.92388);
+//   All, scale 1.5, r = 0.3 (cos 0.95534, sin 0.29552), offset (-0.2, -0.1):
+//     (-0.2, -0.1), (1.23301, -0.54328), (1.67629, 0.88973), (0.24328, 1.33301).
+// Other formats' transforms mean what Assimp makes them: translate, then
+// turn by a counter-clockwise and scale about the image's centre C, uv' =
+// C + S R(a) (uv + t - C). Our ASE quad, t = (0.25, 0.25), S = (2, 3), a =
+// 0.5 (cos 0.87758, sin 0.47943), its corners (0, 0), (1, 0), (1, 1), (0, 1):
+// uv + t - C = (-0.25, -0.25), turned (-0.09954, -0.33926), scaled and
+// moved back (0.30092, -0.51776); likewise (2.05609, 0.92052), (1.09724,
+// 3.55327), (-0.65793, 2.11499); stored v as 1 - v.
+TEST_F(VenueImport, TextureTransformsAreBakedIntoTheTextureCoordinates) {
+  const ToolResult r = RunTool(
+      Import() + " /usr/share/assimp/models/glTF2/textureTransform/TextureTransformTest.gltf "
+                 "--embed --out '" +
+      *dir_ + "/transform.ml' 2>&1");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  const std::map<std::string, std::set<std::pair<int, int>>> expected = {
+      {"Offset U", Rounded({{0.5, 0}, {1, 0}, {1, 0.5}, {0.5, 0.5}})},
+      {"Rotation", Rounded({{0, 0}, {0.92388, -0.38268}, {1.30656, 0.54120}, {0.38268, 0.92388}})},
+      {"All",
+       Rounded({{-0.2, -0.1}, {1.23301, -0.54328}, {1.67629, 0.88973}, {0.24328, 1.33301}})}};
+  Scene scene;
+  ASSERT_EQ(scene.LoadSceneFile((*dir_ + "/transform.ml").c_str()), 0);
+  size_t checked = 0;
+  for (uint32_t i = 0; i < scene.objectCount; ++i) {
+    auto* mesh = dynamic_cast<PolygonMesh*>(scene.objects[i]);
+    if (!mesh || !expected.count(mesh->name)) continue;
+    ++checked;
+    const std::set<std::pair<int, int>> got = StoredTexCoords(*mesh), want = expected.at(mesh->name);
+    ASSERT_EQ(got.size(), 4u) << mesh->name;
+    for (auto [u, v] : got) {
+      bool near = false;
+      for (auto [wu, wv] : want) near = near || (std::abs(u - wu) <= 2 && std::abs(v - wv) <= 2);
+      EXPECT_TRUE(near) << mesh->name << ": (" << u / 1e4 << ", " << v / 1e4 << ")";
+    }
+  }
+  EXPECT_EQ(checked, 3u);
+
+  const std::string folder = *dir_ + "/ase";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(*dir_ + "/red.png", folder + "/img.png");
+  std::ofstream(folder + "/quad.ase")
+      << "*3DSMAX_ASCIIEXPORT 200\n*MATERIAL_LIST {\n*MATERIAL_COUNT 1\n*MATERIAL 0 {\n"
+         "*MATERIAL_NAME \"paint\"\n*MATERIAL_DIFFUSE 1 1 1\n*MAP_DIFFUSE {\n*BITMAP \"img.png\"\n"
+         "*UVW_U_OFFSET 0.25\n*UVW_V_OFFSET 0.25\n*UVW_U_TILING 2\n*UVW_V_TILING 3\n"
+         "*UVW_ANGLE 0.5\n}\n}\n}\n*GEOMOBJECT {\n*NODE_NAME \"quad\"\n*MESH {\n"
+         "*MESH_NUMVERTEX 4\n*MESH_NUMFACES 2\n*MESH_VERTEX_LIST {\n*MESH_VERTEX 0 0 0 0\n"
+         "*MESH_VERTEX 1 1 0 0\n*MESH_VERTEX 2 1 1 0\n*MESH_VERTEX 3 0 1 0\n}\n"
+         "*MESH_FACE_LIST {\n*MESH_FACE 0: A: 0 B: 1 C: 2 AB: 1 BC: 1 CA: 0 *MESH_MTLID 0\n"
+         "*MESH_FACE 1: A: 0 B: 2 C: 3 AB: 0 BC: 1 CA: 1 *MESH_MTLID 0\n}\n"
+         "*MESH_NUMTVERTEX 4\n*MESH_TVERTLIST {\n*MESH_TVERT 0 0 0 0\n*MESH_TVERT 1 1 0 0\n"
+         "*MESH_TVERT 2 1 1 0\n*MESH_TVERT 3 0 1 0\n}\n*MESH_NUMTVFACES 2\n*MESH_TFACELIST {\n"
+         "*MESH_TFACE 0 0 1 2\n*MESH_TFACE 1 0 2 3\n}\n}\n*MATERIAL_REF 0\n}\n";
+  const ToolResult ase =
+      RunTool(Import() + " '" + folder + "/quad.ase' --embed --out '" + folder + "/quad.ml' 2>&1");
+  ASSERT_EQ(ase.exitCode, 0) << ase.out;
+  Scene quad;
+  ASSERT_EQ(quad.LoadSceneFile((folder + "/quad.ml").c_str()), 0);
+  auto* mesh = dynamic_cast<PolygonMesh*>(quad.objects[0]);
+  ASSERT_NE(mesh, nullptr);
+  const std::set<std::pair<int, int>> want = Rounded({{0.30092, 1 + 0.51776},
+                                                      {2.05609, 1 - 0.92052},
+                                                      {1.09724, 1 - 3.55327},
+                                                      {-0.65793, 1 - 2.11499}});
+  const std::set<std::pair<int, int>> got = StoredTexCoords(*mesh);
+  ASSERT_EQ(got.size(), 4u);
+  for (auto [u, v] : got) {
+    bool near = false;
+    for (auto [wu, wv] : want) near = near || (std::abs(u - wu) <= 2 && std::abs(v - wv) <= 2);
+    EXPECT_TRUE(near) << "(" << u / 1e4 << ", " << v / 1e4 << ")";
+  }
+}
+
 // BCN_Epileptic.X (assimp-testmodels): a figure of three skinned meshes,
 // Torso, Head and Legs, whose vertices are stored in the bind pose of their
 // bones, apart from one another. With the bones applied they make one body:

@@ -38,7 +38,9 @@ tool_args::ToolInfo Info() {
       "transforms baked in and skinned meshes posed by their bones, as the\n"
       "model's nodes place them; what faces the viewer in the modelling tool faces\n"
       "the viewer in the programs. Each material's diffuse texture (or, without\n"
-      "one, its colour) becomes a texture the faces name.";
+      "one, its colour) becomes a texture the faces name; a material's transform\n"
+      "of its texture coordinates (glTF's KHR_texture_transform, other formats'\n"
+      "tiling and offsets) is baked into them.";
   info.options = {
       {"out", "FILE", "the scene file to write"},
       {"kind", "KIND",

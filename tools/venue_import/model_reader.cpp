@@ -1,5 +1,6 @@
 #include "tools/venue_import/model_reader.h"
 
+#include <assimp/GltfMaterial.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
@@ -194,6 +195,66 @@ class TextureTable {
   std::map<std::string, uint32_t> byKey_;
 };
 
+// Where a material's diffuse image reads its texture coordinates: the
+// channel it names (the first when the mesh has no such channel), moved by
+// the material's transform of them, as u' = a u + b v + c, v' = d u + e v +
+// f in the model's coordinates (v up, v = 0 at the image's bottom row).
+struct TextureCoordinates {
+  unsigned channel = 0;
+  float a = 1, b = 0, c = 0, d = 0, e = 1, f = 0;
+
+  void Apply(float& u, float& v) const {
+    const float x = u, y = v;
+    u = a * x + b * y + c;
+    v = d * x + e * y + f;
+  }
+};
+
+TextureCoordinates CoordinatesOf(const aiMaterial* m, const aiMesh& mesh) {
+  TextureCoordinates out;
+  if (!m) return out;
+  int channel = 0;
+  if (m->Get(AI_MATKEY_UVWSRC(aiTextureType_DIFFUSE, 0), channel) == AI_SUCCESS && channel > 0 &&
+      channel < AI_MAX_NUMBER_OF_TEXTURECOORDS && mesh.mTextureCoords[channel])
+    out.channel = static_cast<unsigned>(channel);
+  aiUVTransform t;
+  if (m->Get(AI_MATKEY_UVTRANSFORM(aiTextureType_DIFFUSE, 0), t) != AI_SUCCESS) return out;
+  aiString alphaMode;
+  if (m->Get(AI_MATKEY_GLTF_ALPHAMODE, alphaMode) == AI_SUCCESS) {
+    // glTF's transform (KHR_texture_transform), which Assimp's glTF reader
+    // hands on re-expressed for its own step and the turn negated; that step
+    // does not give glTF's back when there is a turn, so the transform is
+    // recovered and applied as glTF defines it, in glTF's coordinates (V =
+    // 1 - v): scale, then turn the coordinates by r counter-clockwise
+    // (U' = cos r U + sin r V, V' = -sin r U + cos r V), then offset.
+    const double r = -t.mRotation, cr = std::cos(r), sr = std::sin(r);
+    const double sx = t.mScaling.x, sy = t.mScaling.y;
+    const double ox = t.mTranslation.x - 0.5 * sx * (-cr + sr + 1);
+    const double oy = 1 - sy + 0.5 * sy * (sr + cr - 1) - t.mTranslation.y;
+    // u' = ox + cr sx u + sr sy (1 - v); v' = 1 - (oy - sr sx u + cr sy (1 - v)).
+    out.a = static_cast<float>(cr * sx);
+    out.b = static_cast<float>(-sr * sy);
+    out.c = static_cast<float>(ox + sr * sy);
+    out.d = static_cast<float>(sr * sx);
+    out.e = static_cast<float>(cr * sy);
+    out.f = static_cast<float>(1 - oy - cr * sy);
+    return out;
+  }
+  // Assimp's own meaning, which its other readers follow: the translation
+  // first, then the turn (counter-clockwise by mRotation) and the scale
+  // about the image's centre: uv' = C + S R (uv + t - C), C = (0.5, 0.5).
+  const double cr = std::cos(t.mRotation), sr = std::sin(t.mRotation);
+  const double sx = t.mScaling.x, sy = t.mScaling.y;
+  const double px = t.mTranslation.x - 0.5, py = t.mTranslation.y - 0.5;
+  out.a = static_cast<float>(sx * cr);
+  out.b = static_cast<float>(-sx * sr);
+  out.c = static_cast<float>(0.5 + sx * (cr * px - sr * py));
+  out.d = static_cast<float>(sy * sr);
+  out.e = static_cast<float>(sy * cr);
+  out.f = static_cast<float>(0.5 + sy * (sr * px + cr * py));
+  return out;
+}
+
 // A colour channel as the palette takes it: 0 to 1 (a value that is not a
 // number counts as 0).
 float Unit(float x) {
@@ -331,6 +392,10 @@ class NodeWalker {
         model_.notes.push_back("object \"" + object.name + "\": the bones of mesh \"" +
                                mesh.mName.C_Str() + "\" are not applied (" + skinProblem +
                                "): it is drawn as stored, unposed");
+      const TextureCoordinates coordinates = CoordinatesOf(
+          mesh.mMaterialIndex < scene_.mNumMaterials ? scene_.mMaterials[mesh.mMaterialIndex]
+                                                     : nullptr,
+          mesh);
       std::vector<aiMatrix3x3> skinNormals;
       for (const aiMatrix4x4& m : skin) {
         skinNormals.emplace_back(m);
@@ -366,9 +431,10 @@ class NodeWalker {
           v.position = Place(skin.empty() ? world : skin[vi], mesh.mVertices[vi]);
           if (mesh.mNormals)
             v.normal = Turn(skin.empty() ? normalMatrix : skinNormals[vi], mesh.mNormals[vi]);
-          if (mesh.mTextureCoords[0]) {
-            v.u = mesh.mTextureCoords[0][vi].x;
-            v.v = mesh.mTextureCoords[0][vi].y;
+          if (const aiVector3D* uv = mesh.mTextureCoords[coordinates.channel]) {
+            v.u = uv[vi].x;
+            v.v = uv[vi].y;
+            coordinates.Apply(v.u, v.v);
           }
           if (mesh.mColors[0]) {
             const aiColor4D& c = mesh.mColors[0][vi];
