@@ -459,6 +459,71 @@ TEST_F(VenueImport, UpAxisAndPlacementMoveTheModelAboutItsOrigin) {
   EXPECT_EQ(both.exitCode, 2) << both.out;
 }
 
+// After placement the import says how big the model is and where its lowest
+// point lies against the floor (y = 0 in both venues); --on-floor stands it
+// there. The fixture at --scale 100 spans x -300..300, y -50..150 (the node
+// lifts it by 0.5), z -200; quad A's first corner is model (-3, -1, 0),
+// placed (-300, -50, -200). On the floor with --at 10,20: everything moves
+// by (10, 50, 20), that corner to (-290, 0, -180).
+TEST_F(VenueImport, SaysTheModelsSizeAndLowestPointAndOnFloorStandsItThere) {
+  const struct {
+    const char* options;
+    const char* line;
+    float lowest;
+    Vec3 corner;
+  } cases[] = {
+      {"",
+       "  size 600 x 200 x 0 (x, y, z), from (-300, -50, -200) to (300, 150, -200); lowest point "
+       "y = -50, 50 below the floor (y = 0; --on-floor stands it there)\n",
+       -50,
+       {-300, -50, -200}},
+      {"--on-floor --at 10,20",
+       "  size 600 x 200 x 0 (x, y, z), from (-290, 0, -180) to (310, 200, -180); lowest point "
+       "y = 0, on the floor (y = 0)\n",
+       0,
+       {-290, 0, -180}},
+      {"--on-floor --at 10,0,20", "from (-290, 0, -180)", 0, {-290, 0, -180}},
+  };
+  for (const auto& c : cases) {
+    const ToolStreams r = RunToolStreams(Import() + " '" + *dir_ + "/model.obj' --scale 100 " +
+                                         c.options + " --embed --out '" + *dir_ + "/floor.ml'");
+    ASSERT_EQ(r.exitCode, 0) << c.options << ": " << r.err;
+    EXPECT_NE(r.out.find(c.line), std::string::npos) << c.options << ": " << r.out;
+    Scene scene;
+    ASSERT_EQ(scene.LoadSceneFile((*dir_ + "/floor.ml").c_str()), 0);
+    auto* mesh = dynamic_cast<PolygonMesh*>(scene.objects[0]);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->boundsMin.y, c.lowest) << c.options;
+    const Vec3& p = mesh->vertices[mesh->polygonFaces[0].vertexIndex[0]];
+    EXPECT_NEAR(p.x, c.corner.x, 1e-3) << c.options;
+    EXPECT_NEAR(p.y, c.corner.y, 1e-3) << c.options;
+    EXPECT_NEAR(p.z, c.corner.z, 1e-3) << c.options;
+  }
+  // --at's y and --on-floor both give the height: a usage error.
+  const ToolStreams both = RunToolStreams(Import() + " '" + *dir_ +
+                                          "/model.obj' --on-floor --at 1,2,3 --embed --out '" +
+                                          *dir_ + "/both.ml'");
+  EXPECT_EQ(both.exitCode, 2) << both.err;
+  EXPECT_NE(both.err.find("give --at X,Z"), std::string::npos) << both.err;
+
+  // The duck of assimp-testmodels (Collada, z up in its file) on the court.
+  const std::string venue = MakeTempDir("duck_on_floor");
+  const ToolStreams duck = RunToolStreams(
+      Import() + " /usr/share/assimp/models/Collada/duck.dae --venue basketball --fit 4 "
+                 "--on-floor --at 5,10 --out '" + venue + "/BasketBall/Hou.ml'");
+  ASSERT_EQ(duck.exitCode, 0) << duck.err;
+  EXPECT_NE(duck.out.find("lowest point y = 0, on the floor (y = 0)"), std::string::npos)
+      << duck.out;
+  Scene court;
+  ASSERT_EQ(court.LoadSceneFile((venue + "/BasketBall/Hou.ml").c_str()), 0);
+  std::filesystem::remove_all(venue);
+  float lowest = 1e9f;
+  for (uint32_t i = 0; i < court.objectCount; ++i)
+    if (auto* m = dynamic_cast<const MeshObject*>(court.objects[i]))
+      lowest = std::min(lowest, m->boundsMin.y);
+  EXPECT_EQ(lowest, 0.0f);
+}
+
 // Real models from other modelling tools (Debian's assimp-testmodels, read
 // where it installs them), each imported in front of the basketball start
 // camera and drawn as the program draws it: the model covers part of the

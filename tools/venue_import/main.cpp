@@ -65,7 +65,10 @@ tool_args::ToolInfo Info() {
        "seen from above (after --fit or --scale)"},
       {"at", "X,Y,Z",
        "move the model's origin to this point of the venue (last); without it\n"
-       "the origin stays at the venue's (0, 0, 0)"},
+       "the origin stays at the venue's (0, 0, 0). With --on-floor: X,Z (or X,0,Z)"},
+      {"on-floor", nullptr,
+       "stand the model on the venue's floor: its lowest point at y = 0, where\n"
+       "the ice and the court lie (after --fit, --turn and --at's x and z)"},
       {"node", "NAME",
        "read only the node of this name and the nodes under it (venue_export\n"
        "puts each scene file's objects under a node named after the file,\n"
@@ -263,11 +266,22 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
       return args.UsageError("--" + std::string(name) + ": \"" + text + "\" is not a" +
                              (positive ? " positive" : "") + " number");
   }
+  place.onFloor = args.Has("on-floor");
   if (args.Has("at")) {
     float at[3];
-    if (!ParseNumbers(args.Value("at"), 3, at))
-      return args.UsageError("--at: \"" + args.Value("at") + "\" is not X,Y,Z");
-    place.at = Vec3(at[0], at[1], at[2]);
+    const std::string text = args.Value("at");
+    if (place.onFloor && ParseNumbers(text, 2, at)) {
+      place.at = Vec3(at[0], 0, at[1]);
+    } else if (ParseNumbers(text, 3, at)) {
+      if (place.onFloor && at[1] != 0)
+        return args.UsageError("--at " + text +
+                               ": --on-floor gives the height, so the y of --at would be lost; "
+                               "give --at X,Z");
+      place.at = Vec3(at[0], at[1], at[2]);
+    } else {
+      return args.UsageError("--at: \"" + text + "\" is not X,Y,Z" +
+                             (place.onFloor ? " or X,Z" : ""));
+    }
   }
   ComposeOptions compose;
   compose.kindCode = kind == "polygon" ? 16 : kind == "fading" ? 1 : 0;
@@ -318,6 +332,7 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
   std::string error;
   if (!ReadModelApart(model, read, limits, imported, error)) return args.Fail(model + ": " + error);
   if (!PlaceModel(imported, place, error)) return args.Fail(model + ": " + error);
+  const std::string placed = PlacementText(BoundsOf(imported));
   if (compose.group) WarnOfLeadingGroup(*compose.profile, venueNotes.firstObjectSlot, imported);
   const PaletteResult palette = GatherColours(imported, args.Has("shade"));
   if (palette.unshadedFaces > 0)
@@ -374,6 +389,7 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
     std::printf(" (%s in one palette texture)", cells.c_str());
   }
   std::printf("\n");
+  if (!placed.empty()) std::printf("  %s\n", placed.c_str());
   for (const std::string& note : composed.notes) std::printf("  %s\n", note.c_str());
   return tool_args::kExitOk;
 }
