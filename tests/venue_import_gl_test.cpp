@@ -887,6 +887,26 @@ TEST_F(VenueImport, ASkinnedFigureFromElsewhereStandsInOnePiece) {
   }
 }
 
+// The Ogre reader asks for its material file (BlockMat.material, beside the
+// model in assimp-testmodels) by its bare name: run from another folder the
+// import reads it all the same, says nothing of it, and writes the bytes it
+// writes when run from the model's folder.
+TEST(VenueImportRealModels, ReadAnOgreMaterialBesideTheModelFromAnyFolder) {
+  const std::string dir = MakeTempDir("ogre_material");
+  const std::string model = "/usr/share/assimp/models/Ogre/TheThing/Mesh.mesh.xml";
+  const ToolStreams elsewhere = RunToolStreams("cd '" + dir + "' && " + Import() + " " + model +
+                                               " --embed --out elsewhere.ml");
+  const ToolStreams beside = RunToolStreams("cd /usr/share/assimp/models/Ogre/TheThing && " +
+                                            Import() + " Mesh.mesh.xml --embed --out '" + dir +
+                                            "/beside.ml'");
+  EXPECT_EQ(elsewhere.exitCode, 0) << elsewhere.err;
+  EXPECT_EQ(beside.exitCode, 0) << beside.err;
+  EXPECT_EQ(elsewhere.err, "") << "no file of the model refused";
+  EXPECT_EQ(beside.err, "");
+  EXPECT_TRUE(FileBytes(dir + "/elsewhere.ml") == FileBytes(dir + "/beside.ml"));
+  std::filesystem::remove_all(dir);
+}
+
 // Vertex colours in models from elsewhere, drawn before the basketball start
 // camera: PLY/float-color.ply, one triangle blue at every vertex (white
 // before: its material has no colour); OBJ/cube_with_vertexcolors.obj, eight
