@@ -907,6 +907,24 @@ TEST(VenueImportRealModels, ReadAnOgreMaterialBesideTheModelFromAnyFolder) {
   std::filesystem::remove_all(dir);
 }
 
+// A file whose format Assimp has no reader for (WRL/Wuson.wrl, VRML) is
+// refused for that, with what works, not with the complaint of the last
+// reader that tried it by its content (Blender's, for the VRML file).
+TEST(VenueImportRealModels, RefuseAFormatAssimpDoesNotReadSayingWhatWorks) {
+  const std::string dir = MakeTempDir("unread_format");
+  const ToolStreams r = RunToolStreams(Import() + " /usr/share/assimp/models/WRL/Wuson.wrl --out '" +
+                                       dir + "/w.ml'");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("not a model Assimp can read: it has no reader for .wrl files (VRML, "
+                       "which Blender's X3D/VRML importer reads); open the model in a modelling "
+                       "tool that reads it and export it as glTF 2.0 (.glb), then import that"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("BLEND"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/w.ml"));
+  std::filesystem::remove_all(dir);
+}
+
 // Vertex colours in models from elsewhere, drawn before the basketball start
 // camera: PLY/float-color.ply, one triangle blue at every vertex (white
 // before: its material has no colour); OBJ/cube_with_vertexcolors.obj, eight

@@ -3,6 +3,7 @@
 #include <assimp/GltfMaterial.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <assimp/Importer.hpp>
@@ -501,6 +502,25 @@ bool ImportedVertex::operator==(const ImportedVertex& o) const {
          v == o.v && r == o.r && g == o.g && b == o.b && a == o.a;
 }
 
+namespace {
+
+// What a few formats that Assimp does not read are, for the refusal.
+std::string UnreadFormat(const std::string& extension) {
+  static const struct {
+    const char* extension;
+    const char* what;
+  } kFormats[] = {{".wrl", "VRML, which Blender's X3D/VRML importer reads"},
+                  {".vrml", "VRML, which Blender's X3D/VRML importer reads"},
+                  {".skp", "SketchUp"},
+                  {".max", "3ds Max scenes"},
+                  {".mb", "Maya binary scenes"}};
+  for (const auto& f : kFormats)
+    if (strcasecmp(extension.c_str(), f.extension) == 0) return std::string(" (") + f.what + ")";
+  return std::string();
+}
+
+}  // namespace
+
 bool ModelReader::Read(const std::string& path, const ModelReadOptions& options,
                        ImportedModel& model, std::string& error) {
   model = ImportedModel();
@@ -522,7 +542,15 @@ bool ModelReader::Read(const std::string& path, const ModelReadOptions& options,
       return false;
     }
     const std::string reason = importer.GetErrorString();
-    if (!reason.empty())
+    const std::string extension = std::filesystem::path(path).extension().string();
+    if (!extension.empty() && !importer.IsExtensionSupported(extension))
+      // Every reader then tried the file by its content, and the last one's
+      // complaint names a format the file never claimed to be.
+      error = "not a model Assimp can read: it has no reader for " + extension + " files" +
+              UnreadFormat(extension) +
+              "; open the model in a modelling tool that reads it and export it as glTF 2.0 "
+              "(.glb), then import that";
+    else if (!reason.empty())
       error = "not a model Assimp can read: " + reason;
     else if (scene)
       error =
