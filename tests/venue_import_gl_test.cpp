@@ -907,6 +907,33 @@ TEST(VenueImportRealModels, ReadAnOgreMaterialBesideTheModelFromAnyFolder) {
   std::filesystem::remove_all(dir);
 }
 
+// MDC/spider.mdc names four images, none of them there, from 19 materials
+// without names: one line says so, not 19. Two materials of an OBJ of our
+// own that name one missing image: one line names both.
+TEST(VenueImportRealModels, ImagesThatAreNotThereAreNamedOnceForAllTheirMaterials) {
+  const std::string dir = MakeTempDir("missing_images");
+  const ToolStreams spider = RunToolStreams(
+      Import() + " /usr/share/assimp/models/MDC/spider.mdc --out '" + dir + "/spider.ml'");
+  ASSERT_EQ(spider.exitCode, 0) << spider.err;
+  EXPECT_EQ(spider.err,
+            "venue_import: 4 textures the model names have no image (no such file in the model's "
+            "folder tree): \"Augentex\" (materials 0 and 1), \"BeinTex\" (materials 2, 3 and 7 to "
+            "16), \"Skin\" (materials 4 to 6 and 17) and \"HLeibTex\" (material 18); their "
+            "materials' colours are used instead (--strict refuses)\n");
+  std::ofstream(dir + "/two.mtl") << "newmtl a\nKd 1 0 0\nmap_Kd gone.png\n"
+                                     "newmtl b\nKd 0 1 0\nmap_Kd gone.png\n";
+  std::ofstream(dir + "/two.obj") << "mtllib two.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
+                                     "usemtl a\nf 1 2 3\nusemtl b\nf 1 3 4\n";
+  const ToolStreams two =
+      RunToolStreams(Import() + " '" + dir + "/two.obj' --out '" + dir + "/two.ml'");
+  ASSERT_EQ(two.exitCode, 0) << two.err;
+  EXPECT_EQ(two.err,
+            "venue_import: texture \"gone.png\" of materials \"a\" and \"b\" has no image: no such "
+            "file in the model's folder tree; their colours are used instead (--strict "
+            "refuses)\n");
+  std::filesystem::remove_all(dir);
+}
+
 // A file whose format Assimp has no reader for (WRL/Wuson.wrl, VRML) is
 // refused for that, with what works, not with the complaint of the last
 // reader that tried it by its content (Blender's, for the VRML file).

@@ -93,8 +93,7 @@ class TextureTable {
           return false;
         }
         image = true;
-      } else if (!LoadFile(path.C_Str(), MaterialLabel(materialName, material), texture, key, name,
-                           error)) {
+      } else if (!LoadFile(path.C_Str(), materialName, material, texture, key, name, error)) {
         return false;
       } else {
         image = !texture.colour;
@@ -133,8 +132,9 @@ class TextureTable {
   // An image file the material (as MaterialLabel names it) names. A reference that leads to no
   // image is an error when strict, else a note, and `texture` is marked to take the material's
   // colour.
-  bool LoadFile(const std::string& reference, const std::string& material, ImportedTexture& texture,
-                std::string& key, std::string& name, std::string& error) {
+  bool LoadFile(const std::string& reference, const aiString& materialName, unsigned index,
+                ImportedTexture& texture, std::string& key, std::string& name, std::string& error) {
+    const std::string material = MaterialLabel(materialName, index);
     const TextureFile file = FindTextureFile(folder_, reference);
     std::string problem = file.note;
     if (file.found == TextureFile::Found::kFile) {
@@ -153,10 +153,90 @@ class TextureTable {
       error = what + " has no image: " + problem;
       return false;
     }
-    model_.notes.push_back(what + " has no image: " + problem +
-                           "; the material's colour is used instead (--strict refuses)");
+    missing_.push_back(
+        {reference, problem, materialName.length > 0 ? materialName.C_Str() : "", index});
     texture.colour = true;
     return true;
+  }
+
+ public:
+  // The references without an image, one note for each reason: a model
+  // whose many materials name images that are not there is one line, not
+  // one per material.
+  void NoteMissingImages() {
+    std::vector<std::string> problems;
+    for (const MissingImage& m : missing_)
+      if (std::find(problems.begin(), problems.end(), m.problem) == problems.end())
+        problems.push_back(m.problem);
+    for (const std::string& problem : problems) {
+      std::vector<std::string> references;
+      for (const MissingImage& m : missing_)
+        if (m.problem == problem &&
+            std::find(references.begin(), references.end(), m.reference) == references.end())
+          references.push_back(m.reference);
+      auto materials = [&](const std::string& reference) {
+        std::vector<const MissingImage*> of;
+        for (const MissingImage& m : missing_)
+          if (m.problem == problem && m.reference == reference) of.push_back(&m);
+        return Materials(of, references.size() == 1);
+      };
+      if (references.size() == 1) {
+        const std::string of = materials(references[0]);
+        model_.notes.push_back(
+            "texture \"" + references[0] + "\" of " + of + " has no image: " + problem + "; " +
+            (of.rfind("materials", 0) == 0 ? "their colours are" : "the material's colour is") +
+            " used instead (--strict refuses)");
+        continue;
+      }
+      std::string text = tool_args::Counted(references.size(), "texture") +
+                         " the model names have no image (" + problem + "): ";
+      for (size_t k = 0; k < references.size(); ++k)
+        text += (k == 0                       ? ""
+                 : k + 1 == references.size() ? " and "
+                                              : ", ") +
+                std::string("\"") + references[k] + "\" (" + materials(references[k]) + ")";
+      model_.notes.push_back(text +
+                             "; their materials' colours are used instead (--strict refuses)");
+    }
+  }
+
+ private:
+  struct MissingImage {
+    std::string reference, problem;
+    std::string materialName;  // "" when it has none
+    unsigned material;
+  };
+
+  // "material \"paint\"", "material 3 (no name)" (in a list of several
+  // references "material 3"); several: the named ones by name, the others by
+  // number, runs of three or more as "7 to 16".
+  static std::string Materials(const std::vector<const MissingImage*>& of, bool alone) {
+    if (of.size() == 1 && (alone || !of[0]->materialName.empty())) {
+      aiString name(of[0]->materialName);
+      return MaterialLabel(name, of[0]->material);
+    }
+    if (of.size() == 1) return "material " + std::to_string(of[0]->material);
+    std::vector<std::string> parts;
+    for (size_t i = 0; i < of.size(); ++i) {
+      if (!of[i]->materialName.empty()) {
+        parts.push_back("\"" + of[i]->materialName + "\"");
+        continue;
+      }
+      size_t j = i;
+      while (j + 1 < of.size() && of[j + 1]->materialName.empty() &&
+             of[j + 1]->material == of[j]->material + 1)
+        ++j;
+      if (j >= i + 2) {
+        parts.push_back(std::to_string(of[i]->material) + " to " + std::to_string(of[j]->material));
+        i = j;
+      } else {
+        parts.push_back(std::to_string(of[i]->material));
+      }
+    }
+    std::string out = "materials ";
+    for (size_t k = 0; k < parts.size(); ++k)
+      out += (k == 0 ? "" : k + 1 == parts.size() ? " and " : ", ") + parts[k];
+    return out;
   }
 
   static std::string Base(const std::string& path) {
@@ -194,6 +274,7 @@ class TextureTable {
   ImportedModel& model_;
   std::map<unsigned, uint32_t> byMaterial_;
   std::map<std::string, uint32_t> byKey_;
+  std::vector<MissingImage> missing_;
 };
 
 // Where a material's diffuse image reads its texture coordinates: the
@@ -594,7 +675,11 @@ bool ModelReader::Convert(const aiScene& scene, const std::string& folder,
                           (morphed == 1 ? "its" : "their") + " base shape");
   TextureTable textures(scene, folder, options.strict, model);
   NodeWalker walker(scene, options, textures, model);
-  if (options.node.empty()) return walker.Walk(*scene.mRootNode, aiMatrix4x4(), error);
+  if (options.node.empty()) {
+    const bool walked = walker.Walk(*scene.mRootNode, aiMatrix4x4(), error);
+    textures.NoteMissingImages();
+    return walked;
+  }
   const aiNode* start = scene.mRootNode->FindNode(options.node.c_str());
   if (!start) {
     error = "no node named \"" + options.node + "\" (the top-level nodes:";
@@ -607,5 +692,7 @@ bool ModelReader::Convert(const aiScene& scene, const std::string& folder,
   // The transforms of the nodes above it still place it.
   aiMatrix4x4 above;
   for (const aiNode* p = start->mParent; p; p = p->mParent) above = p->mTransformation * above;
-  return walker.Walk(*start, above, error);
+  const bool walked = walker.Walk(*start, above, error);
+  textures.NoteMissingImages();
+  return walked;
 }
