@@ -1155,6 +1155,66 @@ std::string WriteQuadsWithImages(const std::string& folder, int n, const char* f
   return folder + "/quads.obj";
 }
 
+// A refusal for want of slots says what makes room, and that works. In the
+// sample venues BasketBall\Lines.ml holds no textures of its own, Stadium.ml
+// (octree stands) follows it, and its one image, quadlines.tga, is Hou.ml's
+// too; Hockey\Boards.ml holds 4 of its own, Glass, Bowl and Roof follow it,
+// and its group has 10 free names and 4 that other groups list too.
+TEST_F(VenueImport, ARefusalForWantOfSlotsSaysWhatMakesRoom) {
+  const std::string box = "/usr/share/assimp/models/glTF2/BoxTextured-glTF-Binary/BoxTextured.glb";
+  const struct {
+    const char* venue;
+    const char* file;
+    int textures;  // 0: BoxTextured's one
+    const char* options;
+    const char* advice;
+    const char* works;  // options that then import it, or nullptr
+  } cases[] = {
+      {"basketball", "BasketBall/Lines.ml", 0, "",
+       "What works: --force writes quadlines.tga (BasketBall\\Hou.ml), which that group shows "
+       "too: its faces that use it then show this model's texture; --embed does not: "
+       "BasketBall\\Lines.ml holds no textures of its own and Stadium.ml follows it, whose "
+       "octree and vertex-array faces use texture slots as stored.",
+       "--force"},
+      {"basketball", "BasketBall/Lines.ml", 0, "--embed",
+       "What works: without --embed and with --force they take the group's images", "--force"},
+      {"hockey", "Hockey/Boards.ml", 11, "",
+       "What works: --force writes NHLPABrd2.tga (Hockey\\Bowl.ml), FoxOval.tga "
+       "(Hockey\\Bowl.ml), UpWall1.tga (Hockey\\Roof.ml) and Roof.tga (Hockey\\Roof.ml), "
+       "which those groups show too",
+       "--force"},
+      {"hockey", "Hockey/Boards.ml", 11, "--embed",
+       "What works: without --embed and with --force they take the group's images", "--force"},
+      {"hockey", "Hockey/Boards.ml", 20, "--embed",
+       "Neither --force nor --embed alone makes room: Hockey\\Boards.ml holds 4 textures of its "
+       "own and Glass.ml, Bowl.ml and Roof.ml follow it, whose octree and vertex-array faces use "
+       "texture slots as stored, and its group has 10 free images (14 with --force). Give the "
+       "model at most 18 textures (4 in its own section with --embed, 14 named like the group's "
+       "images, 4 of them with --force), or import it into another file of the list.",
+       nullptr},
+      {"hockey", "Hockey/Boards.ml", 16, "--embed",
+       "It fits when some of the textures are named like the group's images: 4 in its own "
+       "section with --embed, 14 named like the group's images, 4 of them with --force.",
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.textures) + " " + c.options);
+    const std::string data = CopyOfSampleVenues("room");
+    const std::string model =
+        c.textures ? WriteQuadsWithImages(data + "/model", c.textures, nullptr) : box;
+    const std::string run = Import() + " '" + model + "' --venue " + c.venue +
+                            " --at 0,-1000,0 --out '" + data + "/" + c.file + "' ";
+    const ToolStreams refused = RunToolStreams(run + c.options);
+    EXPECT_EQ(refused.exitCode, 1) << refused.err;
+    EXPECT_NE(refused.err.find(c.advice), std::string::npos) << refused.err;
+    if (c.works) {
+      const ToolStreams works = RunToolStreams(run + c.works);
+      EXPECT_EQ(works.exitCode, 0) << c.works << ": " << works.err;
+    }
+    std::filesystem::remove_all(data);
+  }
+}
+
 // Boards.ml's group lists NHLPABrd2.tga and FoxOval.tga (Bowl.ml's as
 // nhlpabrd2.tga and foxoval.tga), UpWall1.tga and Roof.tga three times
 // (Roof.ml's too): 10 names of its own, in list order Boards, RedBrds,
