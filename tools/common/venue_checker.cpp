@@ -21,6 +21,7 @@
 #include "scene/targa.h"
 #include "surfaces/vertex_array_mesh.h"
 #include "tools/common/drawn_scene.h"
+#include "tools/common/power_of_two.h"
 #include "tools/common/texture_slots.h"
 #include "tools/common/tool_args.h"
 
@@ -50,17 +51,6 @@ const char* ForeignFormat(const uint8_t* d, std::size_t n) {
   if (starts("8BPS", 4)) return "Photoshop (PSD)";
   if (starts("gimp xcf", 8)) return "GIMP (XCF)";
   return nullptr;
-}
-
-bool PowerOfTwo(uint32_t v) {
-  return v != 0 && (v & (v - 1)) == 0;
-}
-
-// The power of two nearest to v on a doubling scale (300 -> 256, 200 -> 256).
-uint32_t NearPowerOfTwo(uint32_t v) {
-  uint32_t p = 1;
-  while (p < v && p < (1u << 15)) p <<= 1;
-  return p / 2 >= 1 && v * 4 < p * 3 ? p / 2 : p;  // v below 3/4 of p: the lower one
 }
 
 constexpr uint8_t kColourMapped = 1, kGrey = 3, kRunLengthTrueColour = 10;
@@ -147,8 +137,8 @@ void CheckImage(const std::string& path, ImageReport& r) {
     r.notes.push_back(std::to_string(r.width) + " x " + std::to_string(r.height) +
                       " is not a power of two on each side: it is rescaled at load to one that "
                       "is (blurred, and slower to load); save it as " +
-                      std::to_string(NearPowerOfTwo(r.width)) + " x " +
-                      std::to_string(NearPowerOfTwo(r.height)));
+                      std::to_string(LoaderSize(r.width)) + " x " +
+                      std::to_string(LoaderSize(r.height)));
   if (idLength != 0)
     r.notes.push_back("image ID field of " + std::to_string(idLength) + " bytes (skipped)");
   if (mapType == 1 && imageType != kColourMapped && imageType != kColourMapped + 8)
