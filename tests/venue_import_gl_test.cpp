@@ -1315,6 +1315,37 @@ TEST_F(VenueImport, RefusesTexturesPastTheTablesLastSlotCountedOverTheLoadList) 
   }
 }
 
+// A texture whose sides are not powers of two is written at the size the
+// loader would scale it to (3 x 2 -> 4 x 2: 3 is at least three quarters
+// of 4), so that venue_check has nothing to ask; an image of one colour
+// stays that colour.
+TEST_F(VenueImport, ImagesAreWrittenAtTheSizeTheLoaderGivesThem) {
+  const std::string data = MakeTempDir("power_of_two");
+  RgbaImage image;
+  image.width = 3;
+  image.height = 2;
+  for (int i = 0; i < 6; ++i) image.rgba.insert(image.rgba.end(), {10, 200, 30, 255});
+  const std::vector<uint8_t> png = ImageCodec::EncodePng(image);
+  std::ofstream(data + "/odd.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  WriteQuadObj(data, "odd", "odd.png");
+  const ToolResult r = RunTool(Import() + " '" + data + "/odd.obj' --venue basketball --out '" +
+                               data + "/BasketBall/Hou.ml' 2>&1");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("texture \"odd.png\": 3 x 2 pixels, written as 4 x 2"), std::string::npos)
+      << r.out;
+  const std::vector<uint8_t> tga = FileBytes(data + "/BasketBall/Graphics/Wood-Chicago.tga");
+  ASSERT_EQ(tga.size(), 18u + 4 * 2 * 3);
+  EXPECT_EQ((std::vector<int>{tga[12], tga[13], tga[14], tga[15]}), (std::vector<int>{4, 0, 2, 0}));
+  for (size_t i = 18; i < tga.size(); i += 3)
+    EXPECT_EQ((std::vector<int>{tga[i], tga[i + 1], tga[i + 2]}), (std::vector<int>{30, 200, 10}))
+        << "texel " << (i - 18) / 3 << ", B G R";
+  const ToolResult check = RunTool(std::string(VENUE_CHECK_PATH) + " '" + data + "' 2>&1");
+  EXPECT_EQ(check.exitCode, 0) << check.out;
+  EXPECT_EQ(check.out.find("power of two"), std::string::npos) << check.out;
+  std::filesystem::remove_all(data);
+}
+
 // A venue built file by file in load order: Boards.ml's import has no
 // texture for Roof.tga (Roof.ml's group lists it too) and writes the 2 x 2
 // grey stand-in so that no slot moves; Roof.ml's import then brings the

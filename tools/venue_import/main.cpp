@@ -20,6 +20,7 @@
 #include "tools/venue_import/load_list_slots.h"
 #include "tools/venue_import/model_placement.h"
 #include "tools/venue_import/model_reader_process.h"
+#include "tools/venue_import/power_of_two_images.h"
 #include "tools/venue_import/scene_file_composer.h"
 #include "tools/venue_import/scene_file_summary.h"
 #include "tools/venue_import/targa_output.h"
@@ -108,7 +109,8 @@ tool_args::ToolInfo Info() {
       "such faces show their average colour, and a warning says so). Vertex\n"
       "colours on faces with an image are multiplied into the image when they\n"
       "are one colour over all its faces, else left out with a warning. A model\n"
-      "of colours alone needs no --embed.\n"
+      "of colours alone needs no --embed. A texture whose sides are not powers of\n"
+      "two is written at the power-of-two size the loader would scale it to.\n"
       "\n"
       "Texture references are found as the programs find their data files:\n"
       "backslashes or slashes, letter case ignored, relative to the model's\n"
@@ -344,6 +346,8 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
         "--lit: the programs switch no light on, so lit faces show only the ambient light "
         "(nearly black); --shade bakes a fixed light into the colours instead");
   for (const std::string& note : imported.notes) args.Warn(note);
+  std::vector<std::string> scaled;
+  ScaleToPowersOfTwo(imported, scaled);
 
   std::string folder = outPath.parent_path().string();
   if (folder.empty()) folder = ".";
@@ -391,6 +395,7 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
   }
   std::printf("\n");
   if (!placed.empty()) std::printf("  %s\n", placed.c_str());
+  for (const std::string& note : scaled) std::printf("  %s\n", note.c_str());
   for (const std::string& note : composed.notes) std::printf("  %s\n", note.c_str());
   return tool_args::kExitOk;
 }
