@@ -253,13 +253,11 @@ TEST(VenueCheck, FlagsEveryTextureWhoseSlotLiesPastTheTable) {
       {70,
        {"texture +72 slot 127 Hockey\\Graphics\\UpWall1.tga -> Hockey/Graphics/UpWall1.tga: "
         "64x64 24-bit\n",
-        "texture +73 slot 128 Hockey\\Graphics\\UpWall2.tga",
-        "problem: slot 137 lies past"}},
+        "texture +73 slot 128 Hockey\\Graphics\\UpWall2.tga", "problem: slot 137 lies past"}},
   };
   for (const auto& c : cases) {
     const std::string dir = MakeTempDir("venue_check_full_table");
-    fs::copy(std::string(VENUE_DATA_DIR) + "/Hockey", dir + "/Hockey",
-             fs::copy_options::recursive);
+    fs::copy(std::string(VENUE_DATA_DIR) + "/Hockey", dir + "/Hockey", fs::copy_options::recursive);
     WriteSmallSceneFile(dir + "/Hockey/Roof.ml", c.own);
     const ToolStreams check = RunToolStreams(std::string(VENUE_CHECK_PATH) + " " + Q(dir));
     const ToolStreams strict =

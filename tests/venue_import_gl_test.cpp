@@ -500,17 +500,19 @@ TEST_F(VenueImport, SaysTheModelsSizeAndLowestPointAndOnFloorStandsItThere) {
     EXPECT_NEAR(p.z, c.corner.z, 1e-3) << c.options;
   }
   // --at's y and --on-floor both give the height: a usage error.
-  const ToolStreams both = RunToolStreams(Import() + " '" + *dir_ +
-                                          "/model.obj' --on-floor --at 1,2,3 --embed --out '" +
-                                          *dir_ + "/both.ml'");
+  const ToolStreams both =
+      RunToolStreams(Import() + " '" + *dir_ + "/model.obj' --on-floor --at 1,2,3 --embed --out '" +
+                     *dir_ + "/both.ml'");
   EXPECT_EQ(both.exitCode, 2) << both.err;
   EXPECT_NE(both.err.find("give --at X,Z"), std::string::npos) << both.err;
 
   // The duck of assimp-testmodels (Collada, z up in its file) on the court.
   const std::string venue = MakeTempDir("duck_on_floor");
-  const ToolStreams duck = RunToolStreams(
-      Import() + " /usr/share/assimp/models/Collada/duck.dae --venue basketball --fit 4 "
-                 "--on-floor --at 5,10 --out '" + venue + "/BasketBall/Hou.ml'");
+  const ToolStreams duck =
+      RunToolStreams(Import() +
+                     " /usr/share/assimp/models/Collada/duck.dae --venue basketball --fit 4 "
+                     "--on-floor --at 5,10 --out '" +
+                     venue + "/BasketBall/Hou.ml'");
   ASSERT_EQ(duck.exitCode, 0) << duck.err;
   EXPECT_NE(duck.out.find("lowest point y = 0, on the floor (y = 0)"), std::string::npos)
       << duck.out;
@@ -621,8 +623,10 @@ TEST_F(VenueImport, VertexColoursAreDrawnAsTheirCornersBlendThem) {
   const struct {
     int x, y;
     float rgb[3];
-  } points[] = {{-250, -50, {127.5f, 63.75f, 63.75f}}, {-180, -60, {51, 153, 51}},
-                {150, -50, {191.25f, 95.6f, 63.75f}},  {250, -50, {63.75f, 159.4f, 63.75f}},
+  } points[] = {{-250, -50, {127.5f, 63.75f, 63.75f}},
+                {-180, -60, {51, 153, 51}},
+                {150, -50, {191.25f, 95.6f, 63.75f}},
+                {250, -50, {63.75f, 159.4f, 63.75f}},
                 {0, -30, {51, 102, 153}}};
   for (const auto& p : points) {
     uint8_t got[3];
@@ -683,13 +687,13 @@ TEST_F(VenueImport, SkinnedMeshesAreDrawnInTheirNodesPoseWithTheBonesApplied) {
   const std::string folder = *dir_ + "/skin";
   std::filesystem::create_directories(folder);
   std::vector<uint8_t> bin;
-  Append<float>(bin, {0, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1});          // 0: positions
-  Append<uint8_t>(bin, {0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0});  // 48: joints
+  Append<float>(bin, {0, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1});                      // 0: positions
+  Append<uint8_t>(bin, {0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0});        // 48: joints
   Append<float>(bin, {1, 0, 0, 0, 1, 0, 0, 0, 0.25f, 0.25f, 0, 0, 0, 0, 0, 0});  // 64: weights
-  Append<uint16_t>(bin, {0, 1, 2, 0, 2, 3});                        // 128: indices
-  Append<uint16_t>(bin, {0, 0});                                    // 140: padding
-  Append<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1,    // 144: hip
-                      1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1});  // spine
+  Append<uint16_t>(bin, {0, 1, 2, 0, 2, 3});                                     // 128: indices
+  Append<uint16_t>(bin, {0, 0});                                                 // 140: padding
+  Append<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0,  0, 1,           // 144: hip
+                      1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1});         // spine
   ASSERT_EQ(bin.size(), 272u);
   std::ofstream(folder + "/skin.bin", std::ios::binary)
       .write(reinterpret_cast<const char*>(bin.data()), static_cast<std::streamsize>(bin.size()));
@@ -718,8 +722,8 @@ TEST_F(VenueImport, SkinnedMeshesAreDrawnInTheirNodesPoseWithTheBonesApplied) {
     {"bufferView": 4, "componentType": 5126, "count": 2, "type": "MAT4"}]})";
   };
   std::ofstream(folder + "/skin.gltf") << gltf("[1, 2]");
-  const ToolResult r = RunTool(Import() + " '" + folder + "/skin.gltf' --out '" + folder +
-                               "/skin.ml' 2>&1");
+  const ToolResult r =
+      RunTool(Import() + " '" + folder + "/skin.gltf' --out '" + folder + "/skin.ml' 2>&1");
   ASSERT_EQ(r.exitCode, 0) << r.out;
   EXPECT_EQ(r.out.find("venue_import:"), std::string::npos) << r.out;
   Scene scene;
@@ -757,7 +761,8 @@ std::set<std::pair<int, int>> StoredTexCoords(const PolygonMesh& mesh) {
   for (uint32_t f = 0; f < mesh.faceCount; ++f)
     for (uint32_t k = 0; k < mesh.polygonFaces[f].Corners(); ++k) {
       const TexCoord& t = mesh.texCoords[mesh.polygonFaces[f].texCoordIndex[k]];
-      out.insert({static_cast<int>(std::lround(t.u * 1e4)), static_cast<int>(std::lround(t.v * 1e4))});
+      out.insert(
+          {static_cast<int>(std::lround(t.u * 1e4)), static_cast<int>(std::lround(t.v * 1e4))});
     }
   return out;
 }
@@ -788,10 +793,11 @@ std::set<std::pair<int, int>> Rounded(std::initializer_list<std::pair<double, do
 // moved back (0.30092, -0.51776); likewise (2.05609, 0.92052), (1.09724,
 // 3.55327), (-0.65793, 2.11499); stored v as 1 - v.
 TEST_F(VenueImport, TextureTransformsAreBakedIntoTheTextureCoordinates) {
-  const ToolResult r = RunTool(
-      Import() + " /usr/share/assimp/models/glTF2/textureTransform/TextureTransformTest.gltf "
-                 "--embed --out '" +
-      *dir_ + "/transform.ml' 2>&1");
+  const ToolResult r =
+      RunTool(Import() +
+              " /usr/share/assimp/models/glTF2/textureTransform/TextureTransformTest.gltf "
+              "--embed --out '" +
+              *dir_ + "/transform.ml' 2>&1");
   ASSERT_EQ(r.exitCode, 0) << r.out;
   const std::map<std::string, std::set<std::pair<int, int>>> expected = {
       {"Offset U", Rounded({{0.5, 0}, {1, 0}, {1, 0.5}, {0.5, 0.5}})},
@@ -805,7 +811,8 @@ TEST_F(VenueImport, TextureTransformsAreBakedIntoTheTextureCoordinates) {
     auto* mesh = dynamic_cast<PolygonMesh*>(scene.objects[i]);
     if (!mesh || !expected.count(mesh->name)) continue;
     ++checked;
-    const std::set<std::pair<int, int>> got = StoredTexCoords(*mesh), want = expected.at(mesh->name);
+    const std::set<std::pair<int, int>> got = StoredTexCoords(*mesh),
+                                        want = expected.at(mesh->name);
     ASSERT_EQ(got.size(), 4u) << mesh->name;
     for (auto [u, v] : got) {
       bool near = false;
@@ -878,12 +885,15 @@ TEST_F(VenueImport, ASkinnedFigureFromElsewhereStandsInOnePiece) {
   EXPECT_GT(centre(head), centre(torso));
   EXPECT_GT(centre(torso), centre(legs));
   for (const MeshObject* part : {head, legs}) {
-    EXPECT_GT(overlap(part->boundsMin.x, part->boundsMax.x, torso->boundsMin.x,
-                      torso->boundsMax.x), 0) << part->name;
-    EXPECT_GT(overlap(part->boundsMin.y, part->boundsMax.y, torso->boundsMin.y,
-                      torso->boundsMax.y), 0) << part->name;
-    EXPECT_GT(overlap(part->boundsMin.z, part->boundsMax.z, torso->boundsMin.z,
-                      torso->boundsMax.z), 0) << part->name;
+    EXPECT_GT(overlap(part->boundsMin.x, part->boundsMax.x, torso->boundsMin.x, torso->boundsMax.x),
+              0)
+        << part->name;
+    EXPECT_GT(overlap(part->boundsMin.y, part->boundsMax.y, torso->boundsMin.y, torso->boundsMax.y),
+              0)
+        << part->name;
+    EXPECT_GT(overlap(part->boundsMin.z, part->boundsMax.z, torso->boundsMin.z, torso->boundsMax.z),
+              0)
+        << part->name;
   }
 }
 
@@ -896,9 +906,9 @@ TEST(VenueImportRealModels, ReadAnOgreMaterialBesideTheModelFromAnyFolder) {
   const std::string model = "/usr/share/assimp/models/Ogre/TheThing/Mesh.mesh.xml";
   const ToolStreams elsewhere = RunToolStreams("cd '" + dir + "' && " + Import() + " " + model +
                                                " --embed --out elsewhere.ml");
-  const ToolStreams beside = RunToolStreams("cd /usr/share/assimp/models/Ogre/TheThing && " +
-                                            Import() + " Mesh.mesh.xml --embed --out '" + dir +
-                                            "/beside.ml'");
+  const ToolStreams beside =
+      RunToolStreams("cd /usr/share/assimp/models/Ogre/TheThing && " + Import() +
+                     " Mesh.mesh.xml --embed --out '" + dir + "/beside.ml'");
   EXPECT_EQ(elsewhere.exitCode, 0) << elsewhere.err;
   EXPECT_EQ(beside.exitCode, 0) << beside.err;
   EXPECT_EQ(elsewhere.err, "") << "no file of the model refused";
@@ -939,8 +949,8 @@ TEST(VenueImportRealModels, ImagesThatAreNotThereAreNamedOnceForAllTheirMaterial
 // reader that tried it by its content (Blender's, for the VRML file).
 TEST(VenueImportRealModels, RefuseAFormatAssimpDoesNotReadSayingWhatWorks) {
   const std::string dir = MakeTempDir("unread_format");
-  const ToolStreams r = RunToolStreams(Import() + " /usr/share/assimp/models/WRL/Wuson.wrl --out '" +
-                                       dir + "/w.ml'");
+  const ToolStreams r =
+      RunToolStreams(Import() + " /usr/share/assimp/models/WRL/Wuson.wrl --out '" + dir + "/w.ml'");
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("not a model Assimp can read: it has no reader for .wrl files (VRML, "
                        "which Blender's X3D/VRML importer reads); open the model in a modelling "
@@ -970,9 +980,9 @@ TEST(VenueImportRealModels, ShowTheirVertexColours) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string venue = dir + "/" + std::filesystem::path(c.file).stem().string();
-    const ToolResult r = RunTool(Import() + " '" + models + c.file +
-                                 "' --fit 4 --turn 30 --at 5,7.5,4 --out '" + venue +
-                                 "/BasketBall/Hou.ml' 2>&1");
+    const ToolResult r =
+        RunTool(Import() + " '" + models + c.file + "' --fit 4 --turn 30 --at 5,7.5,4 --out '" +
+                venue + "/BasketBall/Hou.ml' 2>&1");
     ASSERT_EQ(r.exitCode, 0) << r.out;
     const Snapshot shot =
         RunSnapshot(VENUE_SNAPSHOT_PATH, "--venue basketball --data '" + venue + "'");

@@ -347,9 +347,9 @@ void CheckSceneFile(SceneFileReport& r) {
     if (r.status == kOk && scene.textureCount == static_cast<uint32_t>(Scene::kTextureSlots)) {
       const std::size_t at = RecordStart(r.listed.c_str(), data, size, ObjectsIn(scene));
       if (at + 4 <= size)
-        r.sectionTextures = static_cast<uint32_t>(data[at] | data[at + 1] << 8 |
-                                                  data[at + 2] << 16 |
-                                                  static_cast<uint32_t>(data[at + 3]) << 24);
+        r.sectionTextures =
+            static_cast<uint32_t>(data[at] | data[at + 1] << 8 | data[at + 2] << 16 |
+                                  static_cast<uint32_t>(data[at + 3]) << 24);
     }
     r.lights = scene.lightCount;
     r.cameras = scene.cameraCount;
@@ -436,10 +436,9 @@ std::string SceneFileReport::OwnPastTableText() const {
   if (ownPastTable <= 0) return std::string();
   const int own = static_cast<int>(sectionTextures), first = own - ownPastTable;
   return "its own textures " + std::to_string(first) + "-" + std::to_string(own - 1) + " (" +
-         std::to_string(ownPastTable) + " of " + std::to_string(own) +
-         ") would take slots " + std::to_string(textureBase + first) + "-" +
-         std::to_string(textureBase + own - 1) + ", past the texture table's last slot (" +
-         std::to_string(Scene::kTextureSlots - 1) +
+         std::to_string(ownPastTable) + " of " + std::to_string(own) + ") would take slots " +
+         std::to_string(textureBase + first) + "-" + std::to_string(textureBase + own - 1) +
+         ", past the texture table's last slot (" + std::to_string(Scene::kTextureSlots - 1) +
          "): they are not created, and faces that name them show no texture; the files before "
          "it take " +
          tool_args::Counted(textureBase, "slot") + ", which leaves " +

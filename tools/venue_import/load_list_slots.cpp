@@ -59,9 +59,8 @@ LoadListOnDisk ReadLoadListSlots(const VenueProfile& profile, const std::string&
   return disk;
 }
 
-std::string SlotsPastTheTable(const VenueProfile& profile, size_t index,
-                              const LoadListOnDisk& disk, int own,
-                              const std::vector<std::string>& written) {
+std::string SlotsPastTheTable(const VenueProfile& profile, size_t index, const LoadListOnDisk& disk,
+                              int own, const std::vector<std::string>& written) {
   if (index >= disk.own.size()) return std::string();
   const std::vector<GroupSlots> before = PlaceGroups(disk.own, disk.readable);
   std::vector<bool> readable = disk.readable[index];
@@ -87,13 +86,12 @@ std::string SlotsPastTheTable(const VenueProfile& profile, size_t index,
   const int images = g.Wanted() - g.own;
   const int past = g.OwnPastTable() + g.ImagesPastTable();
   const char* file = profile.loadList[index].sceneFile;
-  std::string text = std::string(file) + " would take " +
-                     tool_args::Counted(g.Wanted(), "texture slot") + " (" +
-                     tool_args::Counted(g.own, "texture") + " of its own and " +
-                     tool_args::Counted(images, "image") + " of its group) from slot " +
-                     std::to_string(g.base) +
-                     ", where the files before it end, but the texture table's last slot is " +
-                     std::to_string(Scene::kTextureSlots - 1);
+  std::string text =
+      std::string(file) + " would take " + tool_args::Counted(g.Wanted(), "texture slot") + " (" +
+      tool_args::Counted(g.own, "texture") + " of its own and " +
+      tool_args::Counted(images, "image") + " of its group) from slot " + std::to_string(g.base) +
+      ", where the files before it end, but the texture table's last slot is " +
+      std::to_string(Scene::kTextureSlots - 1);
   if (past > 0)
     text += ": " + std::to_string(past) + " of them would not load, and the faces that name " +
             (past == 1 ? "it" : "them") + " would show no texture";

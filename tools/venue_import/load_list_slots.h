@@ -25,6 +25,5 @@ LoadListOnDisk ReadLoadListSlots(const VenueProfile& profile, const std::string&
 // texture of that group gets a slot in the table and the groups after it
 // keep every one they had; otherwise what would fall past the table's end,
 // with the counts, and how many textures of its own the file could have.
-std::string SlotsPastTheTable(const VenueProfile& profile, size_t index,
-                              const LoadListOnDisk& disk, int own,
-                              const std::vector<std::string>& written);
+std::string SlotsPastTheTable(const VenueProfile& profile, size_t index, const LoadListOnDisk& disk,
+                              int own, const std::vector<std::string>& written);

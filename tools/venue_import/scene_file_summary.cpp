@@ -37,7 +37,8 @@ SceneFileSummary SummariseSceneFile(const std::string& path) {
   for (uint32_t k = 0; whole && k < declared; ++k) {
     uint32_t head[4];
     whole = cursor.U32(head[0]) && cursor.U32(head[1]) && cursor.U32(head[2]) &&
-            cursor.U32(head[3]) && cursor.Holds(head[1], uint64_t{head[0]} * (head[2] == 1 ? 4 : 3)) &&
+            cursor.U32(head[3]) &&
+            cursor.Holds(head[1], uint64_t{head[0]} * (head[2] == 1 ? 4 : 3)) &&
             cursor.Skip(uint64_t{head[0]} * (head[2] == 1 ? 4 : 3) * head[1]);
     if (whole) ++s.sectionTextures;
   }
