@@ -759,7 +759,7 @@ TEST_F(VenueImport, SkinnedMeshesAreDrawnInTheirNodesPoseWithTheBonesApplied) {
 std::set<std::pair<int, int>> StoredTexCoords(const PolygonMesh& mesh) {
   std::set<std::pair<int, int>> out;
   for (uint32_t f = 0; f < mesh.faceCount; ++f)
-    for (uint32_t k = 0; k < mesh.polygonFaces[f].Corners(); ++k) {
+    for (int k = 0; k < mesh.polygonFaces[f].Corners(); ++k) {
       const TexCoord& t = mesh.texCoords[mesh.polygonFaces[f].texCoordIndex[k]];
       out.insert(
           {static_cast<int>(std::lround(t.u * 1e4)), static_cast<int>(std::lround(t.v * 1e4))});
