@@ -967,15 +967,18 @@ TEST(VenueImportRealModels, RefuseAFormatAssimpDoesNotReadSayingWhatWorks) {
 // before: its material has no colour); OBJ/cube_with_vertexcolors.obj, eight
 // colours at the corners of a cube (Assimp's grey 153 before); and a Collada
 // cube whose images lie outside its folder, so its white material times its
-// red, green and white vertices shows.
+// red, green and white vertices shows. Blender's default cube has no vertex
+// colours (Assimp gives it a set of -1s): it keeps its material's grey,
+// 0.603827 x 255 = 154.
 TEST(VenueImportRealModels, ShowTheirVertexColours) {
   const std::string models = "/usr/share/assimp/models/";
   const struct {
     const char* file;
-    bool oneColour;  // every pixel of the model blue
-  } cases[] = {{"PLY/float-color.ply", true},
-               {"OBJ/cube_with_vertexcolors.obj", false},
-               {"Collada/kwxport_test_vcolors.dae", false}};
+    std::vector<int> oneColour;  // every pixel of the model this colour (empty: gradients)
+  } cases[] = {{"PLY/float-color.ply", {0, 0, 255}},
+               {"OBJ/cube_with_vertexcolors.obj", {}},
+               {"Collada/kwxport_test_vcolors.dae", {}},
+               {"BLEND/BlenderDefault_250.blend", {154, 154, 154}}};
   const std::string dir = MakeTempDir("vertex_colour_models");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -987,7 +990,7 @@ TEST(VenueImportRealModels, ShowTheirVertexColours) {
     const Snapshot shot =
         RunSnapshot(VENUE_SNAPSHOT_PATH, "--venue basketball --data '" + venue + "'");
     ASSERT_EQ(shot.exitCode, 0) << shot.log;
-    size_t covered = 0, blue = 0, grey = 0, reddish = 0, greenish = 0;
+    size_t covered = 0, same = 0, grey = 0, reddish = 0, greenish = 0;
     std::set<uint32_t> colours;
     for (uint32_t y = 0; y < shot.image.height; ++y)
       for (uint32_t x = 0; x < shot.image.width; ++x) {
@@ -995,14 +998,14 @@ TEST(VenueImportRealModels, ShowTheirVertexColours) {
         if (p[0] == 0 && p[1] == 255 && p[2] == 0) continue;  // the clear colour
         ++covered;
         colours.insert(uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]);
-        blue += p[0] == 0 && p[1] == 0 && p[2] == 255;
+        same += !c.oneColour.empty() && std::vector<int>{p[0], p[1], p[2]} == c.oneColour;
         grey += p[0] == p[1] && p[1] == p[2];
         reddish += p[0] > 200 && p[1] < 100 && p[2] < 100;
         greenish += p[1] > 200 && p[0] < 100 && p[2] < 100;
       }
     ASSERT_GT(covered, 800u * 600 / 100);
-    if (c.oneColour) {
-      EXPECT_EQ(blue, covered);
+    if (!c.oneColour.empty()) {
+      EXPECT_EQ(same, covered);
     } else {
       EXPECT_GT(colours.size(), 200u) << "gradients, not flat faces";
       EXPECT_LT(grey, covered / 100) << "not Assimp's grey nor the material's white";

@@ -250,7 +250,8 @@ PaletteResult GatherColours(ImportedModel& model, bool shade) {
                           std::to_string(kPaletteCellsPerSide * kCell) + " x " +
                           std::to_string(kPaletteCellsPerSide * kCell) + " texels)");
   if (translucent > 0)
-    model.notes.push_back("vertex alpha is left out (" + tool_args::Counted(translucent, "vertex") +
+    model.notes.push_back("vertex alpha is left out (" +
+                          tool_args::Counted(translucent, "vertex", "vertices") +
                           " below 1): the faces are drawn opaque");
 
   // Cells fill rows of a power-of-two texture, so the loaders' mipmaps need

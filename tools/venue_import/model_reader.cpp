@@ -337,6 +337,16 @@ TextureCoordinates CoordinatesOf(const aiMaterial* m, const aiMesh& mesh) {
   return out;
 }
 
+// The mesh's first set of vertex colours, or null. Assimp's Blender reader
+// gives a mesh without them a set of (-1, -1, -1, -1): no colours either.
+const aiColor4D* VertexColours(const aiMesh& mesh) {
+  const aiColor4D* c = mesh.mColors[0];
+  if (!c) return nullptr;
+  for (unsigned v = 0; v < mesh.mNumVertices; ++v)
+    if (c[v].r != -1 || c[v].g != -1 || c[v].b != -1 || c[v].a != -1) return c;
+  return nullptr;
+}
+
 // A colour channel as the palette takes it: 0 to 1 (a value that is not a
 // number counts as 0).
 float Unit(float x) {
@@ -467,6 +477,7 @@ class NodeWalker {
       if (node.mMeshes[k] >= scene_.mNumMeshes) continue;
       const aiMesh& mesh = *scene_.mMeshes[node.mMeshes[k]];
       if (object.name.empty()) object.name = mesh.mName.C_Str();
+      const aiColor4D* colours = VertexColours(mesh);
       std::string skinProblem;
       const std::vector<aiMatrix4x4> skin =
           mesh.mNumBones > 0 ? Skin(mesh, world, skinProblem) : std::vector<aiMatrix4x4>();
@@ -486,8 +497,8 @@ class NodeWalker {
       uint32_t texture = 0;
       bool twoSided = false;
       if (mesh.mNumFaces > 0) {
-        if (!(mesh.mColors[0] ? textures_.ForVertexColours(mesh.mMaterialIndex, texture, error)
-                              : textures_.ForMaterial(mesh.mMaterialIndex, texture, error)))
+        if (!(colours ? textures_.ForVertexColours(mesh.mMaterialIndex, texture, error)
+                      : textures_.ForMaterial(mesh.mMaterialIndex, texture, error)))
           return false;
         if (mesh.mMaterialIndex < scene_.mNumMaterials) {
           int flag = 0;
@@ -518,8 +529,8 @@ class NodeWalker {
             v.v = uv[vi].y;
             coordinates.Apply(v.u, v.v);
           }
-          if (mesh.mColors[0]) {
-            const aiColor4D& c = mesh.mColors[0][vi];
+          if (colours) {
+            const aiColor4D& c = colours[vi];
             v.r = Unit(c.r);
             v.g = Unit(c.g);
             v.b = Unit(c.b);
