@@ -18,6 +18,10 @@ ImportedModel EveryField() {
   v.normal = Vec3(4, 5, 6);
   v.u = 7;
   v.v = 8;
+  v.r = 0.25f;
+  v.g = 0.5f;
+  v.b = 0.75f;
+  v.a = 0.125f;
   o.vertices = {v, ImportedVertex()};
   ImportedFace f;
   f.cornerCount = 4;
@@ -62,6 +66,10 @@ void ExpectSame(const ImportedModel &a, const ImportedModel &b) {
       EXPECT_EQ(p.normal.z, q.normal.z);
       EXPECT_EQ(p.u, q.u);
       EXPECT_EQ(p.v, q.v);
+      EXPECT_EQ(p.r, q.r);
+      EXPECT_EQ(p.g, q.g);
+      EXPECT_EQ(p.b, q.b);
+      EXPECT_EQ(p.a, q.a);
     }
     const NodeExtras &e = x.extras, &f = y.extras;
     EXPECT_EQ(e.present, f.present);

@@ -110,6 +110,48 @@ TEST(VenueCheck, NamesEachFileThatWillNotLoadOrShowRightWithItsReason) {
       << r.out;
 }
 
+// Images that load but will not show as made fail the check like those that
+// do not load: the sample basketball venue with one image replaced by a
+// Targa stored bottom row first, or by one whose pixels are palette indices
+// of 24 bits that the loader takes as colours.
+TEST(VenueCheck, AnImageThatLoadsButShowsWrongFailsTheCheck) {
+  TargaHeader bottomFirst;
+  bottomFirst.width = bottomFirst.height = 2;
+  bottomFirst.descriptor = 0;
+  TargaHeader mapped;
+  mapped.width = mapped.height = 2;
+  mapped.depth = 24;
+  mapped.imageType = 1;
+  mapped.mapType = 1;
+  mapped.mapLength = 2;
+  mapped.mapEntryBits = 24;
+  mapped.descriptor = 0x20;
+  const struct {
+    TargaHeader header;
+    const char* problem;
+  } cases[] = {{bottomFirst, "problem: rows stored bottom row first"},
+               {mapped, "problem: colour-mapped: the loader skips the palette"}};
+  for (const auto& c : cases) {
+    const std::string dir = MakeTempDir("venue_check_shows_wrong");
+    fs::copy(std::string(VENUE_DATA_DIR) + "/BasketBall", dir + "/BasketBall",
+             fs::copy_options::recursive);
+    WriteBytes(dir + "/BasketBall/Graphics/Hou-Xpld.tga",
+               TargaFile(c.header, std::vector<uint8_t>(12, 200)));
+    const ToolStreams r = RunToolStreams(std::string(VENUE_CHECK_PATH) + " " + Q(dir));
+    fs::remove_all(dir);
+    EXPECT_EQ(r.exitCode, 1) << c.problem << "\n" << r.out << r.err;
+    EXPECT_TRUE(Has(r.out, c.problem)) << r.out;
+    EXPECT_TRUE(Has(r.out, "\nsome files will not load or show as expected (see above)\n"))
+        << r.out;
+    EXPECT_FALSE(Has(r.out, "everything loads")) << r.out;
+    EXPECT_TRUE(Has(r.err, "venue_check: BasketBall\\Graphics\\Hou-Xpld.tga: " +
+                               std::string(c.problem).substr(9)))
+        << "named on standard error too\n"
+        << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+}
+
 // A scene file with one polygon triangle and `ownTextures` 1 x 1 textures
 // of its own, as a modder's import might write it.
 void WriteSmallSceneFile(const std::string& path, int ownTextures) {
@@ -187,6 +229,53 @@ TEST(VenueCheck, AReplacedFileThatKeepsItsSlotsShiftsNothing) {
   fs::remove_all(dir);
   EXPECT_EQ(r.exitCode, 0) << r.out;
   EXPECT_FALSE(Has(r.out, "as stored")) << r.out;
+}
+
+// The texture table ends at slot 127. In the sample hockey venue the files
+// before Roof.ml take 55 slots (Ice 2, IceLines 11, Boards 4 + 16, Glass 2,
+// Bowl 20), so a Roof.ml of 100 own textures has its textures 73-99 at
+// slots 128-154 and its 13 images at 155-167; one of 70 keeps its own
+// textures (55-124) and three images (125-127), the other ten at 128-137.
+TEST(VenueCheck, FlagsEveryTextureWhoseSlotLiesPastTheTable) {
+  const struct {
+    int own;
+    std::vector<const char*> parts;
+  } cases[] = {
+      {100,
+       {"problem: its own textures 73-99 (27 of 100) would take slots 128-154, past the texture "
+        "table's last slot (127): they are not created",
+        "the files before it take 55 slots, which leaves 73 for this file's own textures and its "
+        "group's images together",
+        "texture +100 slot 155 Hockey\\Graphics\\Midwall.tga",
+        "texture +112 slot 167 Hockey\\Graphics\\Floor.tga -> Hockey/Graphics/Floor.tga: "
+        "64x64 24-bit, refused\n      problem: slot 167 lies past the texture table's last "
+        "slot (127): refused"}},
+      {70,
+       {"texture +72 slot 127 Hockey\\Graphics\\UpWall1.tga -> Hockey/Graphics/UpWall1.tga: "
+        "64x64 24-bit\n",
+        "texture +73 slot 128 Hockey\\Graphics\\UpWall2.tga", "problem: slot 137 lies past"}},
+  };
+  for (const auto& c : cases) {
+    const std::string dir = MakeTempDir("venue_check_full_table");
+    fs::copy(std::string(VENUE_DATA_DIR) + "/Hockey", dir + "/Hockey", fs::copy_options::recursive);
+    WriteSmallSceneFile(dir + "/Hockey/Roof.ml", c.own);
+    const ToolStreams check = RunToolStreams(std::string(VENUE_CHECK_PATH) + " " + Q(dir));
+    const ToolStreams strict =
+        RunToolStreams(std::string(VENUE_SNAPSHOT_PATH) + " --venue hockey --strict --data " +
+                       Q(dir) + " --out " + Q(dir + "/shot.png"));
+    fs::remove_all(dir);
+    EXPECT_EQ(check.exitCode, 1) << c.own << "\n" << check.out;
+    for (const char* part : c.parts) EXPECT_TRUE(Has(check.out, part)) << part << "\n" << check.out;
+    const int pastImages = c.own == 100 ? 13 : 10;
+    EXPECT_EQ(std::count(check.err.begin(), check.err.end(), '\n'),
+              pastImages + (c.own == 100 ? 1 : 0))
+        << "a line per image past the table and one for the own textures\n"
+        << check.err;
+    EXPECT_EQ(strict.exitCode, 1) << "--strict: not every file loaded\n" << strict.err;
+    EXPECT_TRUE(Has(strict.err, "warning: Hockey\\Graphics\\UpWall2.tga: slot")) << strict.err;
+    EXPECT_EQ(Has(strict.err, "warning: Hockey\\Roof.ml: its own textures 73-99"), c.own == 100)
+        << strict.err;
+  }
 }
 
 // A hockey folder holding the first group only: Ice.ml put into the images'

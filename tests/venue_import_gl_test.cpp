@@ -459,6 +459,73 @@ TEST_F(VenueImport, UpAxisAndPlacementMoveTheModelAboutItsOrigin) {
   EXPECT_EQ(both.exitCode, 2) << both.out;
 }
 
+// After placement the import says how big the model is and where its lowest
+// point lies against the floor (y = 0 in both venues); --on-floor stands it
+// there. The fixture at --scale 100 spans x -300..300, y -50..150 (the node
+// lifts it by 0.5), z -200; quad A's first corner is model (-3, -1, 0),
+// placed (-300, -50, -200). On the floor with --at 10,20: everything moves
+// by (10, 50, 20), that corner to (-290, 0, -180).
+TEST_F(VenueImport, SaysTheModelsSizeAndLowestPointAndOnFloorStandsItThere) {
+  const struct {
+    const char* options;
+    const char* line;
+    float lowest;
+    Vec3 corner;
+  } cases[] = {
+      {"",
+       "  size 600 x 200 x 0 (x, y, z), from (-300, -50, -200) to (300, 150, -200); lowest point "
+       "y = -50, 50 below the floor (y = 0; --on-floor stands it there)\n",
+       -50,
+       {-300, -50, -200}},
+      {"--on-floor --at 10,20",
+       "  size 600 x 200 x 0 (x, y, z), from (-290, 0, -180) to (310, 200, -180); lowest point "
+       "y = 0, on the floor (y = 0)\n",
+       0,
+       {-290, 0, -180}},
+      {"--on-floor --at 10,0,20", "from (-290, 0, -180)", 0, {-290, 0, -180}},
+  };
+  for (const auto& c : cases) {
+    const ToolStreams r = RunToolStreams(Import() + " '" + *dir_ + "/model.obj' --scale 100 " +
+                                         c.options + " --embed --out '" + *dir_ + "/floor.ml'");
+    ASSERT_EQ(r.exitCode, 0) << c.options << ": " << r.err;
+    EXPECT_NE(r.out.find(c.line), std::string::npos) << c.options << ": " << r.out;
+    Scene scene;
+    ASSERT_EQ(scene.LoadSceneFile((*dir_ + "/floor.ml").c_str()), 0);
+    auto* mesh = dynamic_cast<PolygonMesh*>(scene.objects[0]);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->boundsMin.y, c.lowest) << c.options;
+    const Vec3& p = mesh->vertices[mesh->polygonFaces[0].vertexIndex[0]];
+    EXPECT_NEAR(p.x, c.corner.x, 1e-3) << c.options;
+    EXPECT_NEAR(p.y, c.corner.y, 1e-3) << c.options;
+    EXPECT_NEAR(p.z, c.corner.z, 1e-3) << c.options;
+  }
+  // --at's y and --on-floor both give the height: a usage error.
+  const ToolStreams both =
+      RunToolStreams(Import() + " '" + *dir_ + "/model.obj' --on-floor --at 1,2,3 --embed --out '" +
+                     *dir_ + "/both.ml'");
+  EXPECT_EQ(both.exitCode, 2) << both.err;
+  EXPECT_NE(both.err.find("give --at X,Z"), std::string::npos) << both.err;
+
+  // The duck of assimp-testmodels (Collada, z up in its file) on the court.
+  const std::string venue = MakeTempDir("duck_on_floor");
+  const ToolStreams duck =
+      RunToolStreams(Import() +
+                     " /usr/share/assimp/models/Collada/duck.dae --venue basketball --fit 4 "
+                     "--on-floor --at 5,10 --out '" +
+                     venue + "/BasketBall/Hou.ml'");
+  ASSERT_EQ(duck.exitCode, 0) << duck.err;
+  EXPECT_NE(duck.out.find("lowest point y = 0, on the floor (y = 0)"), std::string::npos)
+      << duck.out;
+  Scene court;
+  ASSERT_EQ(court.LoadSceneFile((venue + "/BasketBall/Hou.ml").c_str()), 0);
+  std::filesystem::remove_all(venue);
+  float lowest = 1e9f;
+  for (uint32_t i = 0; i < court.objectCount; ++i)
+    if (auto* m = dynamic_cast<const MeshObject*>(court.objects[i]))
+      lowest = std::min(lowest, m->boundsMin.y);
+  EXPECT_EQ(lowest, 0.0f);
+}
+
 // Real models from other modelling tools (Debian's assimp-testmodels, read
 // where it installs them), each imported in front of the basketball start
 // camera and drawn as the program draws it: the model covers part of the
@@ -507,6 +574,445 @@ TEST(VenueImportRealModels, ImportAndShowTheirTextures) {
     EXPECT_GT(covered, 800u * 600 / 50) << "the model covers at least 2% of the picture";
     if (c.textured) {
       EXPECT_GT(colours.size(), 20u) << "its texture shows";
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// Vertex colours, from an OBJ of our own without a material (Assimp's grey
+// default material then gives way to the vertex colours), drawn head-on at
+// --scale 100 and z = -200. The colour inside a face is its corners' colours
+// interpolated as a modelling tool draws them:
+//   triangle A (-300,-100) red, (-100,-100) green, (-300,100) blue: at
+//     weights (1/2, 1/4, 1/4), the point (-250,-50), (127.5, 63.75, 63.75);
+//     at (0.2, 0.6, 0.2), (-180,-60), (51, 153, 51);
+//   quad B (100,-100) red, (300,-100) green, (300,100) blue, (100,100)
+//     white, blended bilinearly: a quarter of the way in from red, (150,-50),
+//     red 9/16 + green 3/16 + blue 1/16 + white 3/16 = (191.25, 95.6, 63.75);
+//     three quarters towards green, a quarter up, (250,-50), red 3/16 +
+//     green 9/16 + blue 3/16 + white 1/16 = (63.75, 159.4, 63.75);
+//   triangle C, one colour (0.2, 0.4, 0.6) at every corner: (51, 102, 153).
+TEST_F(VenueImport, VertexColoursAreDrawnAsTheirCornersBlendThem) {
+  const std::string folder = *dir_ + "/vertex_colours";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/colours.obj")
+      << "v -3 -1 -2 1 0 0\nv -1 -1 -2 0 1 0\nv -3 1 -2 0 0 1\n"
+         "v 1 -1 -2 1 0 0\nv 3 -1 -2 0 1 0\nv 3 1 -2 0 0 1\nv 1 1 -2 1 1 1\n"
+         "v -0.5 -1 -2 0.2 0.4 0.6\nv 0.5 -1 -2 0.2 0.4 0.6\nv 0 1 -2 0.2 0.4 0.6\n"
+         "f 1 2 3\nf 4 5 6 7\nf 8 9 10\n";
+  const ToolResult r = RunTool(Import() + " '" + folder + "/colours.obj' --scale 100 --out '" +
+                               folder + "/scene.ml' 2>&1");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("(1 colour and 2 colour gradients in one palette texture)"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("venue_import:"), std::string::npos) << "nothing approximated\n" << r.out;
+  Scene& scene = *g_scene;
+  ASSERT_EQ(scene.LoadSceneFile((folder + "/scene.ml").c_str()), 0);
+  ASSERT_EQ(scene.objectCount, 1u);
+  UseEyeSpaceProjection();
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  glEnable(GL_CULL_FACE);
+  glEnable(GL_TEXTURE_2D);
+  glDisable(GL_DEPTH_TEST);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  Camera camera;
+  scene.objects[0]->Draw(camera);
+  const struct {
+    int x, y;
+    float rgb[3];
+  } points[] = {{-250, -50, {127.5f, 63.75f, 63.75f}},
+                {-180, -60, {51, 153, 51}},
+                {150, -50, {191.25f, 95.6f, 63.75f}},
+                {250, -50, {63.75f, 159.4f, 63.75f}},
+                {0, -30, {51, 102, 153}}};
+  for (const auto& p : points) {
+    uint8_t got[3];
+    glReadPixels(p.x + 400, p.y + 300, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, got);
+    for (int c = 0; c < 3; ++c)
+      EXPECT_NEAR(got[c], p.rgb[c], 2.5) << "at (" << p.x << ", " << p.y << ") channel " << c;
+  }
+
+  // A face with an image and one vertex colour (1, 1, 0.5) at every corner:
+  // blue.png's rows (0, 0, 255) and (0, 0, 80) written as (0, 0, 128) and
+  // (0, 0, 40). A second image whose faces differ in colour keeps its
+  // pixels, and a note says the vertex colours are left out.
+  std::filesystem::copy_file(*dir_ + "/blue.png", folder + "/blue.png");
+  std::filesystem::copy_file(*dir_ + "/red.png", folder + "/red.png");
+  std::ofstream(folder + "/tinted.mtl") << "newmtl b\nmap_Kd blue.png\nnewmtl r\nmap_Kd red.png\n";
+  std::ofstream(folder + "/tinted.obj")
+      << "mtllib tinted.mtl\nv 0 0 0 1 1 0.5\nv 1 0 0 1 1 0.5\nv 1 1 0 1 1 0.5\nv 0 1 0 1 1 0.5\n"
+         "v 0 0 1 1 1 1\nv 1 0 1 0 1 1\nv 1 1 1 1 1 1\n"
+         "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nusemtl b\nf 1/1 2/2 3/3 4/4\nusemtl r\nf 5/1 6/2 7/3\n";
+  const ToolResult tinted =
+      RunTool(Import() + " '" + folder + "/tinted.obj' --texture-names b.tga,r.tga --out '" +
+              folder + "/tinted/scene.ml' 2>&1");
+  ASSERT_EQ(tinted.exitCode, 0) << tinted.out;
+  const std::vector<uint8_t> b = FileBytes(folder + "/tinted/b.tga");
+  ASSERT_EQ(b.size(), 18u + 6);
+  EXPECT_EQ((std::vector<int>{b[18], b[19], b[20], b[21], b[22], b[23]}),
+            (std::vector<int>{128, 0, 0, 40, 0, 0}))
+      << "B, G, R of the top row, then of the bottom row";
+  const std::vector<uint8_t> red = FileBytes(folder + "/tinted/r.tga");
+  ASSERT_EQ(red.size(), 18u + 6);
+  EXPECT_EQ(red[20], 255) << "red.png as it is";
+  EXPECT_NE(tinted.out.find("venue_import: vertex colours of 1 face with the image \"red.png\" "
+                            "are left out"),
+            std::string::npos)
+      << tinted.out;
+}
+
+template <class T>
+void Append(std::vector<uint8_t>& out, std::initializer_list<T> values) {
+  for (T v : values) {
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(&v);
+    out.insert(out.end(), p, p + sizeof v);
+  }
+}
+
+// A skinned glTF of our own: two triangles of the node "body" (which the
+// skin ignores: it stands at x = 100), bound to the joints "hip" (at the
+// origin) and "spine". The inverse bind matrices say spine was at y = 1,
+// unturned, when the mesh was bound; the node puts it at y = 2, turned a
+// quarter counter-clockwise about z, so what spine carries is taken to
+// spine's space (y - 1), turned ((x, y) -> (-y, x)) and moved up by 2:
+//   v0 (0, 0, 0)  hip 1               -> (0, 0, 0)
+//   v1 (1, 1, 0)  spine 1             -> (1, 0, 0) -> (0, 1, 0) -> (0, 3, 0)
+//   v2 (0, 1, 0)  hip 0.25, spine 0.25 (weights scaled to sum to 1)
+//                 -> (0, 1, 0) / 2 + (0, 2, 0) / 2 = (0, 1.5, 0)
+//   v3 (0, 0, 1)  no weight: where its node puts it -> (100, 0, 1)
+TEST_F(VenueImport, SkinnedMeshesAreDrawnInTheirNodesPoseWithTheBonesApplied) {
+  const std::string folder = *dir_ + "/skin";
+  std::filesystem::create_directories(folder);
+  std::vector<uint8_t> bin;
+  Append<float>(bin, {0, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1});                      // 0: positions
+  Append<uint8_t>(bin, {0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0});        // 48: joints
+  Append<float>(bin, {1, 0, 0, 0, 1, 0, 0, 0, 0.25f, 0.25f, 0, 0, 0, 0, 0, 0});  // 64: weights
+  Append<uint16_t>(bin, {0, 1, 2, 0, 2, 3});                                     // 128: indices
+  Append<uint16_t>(bin, {0, 0});                                                 // 140: padding
+  Append<float>(bin, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0,  0, 1,           // 144: hip
+                      1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1});         // spine
+  ASSERT_EQ(bin.size(), 272u);
+  std::ofstream(folder + "/skin.bin", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bin.data()), static_cast<std::streamsize>(bin.size()));
+  auto gltf = [&](const std::string& joints) {
+    return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0, 1]}],
+  "nodes": [{"name": "body", "mesh": 0, "skin": 0, "translation": [100, 0, 0]},
+            {"name": "hip", "children": [2]},
+            {"name": "spine", "translation": [0, 2, 0],
+             "rotation": [0, 0, 0.70710678, 0.70710678]}],
+  "skins": [{"joints": )" +
+           joints + R"(, "inverseBindMatrices": 4}],
+  "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "JOINTS_0": 1, "WEIGHTS_0": 2},
+                              "indices": 3}]}],
+  "buffers": [{"uri": "skin.bin", "byteLength": 272}],
+  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 48},
+                  {"buffer": 0, "byteOffset": 48, "byteLength": 16},
+                  {"buffer": 0, "byteOffset": 64, "byteLength": 64},
+                  {"buffer": 0, "byteOffset": 128, "byteLength": 12},
+                  {"buffer": 0, "byteOffset": 144, "byteLength": 128}],
+  "accessors": [
+    {"bufferView": 0, "componentType": 5126, "count": 4, "type": "VEC3",
+     "min": [0, 0, 0], "max": [1, 1, 1]},
+    {"bufferView": 1, "componentType": 5121, "count": 4, "type": "VEC4"},
+    {"bufferView": 2, "componentType": 5126, "count": 4, "type": "VEC4"},
+    {"bufferView": 3, "componentType": 5123, "count": 6, "type": "SCALAR"},
+    {"bufferView": 4, "componentType": 5126, "count": 2, "type": "MAT4"}]})";
+  };
+  std::ofstream(folder + "/skin.gltf") << gltf("[1, 2]");
+  const ToolResult r =
+      RunTool(Import() + " '" + folder + "/skin.gltf' --out '" + folder + "/skin.ml' 2>&1");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_EQ(r.out.find("venue_import:"), std::string::npos) << r.out;
+  Scene scene;
+  ASSERT_EQ(scene.LoadSceneFile((folder + "/skin.ml").c_str()), 0);
+  ASSERT_EQ(scene.objectCount, 1u);
+  auto* mesh = dynamic_cast<PolygonMesh*>(scene.objects[0]);
+  ASSERT_NE(mesh, nullptr);
+  const Vec3 expected[4] = {{0, 0, 0}, {0, 3, 0}, {0, 1.5f, 0}, {100, 0, 1}};
+  for (const Vec3& e : expected) {
+    bool found = false;
+    for (uint32_t i = 0; i < mesh->vertexCount; ++i) {
+      const Vec3& v = mesh->vertices[i];
+      found = found || (std::fabs(v.x - e.x) < 1e-4 && std::fabs(v.y - e.y) < 1e-4 &&
+                        std::fabs(v.z - e.z) < 1e-4);
+    }
+    EXPECT_TRUE(found) << "(" << e.x << ", " << e.y << ", " << e.z << ")";
+  }
+
+  // X/anim_test.x (assimp-testmodels) binds its cylinder to four joints, of
+  // which Assimp keeps the nodes of two: the bones are not applied, and the
+  // import says so.
+  const ToolResult unbound = RunTool(Import() + " /usr/share/assimp/models/X/anim_test.x --out '" +
+                                     folder + "/unbound.ml' 2>&1");
+  EXPECT_EQ(unbound.exitCode, 0) << unbound.out;
+  EXPECT_NE(unbound.out.find("venue_import: object \"pCylinder1\": the bones of mesh "
+                             "\"pCylinder1\" are not applied (bone \"joint3\" names no node of "
+                             "the model): it is drawn as stored, unposed"),
+            std::string::npos)
+      << unbound.out;
+}
+
+// The texture coordinates an object stores, each once, to 4 decimals.
+std::set<std::pair<int, int>> StoredTexCoords(const PolygonMesh& mesh) {
+  std::set<std::pair<int, int>> out;
+  for (uint32_t f = 0; f < mesh.faceCount; ++f)
+    for (int k = 0; k < mesh.polygonFaces[f].Corners(); ++k) {
+      const TexCoord& t = mesh.texCoords[mesh.polygonFaces[f].texCoordIndex[k]];
+      out.insert(
+          {static_cast<int>(std::lround(t.u * 1e4)), static_cast<int>(std::lround(t.v * 1e4))});
+    }
+  return out;
+}
+
+std::set<std::pair<int, int>> Rounded(std::initializer_list<std::pair<double, double>> uvs) {
+  std::set<std::pair<int, int>> out;
+  for (auto [u, v] : uvs)
+    out.insert({static_cast<int>(std::lround(u * 1e4)), static_cast<int>(std::lround(v * 1e4))});
+  return out;
+}
+
+// A material's transform of its image's texture coordinates is baked into
+// them. glTF's (TextureTransformTest.gltf from assimp-testmodels, each quad's
+// corners at glTF's (0, 0), (1, 0), (1, 1), (0, 1), "Offset U" at (0, 0) to
+// (0.5, 0.5)) scales, turns the coordinates counter-clockwise by r (U' =
+// cos r U + sin r V, V' = -sin r U + cos r V) and offsets, in glTF's
+// coordinates, which a polygon mesh stores as they are:
+//   Offset U, offset (0.5, 0): (0.5, 0), (1, 0), (1, 0.5), (0.5, 0.5);
+//   Rotation, r = pi/8 (cos 0.92388, sin 0.38268): (0, 0), (0.92388,
+//     -0.38268), (1.30656, 0.54120), (0.38268, 0.92388);
+//   All, scale 1.5, r = 0.3 (cos 0.95534, sin 0.29552), offset (-0.2, -0.1):
+//     (-0.2, -0.1), (1.23301, -0.54328), (1.67629, 0.88973), (0.24328, 1.33301).
+// Other formats' transforms mean what Assimp makes them: translate, then
+// turn by a counter-clockwise and scale about the image's centre C, uv' =
+// C + S R(a) (uv + t - C). Our ASE quad, t = (0.25, 0.25), S = (2, 3), a =
+// 0.5 (cos 0.87758, sin 0.47943), its corners (0, 0), (1, 0), (1, 1), (0, 1):
+// uv + t - C = (-0.25, -0.25), turned (-0.09954, -0.33926), scaled and
+// moved back (0.30092, -0.51776); likewise (2.05609, 0.92052), (1.09724,
+// 3.55327), (-0.65793, 2.11499); stored v as 1 - v.
+TEST_F(VenueImport, TextureTransformsAreBakedIntoTheTextureCoordinates) {
+  const ToolResult r =
+      RunTool(Import() +
+              " /usr/share/assimp/models/glTF2/textureTransform/TextureTransformTest.gltf "
+              "--embed --out '" +
+              *dir_ + "/transform.ml' 2>&1");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  const std::map<std::string, std::set<std::pair<int, int>>> expected = {
+      {"Offset U", Rounded({{0.5, 0}, {1, 0}, {1, 0.5}, {0.5, 0.5}})},
+      {"Rotation", Rounded({{0, 0}, {0.92388, -0.38268}, {1.30656, 0.54120}, {0.38268, 0.92388}})},
+      {"All",
+       Rounded({{-0.2, -0.1}, {1.23301, -0.54328}, {1.67629, 0.88973}, {0.24328, 1.33301}})}};
+  Scene scene;
+  ASSERT_EQ(scene.LoadSceneFile((*dir_ + "/transform.ml").c_str()), 0);
+  size_t checked = 0;
+  for (uint32_t i = 0; i < scene.objectCount; ++i) {
+    auto* mesh = dynamic_cast<PolygonMesh*>(scene.objects[i]);
+    if (!mesh || !expected.count(mesh->name)) continue;
+    ++checked;
+    const std::set<std::pair<int, int>> got = StoredTexCoords(*mesh),
+                                        want = expected.at(mesh->name);
+    ASSERT_EQ(got.size(), 4u) << mesh->name;
+    for (auto [u, v] : got) {
+      bool near = false;
+      for (auto [wu, wv] : want) near = near || (std::abs(u - wu) <= 2 && std::abs(v - wv) <= 2);
+      EXPECT_TRUE(near) << mesh->name << ": (" << u / 1e4 << ", " << v / 1e4 << ")";
+    }
+  }
+  EXPECT_EQ(checked, 3u);
+
+  const std::string folder = *dir_ + "/ase";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(*dir_ + "/red.png", folder + "/img.png");
+  std::ofstream(folder + "/quad.ase")
+      << "*3DSMAX_ASCIIEXPORT 200\n*MATERIAL_LIST {\n*MATERIAL_COUNT 1\n*MATERIAL 0 {\n"
+         "*MATERIAL_NAME \"paint\"\n*MATERIAL_DIFFUSE 1 1 1\n*MAP_DIFFUSE {\n*BITMAP \"img.png\"\n"
+         "*UVW_U_OFFSET 0.25\n*UVW_V_OFFSET 0.25\n*UVW_U_TILING 2\n*UVW_V_TILING 3\n"
+         "*UVW_ANGLE 0.5\n}\n}\n}\n*GEOMOBJECT {\n*NODE_NAME \"quad\"\n*MESH {\n"
+         "*MESH_NUMVERTEX 4\n*MESH_NUMFACES 2\n*MESH_VERTEX_LIST {\n*MESH_VERTEX 0 0 0 0\n"
+         "*MESH_VERTEX 1 1 0 0\n*MESH_VERTEX 2 1 1 0\n*MESH_VERTEX 3 0 1 0\n}\n"
+         "*MESH_FACE_LIST {\n*MESH_FACE 0: A: 0 B: 1 C: 2 AB: 1 BC: 1 CA: 0 *MESH_MTLID 0\n"
+         "*MESH_FACE 1: A: 0 B: 2 C: 3 AB: 0 BC: 1 CA: 1 *MESH_MTLID 0\n}\n"
+         "*MESH_NUMTVERTEX 4\n*MESH_TVERTLIST {\n*MESH_TVERT 0 0 0 0\n*MESH_TVERT 1 1 0 0\n"
+         "*MESH_TVERT 2 1 1 0\n*MESH_TVERT 3 0 1 0\n}\n*MESH_NUMTVFACES 2\n*MESH_TFACELIST {\n"
+         "*MESH_TFACE 0 0 1 2\n*MESH_TFACE 1 0 2 3\n}\n}\n*MATERIAL_REF 0\n}\n";
+  const ToolResult ase =
+      RunTool(Import() + " '" + folder + "/quad.ase' --embed --out '" + folder + "/quad.ml' 2>&1");
+  ASSERT_EQ(ase.exitCode, 0) << ase.out;
+  Scene quad;
+  ASSERT_EQ(quad.LoadSceneFile((folder + "/quad.ml").c_str()), 0);
+  auto* mesh = dynamic_cast<PolygonMesh*>(quad.objects[0]);
+  ASSERT_NE(mesh, nullptr);
+  const std::set<std::pair<int, int>> want = Rounded({{0.30092, 1 + 0.51776},
+                                                      {2.05609, 1 - 0.92052},
+                                                      {1.09724, 1 - 3.55327},
+                                                      {-0.65793, 1 - 2.11499}});
+  const std::set<std::pair<int, int>> got = StoredTexCoords(*mesh);
+  ASSERT_EQ(got.size(), 4u);
+  for (auto [u, v] : got) {
+    bool near = false;
+    for (auto [wu, wv] : want) near = near || (std::abs(u - wu) <= 2 && std::abs(v - wv) <= 2);
+    EXPECT_TRUE(near) << "(" << u / 1e4 << ", " << v / 1e4 << ")";
+  }
+}
+
+// BCN_Epileptic.X (assimp-testmodels): a figure of three skinned meshes,
+// Torso, Head and Legs, whose vertices are stored in the bind pose of their
+// bones, apart from one another. With the bones applied they make one body:
+// the head on the torso and the legs under it, their boxes meeting.
+TEST_F(VenueImport, ASkinnedFigureFromElsewhereStandsInOnePiece) {
+  const std::string dir = MakeTempDir("skinned_figure");
+  const ToolResult r = RunTool(Import() + " /usr/share/assimp/models/X/BCN_Epileptic.X --out '" +
+                               dir + "/figure.ml' 2>&1");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("the model's animation is left out"), std::string::npos) << r.out;
+  Scene scene;
+  ASSERT_EQ(scene.LoadSceneFile((dir + "/figure.ml").c_str()), 0);
+  std::filesystem::remove_all(dir);
+  std::map<std::string, const MeshObject*> parts;
+  for (uint32_t i = 0; i < scene.objectCount; ++i)
+    if (auto* m = dynamic_cast<const MeshObject*>(scene.objects[i])) parts[m->name] = m;
+  ASSERT_EQ(parts.size(), 3u) << r.out;
+  const MeshObject *head = parts["Head"], *torso = parts["Torso"], *legs = parts["Legs"];
+  ASSERT_TRUE(head && torso && legs) << r.out;
+  auto overlap = [](float lo1, float hi1, float lo2, float hi2) {
+    return std::min(hi1, hi2) - std::max(lo1, lo2);
+  };
+  auto centre = [](const MeshObject* m) { return (m->boundsMin.y + m->boundsMax.y) / 2; };
+  // Stacked head over torso over legs, and each box meets the torso's on
+  // every axis, as the parts of one body do.
+  EXPECT_GT(centre(head), centre(torso));
+  EXPECT_GT(centre(torso), centre(legs));
+  for (const MeshObject* part : {head, legs}) {
+    EXPECT_GT(overlap(part->boundsMin.x, part->boundsMax.x, torso->boundsMin.x, torso->boundsMax.x),
+              0)
+        << part->name;
+    EXPECT_GT(overlap(part->boundsMin.y, part->boundsMax.y, torso->boundsMin.y, torso->boundsMax.y),
+              0)
+        << part->name;
+    EXPECT_GT(overlap(part->boundsMin.z, part->boundsMax.z, torso->boundsMin.z, torso->boundsMax.z),
+              0)
+        << part->name;
+  }
+}
+
+// The Ogre reader asks for its material file (BlockMat.material, beside the
+// model in assimp-testmodels) by its bare name: run from another folder the
+// import reads it all the same, says nothing of it, and writes the bytes it
+// writes when run from the model's folder.
+TEST(VenueImportRealModels, ReadAnOgreMaterialBesideTheModelFromAnyFolder) {
+  const std::string dir = MakeTempDir("ogre_material");
+  const std::string model = "/usr/share/assimp/models/Ogre/TheThing/Mesh.mesh.xml";
+  const ToolStreams elsewhere = RunToolStreams("cd '" + dir + "' && " + Import() + " " + model +
+                                               " --embed --out elsewhere.ml");
+  const ToolStreams beside =
+      RunToolStreams("cd /usr/share/assimp/models/Ogre/TheThing && " + Import() +
+                     " Mesh.mesh.xml --embed --out '" + dir + "/beside.ml'");
+  EXPECT_EQ(elsewhere.exitCode, 0) << elsewhere.err;
+  EXPECT_EQ(beside.exitCode, 0) << beside.err;
+  EXPECT_EQ(elsewhere.err, "") << "no file of the model refused";
+  EXPECT_EQ(beside.err, "");
+  EXPECT_TRUE(FileBytes(dir + "/elsewhere.ml") == FileBytes(dir + "/beside.ml"));
+  std::filesystem::remove_all(dir);
+}
+
+// MDC/spider.mdc names four images, none of them there, from 19 materials
+// without names: one line says so, not 19. Two materials of an OBJ of our
+// own that name one missing image: one line names both.
+TEST(VenueImportRealModels, ImagesThatAreNotThereAreNamedOnceForAllTheirMaterials) {
+  const std::string dir = MakeTempDir("missing_images");
+  const ToolStreams spider = RunToolStreams(
+      Import() + " /usr/share/assimp/models/MDC/spider.mdc --out '" + dir + "/spider.ml'");
+  ASSERT_EQ(spider.exitCode, 0) << spider.err;
+  EXPECT_EQ(spider.err,
+            "venue_import: 4 textures the model names have no image (no such file in the model's "
+            "folder tree): \"Augentex\" (materials 0 and 1), \"BeinTex\" (materials 2, 3 and 7 to "
+            "16), \"Skin\" (materials 4 to 6 and 17) and \"HLeibTex\" (material 18); their "
+            "materials' colours are used instead (--strict refuses)\n");
+  std::ofstream(dir + "/two.mtl") << "newmtl a\nKd 1 0 0\nmap_Kd gone.png\n"
+                                     "newmtl b\nKd 0 1 0\nmap_Kd gone.png\n";
+  std::ofstream(dir + "/two.obj") << "mtllib two.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
+                                     "usemtl a\nf 1 2 3\nusemtl b\nf 1 3 4\n";
+  const ToolStreams two =
+      RunToolStreams(Import() + " '" + dir + "/two.obj' --out '" + dir + "/two.ml'");
+  ASSERT_EQ(two.exitCode, 0) << two.err;
+  EXPECT_EQ(two.err,
+            "venue_import: texture \"gone.png\" of materials \"a\" and \"b\" has no image: no such "
+            "file in the model's folder tree; their colours are used instead (--strict "
+            "refuses)\n");
+  std::filesystem::remove_all(dir);
+}
+
+// A file whose format Assimp has no reader for (WRL/Wuson.wrl, VRML) is
+// refused for that, with what works, not with the complaint of the last
+// reader that tried it by its content (Blender's, for the VRML file).
+TEST(VenueImportRealModels, RefuseAFormatAssimpDoesNotReadSayingWhatWorks) {
+  const std::string dir = MakeTempDir("unread_format");
+  const ToolStreams r =
+      RunToolStreams(Import() + " /usr/share/assimp/models/WRL/Wuson.wrl --out '" + dir + "/w.ml'");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("not a model Assimp can read: it has no reader for .wrl files (VRML, "
+                       "which Blender's X3D/VRML importer reads); open the model in a modelling "
+                       "tool that reads it and export it as glTF 2.0 (.glb), then import that"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("BLEND"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/w.ml"));
+  std::filesystem::remove_all(dir);
+}
+
+// Vertex colours in models from elsewhere, drawn before the basketball start
+// camera: PLY/float-color.ply, one triangle blue at every vertex (white
+// before: its material has no colour); OBJ/cube_with_vertexcolors.obj, eight
+// colours at the corners of a cube (Assimp's grey 153 before); and a Collada
+// cube whose images lie outside its folder, so its white material times its
+// red, green and white vertices shows. Blender's default cube has no vertex
+// colours (Assimp gives it a set of -1s): it keeps its material's grey,
+// 0.603827 x 255 = 154.
+TEST(VenueImportRealModels, ShowTheirVertexColours) {
+  const std::string models = "/usr/share/assimp/models/";
+  const struct {
+    const char* file;
+    std::vector<int> oneColour;  // every pixel of the model this colour (empty: gradients)
+  } cases[] = {{"PLY/float-color.ply", {0, 0, 255}},
+               {"OBJ/cube_with_vertexcolors.obj", {}},
+               {"Collada/kwxport_test_vcolors.dae", {}},
+               {"BLEND/BlenderDefault_250.blend", {154, 154, 154}}};
+  const std::string dir = MakeTempDir("vertex_colour_models");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string venue = dir + "/" + std::filesystem::path(c.file).stem().string();
+    const ToolResult r =
+        RunTool(Import() + " '" + models + c.file + "' --fit 4 --turn 30 --at 5,7.5,4 --out '" +
+                venue + "/BasketBall/Hou.ml' 2>&1");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    const Snapshot shot =
+        RunSnapshot(VENUE_SNAPSHOT_PATH, "--venue basketball --data '" + venue + "'");
+    ASSERT_EQ(shot.exitCode, 0) << shot.log;
+    size_t covered = 0, same = 0, grey = 0, reddish = 0, greenish = 0;
+    std::set<uint32_t> colours;
+    for (uint32_t y = 0; y < shot.image.height; ++y)
+      for (uint32_t x = 0; x < shot.image.width; ++x) {
+        const uint8_t* p = shot.image.At(x, y);
+        if (p[0] == 0 && p[1] == 255 && p[2] == 0) continue;  // the clear colour
+        ++covered;
+        colours.insert(uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]);
+        same += !c.oneColour.empty() && std::vector<int>{p[0], p[1], p[2]} == c.oneColour;
+        grey += p[0] == p[1] && p[1] == p[2];
+        reddish += p[0] > 200 && p[1] < 100 && p[2] < 100;
+        greenish += p[1] > 200 && p[0] < 100 && p[2] < 100;
+      }
+    ASSERT_GT(covered, 800u * 600 / 100);
+    if (!c.oneColour.empty()) {
+      EXPECT_EQ(same, covered);
+    } else {
+      EXPECT_GT(colours.size(), 200u) << "gradients, not flat faces";
+      EXPECT_LT(grey, covered / 100) << "not Assimp's grey nor the material's white";
+    }
+    if (std::string(c.file).find("kwxport") != std::string::npos) {
+      EXPECT_GT(reddish, 100u);
+      EXPECT_GT(greenish, 100u);
     }
   }
   std::filesystem::remove_all(dir);
@@ -662,6 +1168,66 @@ std::string WriteQuadsWithImages(const std::string& folder, int n, const char* f
   return folder + "/quads.obj";
 }
 
+// A refusal for want of slots says what makes room, and that works. In the
+// sample venues BasketBall\Lines.ml holds no textures of its own, Stadium.ml
+// (octree stands) follows it, and its one image, quadlines.tga, is Hou.ml's
+// too; Hockey\Boards.ml holds 4 of its own, Glass, Bowl and Roof follow it,
+// and its group has 10 free names and 4 that other groups list too.
+TEST_F(VenueImport, ARefusalForWantOfSlotsSaysWhatMakesRoom) {
+  const std::string box = "/usr/share/assimp/models/glTF2/BoxTextured-glTF-Binary/BoxTextured.glb";
+  const struct {
+    const char* venue;
+    const char* file;
+    int textures;  // 0: BoxTextured's one
+    const char* options;
+    const char* advice;
+    const char* works;  // options that then import it, or nullptr
+  } cases[] = {
+      {"basketball", "BasketBall/Lines.ml", 0, "",
+       "What works: --force writes quadlines.tga (BasketBall\\Hou.ml), which that group shows "
+       "too: its faces that use it then show this model's texture; --embed does not: "
+       "BasketBall\\Lines.ml holds no textures of its own and Stadium.ml follows it, whose "
+       "octree and vertex-array faces use texture slots as stored.",
+       "--force"},
+      {"basketball", "BasketBall/Lines.ml", 0, "--embed",
+       "What works: without --embed and with --force they take the group's images", "--force"},
+      {"hockey", "Hockey/Boards.ml", 11, "",
+       "What works: --force writes NHLPABrd2.tga (Hockey\\Bowl.ml), FoxOval.tga "
+       "(Hockey\\Bowl.ml), UpWall1.tga (Hockey\\Roof.ml) and Roof.tga (Hockey\\Roof.ml), "
+       "which those groups show too",
+       "--force"},
+      {"hockey", "Hockey/Boards.ml", 11, "--embed",
+       "What works: without --embed and with --force they take the group's images", "--force"},
+      {"hockey", "Hockey/Boards.ml", 20, "--embed",
+       "Neither --force nor --embed alone makes room: Hockey\\Boards.ml holds 4 textures of its "
+       "own and Glass.ml, Bowl.ml and Roof.ml follow it, whose octree and vertex-array faces use "
+       "texture slots as stored, and its group has 10 free images (14 with --force). Give the "
+       "model at most 18 textures (4 in its own section with --embed, 14 named like the group's "
+       "images, 4 of them with --force), or import it into another file of the list.",
+       nullptr},
+      {"hockey", "Hockey/Boards.ml", 16, "--embed",
+       "It fits when some of the textures are named like the group's images: 4 in its own "
+       "section with --embed, 14 named like the group's images, 4 of them with --force.",
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.textures) + " " + c.options);
+    const std::string data = CopyOfSampleVenues("room");
+    const std::string model =
+        c.textures ? WriteQuadsWithImages(data + "/model", c.textures, nullptr) : box;
+    const std::string run = Import() + " '" + model + "' --venue " + c.venue +
+                            " --at 0,-1000,0 --out '" + data + "/" + c.file + "' ";
+    const ToolStreams refused = RunToolStreams(run + c.options);
+    EXPECT_EQ(refused.exitCode, 1) << refused.err;
+    EXPECT_NE(refused.err.find(c.advice), std::string::npos) << refused.err;
+    if (c.works) {
+      const ToolStreams works = RunToolStreams(run + c.works);
+      EXPECT_EQ(works.exitCode, 0) << c.works << ": " << works.err;
+    }
+    std::filesystem::remove_all(data);
+  }
+}
+
 // Boards.ml's group lists NHLPABrd2.tga and FoxOval.tga (Bowl.ml's as
 // nhlpabrd2.tga and foxoval.tga), UpWall1.tga and Roof.tga three times
 // (Roof.ml's too): 10 names of its own, in list order Boards, RedBrds,
@@ -707,6 +1273,89 @@ TEST_F(VenueImport, ImagesOtherGroupsListKeepTheirBytes) {
             std::string::npos)
       << forced.out;
   EXPECT_FALSE(FileBytes(graphics + "FoxOval.tga") == bytes["FoxOval.tga"]);
+  std::filesystem::remove_all(data);
+}
+
+// The texture table's 128 slots (0 to 127) are counted over the whole load
+// list. In the sample hockey venue the files before Roof.ml take 55 (Ice 2,
+// IceLines 11, Boards 4 + 16, Glass 2, Bowl 20), so Roof.ml with its 13
+// images can hold 128 - 55 - 13 = 60 textures of its own: 100 put 40 past
+// the end. With Boards.ml gone, Boards.ml from slot 13 with 70 of its own
+// and 16 images ends at 98; Glass 2, Bowl 20 and Roof's own 2 take it to
+// 122, and 8 of Roof's 13 images (from 123) would fall past 127, where
+// before the import all of them fitted; 62 of its own fit.
+TEST_F(VenueImport, RefusesTexturesPastTheTablesLastSlotCountedOverTheLoadList) {
+  const struct {
+    const char* file;
+    int textures;
+    bool removeFirst;
+    const char* refusal;  // "" when the import is written
+  } cases[] = {
+      {"Roof.ml", 100, false,
+       "Hockey\\Roof.ml would take 113 texture slots (100 textures of its own and 13 images of "
+       "its group) from slot 55, where the files before it end, but the texture table's last "
+       "slot is 127: 40 of them would not load, and the faces that name them would show no "
+       "texture. It fits with at most 60 textures of its own"},
+      {"Roof.ml", 61, false, "1 of them would not load, and the faces that name it"},
+      {"Roof.ml", 60, false, ""},
+      {"Boards.ml", 70, true,
+       "the files after it (Glass.ml, Bowl.ml and Roof.ml) would lose 8 more of their textures "
+       "past the end. It fits with at most 62 textures of its own"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.textures));
+    const std::string data = CopyOfSampleVenues("table_end");
+    const std::string target = data + "/Hockey/" + c.file;
+    if (c.removeFirst) std::filesystem::remove(target);
+    const std::vector<uint8_t> old = FileBytes(target);
+    const ToolStreams r = RunToolStreams(
+        Import() + " '" + WriteQuadsWithImages(data + "/model", c.textures, nullptr) +
+        "' --venue hockey --embed --out '" + target + "'");
+    if (*c.refusal) {
+      EXPECT_EQ(r.exitCode, 1) << r.err;
+      EXPECT_NE(r.err.find(c.refusal), std::string::npos) << r.err;
+      EXPECT_TRUE(FileBytes(target) == old) << "nothing written";
+    } else {
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+      // The last slot filled exactly: the check agrees that everything loads.
+      const ToolResult check = RunTool(std::string(VENUE_CHECK_PATH) + " '" + data + "' 2>&1");
+      EXPECT_EQ(check.exitCode, 0) << check.out;
+      EXPECT_NE(check.out.find("texture +72 slot 127 Hockey\\Graphics\\Floor.tga"),
+                std::string::npos)
+          << check.out;
+    }
+    std::filesystem::remove_all(data);
+  }
+}
+
+// A texture whose sides are not powers of two is written at the size the
+// loader would scale it to (3 x 2 -> 4 x 2: 3 is at least three quarters
+// of 4), so that venue_check has nothing to ask; an image of one colour
+// stays that colour.
+TEST_F(VenueImport, ImagesAreWrittenAtTheSizeTheLoaderGivesThem) {
+  const std::string data = MakeTempDir("power_of_two");
+  RgbaImage image;
+  image.width = 3;
+  image.height = 2;
+  for (int i = 0; i < 6; ++i) image.rgba.insert(image.rgba.end(), {10, 200, 30, 255});
+  const std::vector<uint8_t> png = ImageCodec::EncodePng(image);
+  std::ofstream(data + "/odd.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  WriteQuadObj(data, "odd", "odd.png");
+  const ToolResult r = RunTool(Import() + " '" + data + "/odd.obj' --venue basketball --out '" +
+                               data + "/BasketBall/Hou.ml' 2>&1");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("texture \"odd.png\": 3 x 2 pixels, written as 4 x 2"), std::string::npos)
+      << r.out;
+  const std::vector<uint8_t> tga = FileBytes(data + "/BasketBall/Graphics/Wood-Chicago.tga");
+  ASSERT_EQ(tga.size(), 18u + 4 * 2 * 3);
+  EXPECT_EQ((std::vector<int>{tga[12], tga[13], tga[14], tga[15]}), (std::vector<int>{4, 0, 2, 0}));
+  for (size_t i = 18; i < tga.size(); i += 3)
+    EXPECT_EQ((std::vector<int>{tga[i], tga[i + 1], tga[i + 2]}), (std::vector<int>{30, 200, 10}))
+        << "texel " << (i - 18) / 3 << ", B G R";
+  const ToolResult check = RunTool(std::string(VENUE_CHECK_PATH) + " '" + data + "' 2>&1");
+  EXPECT_EQ(check.exitCode, 0) << check.out;
+  EXPECT_EQ(check.out.find("power of two"), std::string::npos) << check.out;
   std::filesystem::remove_all(data);
 }
 

@@ -21,6 +21,8 @@
 #include "scene/targa.h"
 #include "surfaces/vertex_array_mesh.h"
 #include "tools/common/drawn_scene.h"
+#include "tools/common/power_of_two.h"
+#include "tools/common/texture_slots.h"
 #include "tools/common/tool_args.h"
 
 namespace {
@@ -49,17 +51,6 @@ const char* ForeignFormat(const uint8_t* d, std::size_t n) {
   if (starts("8BPS", 4)) return "Photoshop (PSD)";
   if (starts("gimp xcf", 8)) return "GIMP (XCF)";
   return nullptr;
-}
-
-bool PowerOfTwo(uint32_t v) {
-  return v != 0 && (v & (v - 1)) == 0;
-}
-
-// The power of two nearest to v on a doubling scale (300 -> 256, 200 -> 256).
-uint32_t NearPowerOfTwo(uint32_t v) {
-  uint32_t p = 1;
-  while (p < v && p < (1u << 15)) p <<= 1;
-  return p / 2 >= 1 && v * 4 < p * 3 ? p / 2 : p;  // v below 3/4 of p: the lower one
 }
 
 constexpr uint8_t kColourMapped = 1, kGrey = 3, kRunLengthTrueColour = 10;
@@ -146,8 +137,8 @@ void CheckImage(const std::string& path, ImageReport& r) {
     r.notes.push_back(std::to_string(r.width) + " x " + std::to_string(r.height) +
                       " is not a power of two on each side: it is rescaled at load to one that "
                       "is (blurred, and slower to load); save it as " +
-                      std::to_string(NearPowerOfTwo(r.width)) + " x " +
-                      std::to_string(NearPowerOfTwo(r.height)));
+                      std::to_string(LoaderSize(r.width)) + " x " +
+                      std::to_string(LoaderSize(r.height)));
   if (idLength != 0)
     r.notes.push_back("image ID field of " + std::to_string(idLength) + " bytes (skipped)");
   if (mapType == 1 && imageType != kColourMapped && imageType != kColourMapped + 8)
@@ -351,6 +342,15 @@ void CheckSceneFile(SceneFileReport& r) {
         }
       }
     r.sectionTextures = scene.textureCount;
+    // A section of more textures than the table holds fills a fresh table
+    // too: its count is in the file, where the last object's record ends.
+    if (r.status == kOk && scene.textureCount == static_cast<uint32_t>(Scene::kTextureSlots)) {
+      const std::size_t at = RecordStart(r.listed.c_str(), data, size, ObjectsIn(scene));
+      if (at + 4 <= size)
+        r.sectionTextures =
+            static_cast<uint32_t>(data[at] | data[at + 1] << 8 | data[at + 2] << 16 |
+                                  static_cast<uint32_t>(data[at + 3]) << 24);
+    }
     r.lights = scene.lightCount;
     r.cameras = scene.cameraCount;
     if (r.status != kOk) {
@@ -413,6 +413,14 @@ class FolderIndex {
   std::map<std::string, std::vector<std::string>> byName_;
 };
 
+// Why an image whose slot lies past the table's end does not load.
+std::string PastTheTable(int slot) {
+  return "slot " + std::to_string(slot) + " lies past the texture table's last slot (" +
+         std::to_string(Scene::kTextureSlots - 1) +
+         "): refused, and faces that name it show no texture; the textures before it fill the "
+         "table";
+}
+
 std::string MovedHint(const std::string& foundAt, const char* listed) {
   return "missing (found at " + foundAt + "; the program looks for " + ResolveDataPath(listed) +
          ")";
@@ -422,6 +430,20 @@ std::string MovedHint(const std::string& foundAt, const char* listed) {
 
 bool SceneFileReport::Absent() const {
   return absent;
+}
+
+std::string SceneFileReport::OwnPastTableText() const {
+  if (ownPastTable <= 0) return std::string();
+  const int own = static_cast<int>(sectionTextures), first = own - ownPastTable;
+  return "its own textures " + std::to_string(first) + "-" + std::to_string(own - 1) + " (" +
+         std::to_string(ownPastTable) + " of " + std::to_string(own) + ") would take slots " +
+         std::to_string(textureBase + first) + "-" + std::to_string(textureBase + own - 1) +
+         ", past the texture table's last slot (" + std::to_string(Scene::kTextureSlots - 1) +
+         "): they are not created, and faces that name them show no texture; the files before "
+         "it take " +
+         tool_args::Counted(textureBase, "slot") + ", which leaves " +
+         std::to_string(Scene::kTextureSlots - textureBase) +
+         " for this file's own textures and its group's images together";
 }
 
 // A group is absent when nothing of its own is there: its scene file, and
@@ -450,7 +472,7 @@ bool VenueReport::AllLoad() const {
   if (NothingThere()) return false;
   for (const SceneFileReport& f : files) {
     if (f.Absent()) continue;
-    if (f.missing || f.damaged || !f.slotProblems.empty()) return false;
+    if (f.missing || f.damaged || f.ownPastTable > 0 || !f.slotProblems.empty()) return false;
     for (const ImageReport& i : f.images)
       if (i.missing || i.refused) return false;
   }
@@ -476,13 +498,11 @@ VenueReport VenueChecker::Check(const VenueProfile& profile, const std::vector<i
     } else {
       CheckSceneFile(f);
     }
-    int slot = static_cast<int>(f.damaged ? 0 : f.sectionTextures);
+    std::vector<bool> readable;
     for (const char* listed : group.targaFiles) {
       ImageReport i;
       i.listed = listed;
       i.resolved = Resolved(listed, i.absence);
-      i.relativeSlot = slot;
-      i.slot = base + slot;
       if (i.resolved.empty()) {
         i.missing = true;
         if (i.absence == "missing") i.foundAt = folder.Find(listed);
@@ -493,11 +513,25 @@ VenueReport VenueChecker::Check(const VenueProfile& profile, const std::vector<i
         CheckImage(i.resolved, i);
         if (i.refused) i.problems.push_back("every later image of the group moves down one slot");
       }
-      if (!i.missing && !i.refused) ++slot;
+      readable.push_back(!i.missing && !i.refused);
       f.images.push_back(i);
     }
-    f.slotsTaken = slot;
-    base += slot;
+    const GroupSlots slots =
+        PlaceGroup(base, f.damaged ? 0 : static_cast<int>(f.sectionTextures), readable);
+    f.ownPastTable = slots.OwnPastTable();
+    int next = slots.own;  // numbering within the file, for an image that does not load
+    for (size_t k = 0; k < f.images.size(); ++k) {
+      ImageReport& i = f.images[k];
+      i.slot = slots.imageSlot[k] == GroupSlots::kNoImage ? base + next : slots.imageSlot[k];
+      i.relativeSlot = i.slot - base;
+      if (slots.imageSlot[k] != GroupSlots::kNoImage) next = i.relativeSlot + 1;
+      if (readable[k] && !slots.ImageLoads(k)) {
+        i.refused = true;
+        i.problems.insert(i.problems.begin(), PastTheTable(i.slot));
+      }
+    }
+    f.slotsTaken = slots.Taken();
+    base += slots.Taken();
     report.files.push_back(f);
   }
   MarkAbsentGroups(report);
@@ -547,6 +581,7 @@ std::string VenueChecker::ReportText(const VenueReport& report) {
              "; texture base " + std::to_string(f.textureBase);
     out += "\n";
     if (f.damaged) out += "    problem: " + f.problem + "\n";
+    if (f.ownPastTable > 0) out += "    problem: " + f.OwnPastTableText() + "\n";
     for (const std::string& p : f.slotProblems) out += "    problem: " + p + "\n";
     for (const std::string& o : f.objects) out += "    object " + o + "\n";
     for (const ImageReport& i : f.images) {
@@ -573,9 +608,12 @@ std::vector<std::string> VenueChecker::Failures(const VenueReport& report) {
   for (const SceneFileReport& f : report.files) {
     if (f.Absent()) continue;
     if (f.missing || f.damaged) out.push_back(f.listed + ": " + f.problem);
+    if (f.ownPastTable > 0) out.push_back(f.listed + ": " + f.OwnPastTableText());
     for (const std::string& p : f.slotProblems) out.push_back(p);
+    // An image that loads can still show wrong (upside down, in wrong
+    // colours): its first problem is its verdict.
     for (const ImageReport& i : f.images)
-      if (i.missing || i.refused) out.push_back(i.listed + ": " + i.problems.front());
+      if (!i.problems.empty()) out.push_back(i.listed + ": " + i.problems.front());
   }
   return out;
 }

@@ -46,6 +46,9 @@ struct SceneFileReport {
   uint32_t sectionTextures = 0, lights = 0, cameras = 0;
   int textureBase = 0;
   int slotsTaken = 0;  // the file's own textures plus the group's images that load
+  // Own textures whose slots lie past the table's end: never created.
+  int ownPastTable = 0;
+  std::string OwnPastTableText() const;  // the problem they make, "" when none
   std::vector<AsStoredObject> asStored;
   // Faces that use slots as stored and now show other images than they were
   // made for, one line per object.
@@ -78,6 +81,8 @@ class VenueChecker {
   static std::string ListText(const VenueProfile& profile);
   // The full report, one line per file and image.
   static std::string ReportText(const VenueReport& report);
-  // One line per missing or damaged file and refused image ("" when none).
+  // One line per problem the report shows: each missing or damaged file,
+  // each shift of the slots used as stored, each image that is refused or
+  // will not show as made (none: everything loads and shows as made).
   static std::vector<std::string> Failures(const VenueReport& report);
 };

@@ -31,7 +31,9 @@ tool_args::ToolInfo Info() {
       "a palette (refused), rows stored bottom row first (shown upside down;\n"
       "ImageMagick writes Targa files so), a size that is not a power of two\n"
       "(rescaled at load), a file that is missing or refused (the group's later\n"
-      "images move down one slot). Octree and vertex-array meshes use their\n"
+      "images move down one slot), a slot past the texture table's last (127),\n"
+      "counted over the whole load list (the file's own textures there are not\n"
+      "created, its images are refused). Octree and vertex-array meshes use their\n"
       "texture slots as stored: when a file or image before them takes another\n"
       "number of slots than in the sample venue, so that their faces show other\n"
       "images, the check names the object, its slots and the file that moved them.\n"
@@ -43,10 +45,11 @@ tool_args::ToolInfo Info() {
   };
   info.details =
       "Exit status: 0 everything that is there loads and shows as made (groups of\n"
-      "which no file is there are skipped, as the program skips them); 1 a file is\n"
-      "missing, damaged or refused, faces that use slots as stored show other\n"
-      "images, no file of the load list is there, or DIR holds no venue; 2 usage\n"
-      "error.\n";
+      "which no file is there are skipped, as the program skips them); 1 the report\n"
+      "names a problem (a file missing, damaged or refused, an image that will show\n"
+      "upside down or in wrong colours, faces that use slots as stored showing\n"
+      "other images), no file of the load list is there, or DIR holds no venue;\n"
+      "2 usage error.\n";
   info.minPositional = 0;
   info.maxPositional = 1;
   return info;
@@ -101,18 +104,20 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
   empty.loadList.clear();
   std::string error;
   if (!session.Start(empty, dir, error)) return args.Fail(error);
-  bool allLoad = true;
+  // Every problem the report prints fails the check.
+  bool asMade = true;
   for (const VenueProfile* p : profiles) {
     const std::vector<int> sample = SampleSlots(*p);
     const VenueReport report = VenueChecker::Check(*p, &sample);
     std::printf("%s venue in %s:\n%s", p->name, dir.c_str(),
                 VenueChecker::ReportText(report).c_str());
-    for (const std::string& failure : VenueChecker::Failures(report)) args.Warn(failure);
-    allLoad = allLoad && report.AllLoad();
+    const std::vector<std::string> failures = VenueChecker::Failures(report);
+    for (const std::string& failure : failures) args.Warn(failure);
+    asMade = asMade && failures.empty();
   }
-  std::printf("%s\n", allLoad ? "everything loads"
-                              : "some files will not load or show as expected (see above)");
-  return allLoad ? tool_args::kExitOk : tool_args::kExitFailure;
+  std::printf("%s\n", asMade ? "everything loads"
+                             : "some files will not load or show as expected (see above)");
+  return asMade ? tool_args::kExitOk : tool_args::kExitFailure;
 }
 
 int main(int argc, char** argv) {

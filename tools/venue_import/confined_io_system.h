@@ -24,6 +24,8 @@ class ConfinedIOSystem : public Assimp::IOSystem {
   const std::vector<std::string>& Refused() const { return refused_; }
 
  private:
+  std::string Located(const char* file) const;
+
   std::string root_;
   uint64_t maxFileBytes_;
   std::vector<std::string> refused_;

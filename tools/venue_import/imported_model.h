@@ -17,6 +17,9 @@ struct ImportedVertex {
   Vec3 position{0, 0, 0};
   Vec3 normal{0, 0, 0};
   float u = 0, v = 0;
+  // The vertex colour, 0 to 1 (white where the model gives none): it
+  // multiplies the face's texture or colour.
+  float r = 1, g = 1, b = 1, a = 1;
   bool operator==(const ImportedVertex& o) const;
 };
 

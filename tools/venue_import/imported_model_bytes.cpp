@@ -8,7 +8,7 @@ namespace {
 // A field added to one of these structs changes its size: add it here, to
 // both directions below, and to the round-trip test's model, which sets
 // every field.
-static_assert(sizeof(ImportedVertex) == 8 * sizeof(float), "ImportedVertex changed");
+static_assert(sizeof(ImportedVertex) == 12 * sizeof(float), "ImportedVertex changed");
 static_assert(sizeof(ImportedFace) == 7 * sizeof(uint32_t), "ImportedFace changed");
 static_assert(sizeof(NodeExtras) ==
                   56 + sizeof(std::vector<std::vector<Vec3>>),  // 3 words, 10 floats, padding
@@ -65,8 +65,7 @@ std::vector<uint8_t> ImportedModelBytes(const ImportedModel& model) {
     for (const ImportedVertex& v : o.vertices) {
       PutVec(w, v.position);
       PutVec(w, v.normal);
-      w.F32(v.u);
-      w.F32(v.v);
+      for (float x : {v.u, v.v, v.r, v.g, v.b, v.a}) w.F32(x);
     }
     w.U32(static_cast<uint32_t>(o.faces.size()));
     for (const ImportedFace& f : o.faces) {
@@ -116,10 +115,11 @@ bool ReadImportedModelBytes(const uint8_t* data, std::size_t size, ImportedModel
   if (!GetCount(c, 68, n)) return fail();
   model.objects.resize(n);
   for (ImportedObject& o : model.objects) {
-    if (!GetString(c, o.name) || !GetCount(c, 32, n)) return fail();
+    if (!GetString(c, o.name) || !GetCount(c, 48, n)) return fail();
     o.vertices.resize(n);
     for (ImportedVertex& v : o.vertices)
-      if (!GetVec(c, v.position) || !GetVec(c, v.normal) || !c.F32(v.u) || !c.F32(v.v))
+      if (!GetVec(c, v.position) || !GetVec(c, v.normal) || !c.F32(v.u) || !c.F32(v.v) ||
+          !c.F32(v.r) || !c.F32(v.g) || !c.F32(v.b) || !c.F32(v.a))
         return fail();
     if (!GetCount(c, 28, n)) return fail();
     o.faces.resize(n);

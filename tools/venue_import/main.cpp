@@ -17,8 +17,10 @@
 #include "tools/common/safe_file.h"
 #include "tools/common/tool_args.h"
 #include "tools/venue_import/colour_palette.h"
+#include "tools/venue_import/load_list_slots.h"
 #include "tools/venue_import/model_placement.h"
 #include "tools/venue_import/model_reader_process.h"
+#include "tools/venue_import/power_of_two_images.h"
 #include "tools/venue_import/scene_file_composer.h"
 #include "tools/venue_import/scene_file_summary.h"
 #include "tools/venue_import/targa_output.h"
@@ -34,9 +36,12 @@ tool_args::ToolInfo Info() {
       "Reads a model in any format Assimp reads (glTF 2.0 .gltf/.glb as Blender\n"
       "exports it, OBJ, FBX, DAE, ...) and writes it as one scene file. Every node\n"
       "of the model that carries meshes becomes one object, with the node\n"
-      "transforms baked in; what faces the viewer in the modelling tool faces the\n"
-      "viewer in the programs. Each material's diffuse texture (or, without one,\n"
-      "its colour) becomes a texture the faces name.";
+      "transforms baked in and skinned meshes posed by their bones, as the\n"
+      "model's nodes place them; what faces the viewer in the modelling tool faces\n"
+      "the viewer in the programs. Each material's diffuse texture (or, without\n"
+      "one, its colour) becomes a texture the faces name; a material's transform\n"
+      "of its texture coordinates (glTF's KHR_texture_transform, other formats'\n"
+      "tiling and offsets) is baked into them.";
   info.options = {
       {"out", "FILE", "the scene file to write"},
       {"kind", "KIND",
@@ -61,7 +66,10 @@ tool_args::ToolInfo Info() {
        "seen from above (after --fit or --scale)"},
       {"at", "X,Y,Z",
        "move the model's origin to this point of the venue (last); without it\n"
-       "the origin stays at the venue's (0, 0, 0)"},
+       "the origin stays at the venue's (0, 0, 0). With --on-floor: X,Z (or X,0,Z)"},
+      {"on-floor", nullptr,
+       "stand the model on the venue's floor: its lowest point at y = 0, where\n"
+       "the ice and the court lie (after --fit, --turn and --at's x and z)"},
       {"node", "NAME",
        "read only the node of this name and the nodes under it (venue_export\n"
        "puts each scene file's objects under a node named after the file,\n"
@@ -95,7 +103,14 @@ tool_args::ToolInfo Info() {
   };
   info.details =
       "Materials without an image share one palette texture: one texture slot\n"
-      "for all their colours. A model of colours alone needs no --embed.\n"
+      "for all their colours, times the colours of their vertices. A face whose\n"
+      "corners differ in colour gets a cell of the palette holding its gradient\n"
+      "(at most half the palette's 1024 x 1024 texels: past that the smallest\n"
+      "such faces show their average colour, and a warning says so). Vertex\n"
+      "colours on faces with an image are multiplied into the image when they\n"
+      "are one colour over all its faces, else left out with a warning. A model\n"
+      "of colours alone needs no --embed. A texture whose sides are not powers of\n"
+      "two is written at the power-of-two size the loader would scale it to.\n"
       "\n"
       "Texture references are found as the programs find their data files:\n"
       "backslashes or slashes, letter case ignored, relative to the model's\n"
@@ -110,12 +125,20 @@ tool_args::ToolInfo Info() {
       "--embed) or than the texture table holds (128), or, when it replaces a\n"
       "file that other files of the load list follow, more textures of its own\n"
       "than that file held (their octree and vertex-array faces use texture\n"
-      "slots as stored; fewer are padded with grey placeholders).\n"
+      "slots as stored; fewer are padded with grey placeholders); the refusal\n"
+      "says what makes room (--force, --embed, or leaving --embed out). With --venue\n"
+      "the table's 128 slots are counted over the whole load list: the file is\n"
+      "refused when its own textures or its group's images would fall past slot\n"
+      "127 after the slots the files before it take, or would push textures of\n"
+      "the files after it there; the message says how many would fit.\n"
       "\n"
       "Warnings (standard error) name what will not look as modelled: a texture\n"
       "without an image, --lit, texture coordinates outside 0..1 in hockey\n"
       "(which clamps its images), objects in hockey's leading group (drawn\n"
-      "without the depth test), images that other groups list too.\n"
+      "without the depth test), images that other groups list too, vertex\n"
+      "colours that cannot be kept, bones that name no node (that mesh is drawn\n"
+      "unposed), animations and morph targets (left out: the programs play\n"
+      "none).\n"
       "\n"
       "The model and every file it names (buffers, material libraries, images)\n"
       "must be regular files in the model's folder or below it; images are\n"
@@ -246,11 +269,22 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
       return args.UsageError("--" + std::string(name) + ": \"" + text + "\" is not a" +
                              (positive ? " positive" : "") + " number");
   }
+  place.onFloor = args.Has("on-floor");
   if (args.Has("at")) {
     float at[3];
-    if (!ParseNumbers(args.Value("at"), 3, at))
-      return args.UsageError("--at: \"" + args.Value("at") + "\" is not X,Y,Z");
-    place.at = Vec3(at[0], at[1], at[2]);
+    const std::string text = args.Value("at");
+    if (place.onFloor && ParseNumbers(text, 2, at)) {
+      place.at = Vec3(at[0], 0, at[1]);
+    } else if (ParseNumbers(text, 3, at)) {
+      if (place.onFloor && at[1] != 0)
+        return args.UsageError("--at " + text +
+                               ": --on-floor gives the height, so the y of --at would be lost; "
+                               "give --at X,Z");
+      place.at = Vec3(at[0], at[1], at[2]);
+    } else {
+      return args.UsageError("--at: \"" + text + "\" is not X,Y,Z" +
+                             (place.onFloor ? " or X,Z" : ""));
+    }
   }
   ComposeOptions compose;
   compose.kindCode = kind == "polygon" ? 16 : kind == "fading" ? 1 : 0;
@@ -301,6 +335,7 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
   std::string error;
   if (!ReadModelApart(model, read, limits, imported, error)) return args.Fail(model + ": " + error);
   if (!PlaceModel(imported, place, error)) return args.Fail(model + ": " + error);
+  const std::string placed = PlacementText(BoundsOf(imported));
   if (compose.group) WarnOfLeadingGroup(*compose.profile, venueNotes.firstObjectSlot, imported);
   const PaletteResult palette = GatherColours(imported, args.Has("shade"));
   if (palette.unshadedFaces > 0)
@@ -311,6 +346,8 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
         "--lit: the programs switch no light on, so lit faces show only the ambient light "
         "(nearly black); --shade bakes a fixed light into the colours instead");
   for (const std::string& note : imported.notes) args.Warn(note);
+  std::vector<std::string> scaled;
+  ScaleToPowersOfTwo(imported, scaled);
 
   std::string folder = outPath.parent_path().string();
   if (folder.empty()) folder = ".";
@@ -327,6 +364,17 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
     return files.Add(path, bytes, error);
   };
+  if (compose.group) {
+    // The table's 128 slots are the whole load list's: the files before this
+    // one take theirs first, the files after it keep theirs.
+    std::vector<std::string> written;
+    for (const TargaOutput& image : composed.images) written.push_back(image.path);
+    const std::string past = SlotsPastTheTable(
+        *compose.profile, static_cast<size_t>(compose.group - compose.profile->loadList.data()),
+        ReadLoadListSlots(*compose.profile, compose.venueRoot),
+        static_cast<int>(composed.writer.textures.size()), written);
+    if (!past.empty()) return args.Fail(model + ": " + past);
+  }
   for (const std::string& warning : composed.warnings) args.Warn(warning);
   for (const TargaOutput& image : composed.images) {
     if (safe_file::SameFile(model, image.path))
@@ -339,9 +387,15 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
               Counted(composed.writer.objectCount, "object").c_str(),
               Counted(composed.writer.textures.size(), "texture").c_str(),
               Counted(composed.images.size(), "image").c_str());
-  if (palette.colours > 0)
-    std::printf(" (%s in one palette texture)", Counted(palette.colours, "colour").c_str());
+  if (palette.colours + palette.gradients > 0) {
+    std::string cells = palette.colours > 0 ? Counted(palette.colours, "colour") : "";
+    if (palette.gradients > 0)
+      cells += (cells.empty() ? "" : " and ") + Counted(palette.gradients, "colour gradient");
+    std::printf(" (%s in one palette texture)", cells.c_str());
+  }
   std::printf("\n");
+  if (!placed.empty()) std::printf("  %s\n", placed.c_str());
+  for (const std::string& note : scaled) std::printf("  %s\n", note.c_str());
   for (const std::string& note : composed.notes) std::printf("  %s\n", note.c_str());
   return tool_args::kExitOk;
 }

@@ -14,6 +14,7 @@
 #include "scene/scene.h"
 #include "scene/targa.h"
 #include "tools/common/section_texture.h"
+#include "tools/venue_import/group_room.h"
 #include "tools/venue_import/targa_output.h"
 
 namespace {
@@ -140,6 +141,23 @@ bool PlanGroupSlots(const ImportedModel& model, const ComposeOptions& o, SlotPla
       take(j);
       break;
     }
+  // What is left for the textures not named like an image, for a refusal
+  // to say what would make room.
+  GroupRoom room;
+  room.file = o.group->sceneFile;
+  room.laterFiles = o.laterFiles;
+  room.laterFileCount = o.laterFileCount;
+  room.keepOwn = o.keepSectionTextures;
+  room.embed = o.embed;
+  room.force = o.force;
+  for (size_t t = 0; t < n; ++t) (position[t] >= 0 ? room.named : room.others) += 1;
+  for (size_t j = 0; j < images.size(); ++j) {
+    bool first = true;
+    for (size_t m = 0; m < j; ++m) first = first && !SameName(images[m], images[j]);
+    if (!first || taken[j]) continue;
+    if (writable(j)) ++room.freeImages;
+    if (kept[j]) room.shared.push_back(BaseName(images[j]) + " (" + sharedWith[j] + ")");
+  }
   for (size_t t = 0; t < n; ++t) {
     if (position[t] >= 0) continue;
     if (o.embed) {
@@ -163,10 +181,8 @@ bool PlanGroupSlots(const ImportedModel& model, const ComposeOptions& o, SlotPla
       if (!shared.empty())
         error += ", of which " + Listed(shared) +
                  (shared.size() == 1 ? " is listed by another group too and is not written"
-                                     : " are listed by other groups too and are not written") +
-                 " (--force writes them)";
-      error += "; the model uses " + TextureCount(model) +
-               " (give --embed to put the rest into the file)";
+                                     : " are listed by other groups too and are not written");
+      error += "; the model uses " + TextureCount(model) + ". " + WhatMakesRoom(room);
       return false;
     }
     position[t] = static_cast<int32_t>(j);
@@ -183,8 +199,7 @@ bool PlanGroupSlots(const ImportedModel& model, const ComposeOptions& o, SlotPla
               o.group->sceneFile + "'s own section (those not named like the group's images), " +
               "but the file it replaces holds " + std::to_string(keep) + ", and " + o.laterFiles +
               (o.laterFileCount == 1 ? " follows" : " follow") + " it: their faces that use texture slots as stored (octree and "
-              "vertex-array meshes) would show other images. Give the model at most " +
-              std::to_string(keep) + " such textures (name the others like the group's images)";
+              "vertex-array meshes) would show other images. " + WhatMakesRoom(room);
       return false;
     }
     if (section < keep)

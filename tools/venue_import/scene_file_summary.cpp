@@ -28,7 +28,20 @@ SceneFileSummary SummariseSceneFile(const std::string& path) {
     DeleteObject(object);
     if (whole) ++s.objects;
   }
-  if (whole) whole = cursor.U32(s.sectionTextures);
+  // The section loader creates each texture whose header and pixels are
+  // all there: width, height, alpha flag (1: four bytes a pixel, else
+  // three), environment flag, then the pixels.
+  s.objectsWhole = whole;
+  uint32_t declared = 0;
+  if (whole) whole = cursor.U32(declared);
+  for (uint32_t k = 0; whole && k < declared; ++k) {
+    uint32_t head[4];
+    whole = cursor.U32(head[0]) && cursor.U32(head[1]) && cursor.U32(head[2]) &&
+            cursor.U32(head[3]) &&
+            cursor.Holds(head[1], uint64_t{head[0]} * (head[2] == 1 ? 4 : 3)) &&
+            cursor.Skip(uint64_t{head[0]} * (head[2] == 1 ? 4 : 3) * head[1]);
+    if (whole) ++s.sectionTextures;
+  }
   s.whole = whole;
   allocation::Release(data);
   return s;

@@ -9,9 +9,10 @@
 
 struct SceneFileSummary {
   bool exists = false;  // a regular file is there
-  bool whole = false;   // every record and the texture count were read
+  bool objectsWhole = false;  // every object record was read: the section is loaded
+  bool whole = false;         // every object record and the texture section were read
   uint32_t objects = 0;
-  uint32_t sectionTextures = 0;
+  uint32_t sectionTextures = 0;  // the textures of its section that are there whole
 };
 
 SceneFileSummary SummariseSceneFile(const std::string& path);

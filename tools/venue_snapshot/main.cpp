@@ -197,6 +197,9 @@ bool ReportWhatDidNotLoad(const VenueProfile& profile) {
     else if (f.damaged)
       std::fprintf(stderr, "venue_snapshot: warning: %s: %s\n", f.listed.c_str(),
                    f.problem.c_str());
+    if (f.ownPastTable > 0)
+      std::fprintf(stderr, "venue_snapshot: warning: %s: %s\n", f.listed.c_str(),
+                   f.OwnPastTableText().c_str());
     for (const ImageReport& i : f.images)
       if (i.missing || i.refused)
         std::fprintf(stderr, "venue_snapshot: warning: %s: %s\n", i.listed.c_str(),
