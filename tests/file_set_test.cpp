@@ -5,9 +5,9 @@
 
 #include <filesystem>
 
+#include "io/whole_file.h"
 #include "support/file_text.h"
 #include "support/run_tool.h"
-#include "tools/common/safe_file.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ TEST(FileSet, PutsEveryFileInPlaceOnlyOnCommit) {
   fs::create_directory(dir / "sub");
   std::string error;
   {
-    safe_file::FileSet set;
+    io::FileSet set;
     ASSERT_TRUE(set.Add((dir / "a").string(), {'n', 'e', 'w'}, error)) << error;
     ASSERT_TRUE(set.Add((dir / "sub" / "c").string(), {'c'}, error)) << error;
     EXPECT_EQ(Text(dir / "a"), "old a");
@@ -30,7 +30,7 @@ TEST(FileSet, PutsEveryFileInPlaceOnlyOnCommit) {
   EXPECT_EQ(Text(dir / "a"), "old a");
   EXPECT_EQ(Entries(dir / "sub"), 0u);
   EXPECT_EQ(Entries(dir), 3u);  // a, b, sub
-  safe_file::FileSet set;
+  io::FileSet set;
   ASSERT_TRUE(set.Add((dir / "a").string(), {'n', 'e', 'w'}, error)) << error;
   ASSERT_TRUE(set.Add((dir / "b").string(), {}, error)) << error;
   ASSERT_TRUE(set.Commit(error)) << error;
@@ -46,7 +46,7 @@ TEST(FileSet, AFileThatCannotBeWrittenIsNamedAndNothingIsLeft) {
   Put(dir / "a", "old a");
   const std::string lost = (dir / "none" / "b").string();
   {
-    safe_file::FileSet set;
+    io::FileSet set;
     std::string error;
     ASSERT_TRUE(set.Add((dir / "a").string(), {'n'}, error)) << error;
     EXPECT_FALSE(set.Add(lost, {'b'}, error));

@@ -60,10 +60,10 @@ inline Vec3 CameraTarget() {
 
 }  // namespace demo
 
-namespace safe_file {
+namespace io {
 class FileSet;
 }
 
 // Adds the demo scene file and its height map under outDir to files (the
 // folder is made now); false with a message when a file cannot be written.
-bool AddDemo(const std::string& outDir, safe_file::FileSet& files, std::string& error);
+bool AddDemo(const std::string& outDir, io::FileSet& files, std::string& error);

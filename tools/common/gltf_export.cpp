@@ -10,9 +10,9 @@
 #include <memory>
 #include <utility>
 
+#include "io/whole_file.h"
 #include "tools/common/gltf_extras.h"
 #include "tools/common/image_codec.h"
-#include "tools/common/safe_file.h"
 
 namespace {
 
@@ -342,5 +342,5 @@ bool GltfExport::Write(const ExportScene& in, const std::string& path, std::stri
     error = path + ": " + error;
     return false;
   }
-  return safe_file::WriteWhole(path, glb, error);
+  return io::WriteWhole(path, glb, error);
 }

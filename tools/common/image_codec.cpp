@@ -5,9 +5,9 @@
 #include <cstring>
 #include <new>
 
+#include "io/input_file.h"
 #include "scene/targa.h"
 #include "tools/common/png_image.h"
-#include "tools/common/safe_file.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ bool ImageCodec::FitsTheLoader(int64_t width, int64_t height) {
 
 bool ImageCodec::DecodeFile(const std::string& path, RgbaImage& image, std::string& error) {
   std::vector<uint8_t> bytes;
-  if (!safe_file::ReadRegular(path, kMaxImageFileBytes, bytes, error) ||
+  if (!io::ReadRegular(path, kMaxImageFileBytes, bytes, error) ||
       !Decode(bytes.data(), bytes.size(), image, error)) {
     error = path + ": " + error;
     return false;

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "tools/common/safe_file.h"
+#include "io/input_file.h"
+#include "io/whole_file.h"
+
 
 namespace {
 
@@ -52,7 +54,7 @@ std::vector<uint8_t> EncodePng(const RgbaImage& image) {
 }
 
 // The PNG bytes are in memory on both sides: a file is read whole through
-// safe_file (a regular file, never a FIFO that blocks) and written whole, so
+// io (a regular file, never a FIFO that blocks) and written whole, so
 // a failed write keeps the old file.
 bool WritePng(const std::string& path, const RgbaImage& image, std::string* error) {
   const std::vector<uint8_t> bytes = EncodePng(image);
@@ -61,7 +63,7 @@ bool WritePng(const std::string& path, const RgbaImage& image, std::string* erro
     return false;
   }
   std::string writeError;
-  if (!safe_file::WriteWhole(path, bytes, writeError)) {
+  if (!io::WriteWhole(path, bytes, writeError)) {
     SetError(error, writeError);
     return false;
   }
@@ -71,7 +73,7 @@ bool WritePng(const std::string& path, const RgbaImage& image, std::string* erro
 bool ReadPng(const std::string& path, RgbaImage& image, std::string* error) {
   std::vector<uint8_t> bytes;
   std::string readError;
-  if (!safe_file::ReadRegular(path, kMaxPngFileBytes, bytes, readError)) {
+  if (!io::ReadRegular(path, kMaxPngFileBytes, bytes, readError)) {
     SetError(error, path + ": " + readError);
     return false;
   }

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <utility>
 
+#include "io/whole_file.h"
 #include "render/gl_api.h"
-#include "tools/common/safe_file.h"
 #include "tools/venue_builder/arena_parts.h"
 #include "tools/venue_builder/emit.h"
 #include "tools/venue_builder/recipes.h"
@@ -105,7 +105,7 @@ VertexArrayData Sign() {
 
 }  // namespace
 
-bool AddDemo(const std::string& outDir, safe_file::FileSet& files, std::string& error) {
+bool AddDemo(const std::string& outDir, io::FileSet& files, std::string& error) {
   namespace fs = std::filesystem;
   SceneFileWriter w;
   w.textures = {Texture(Grass()),

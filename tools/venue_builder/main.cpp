@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string>
 
+#include "io/whole_file.h"
 #include "tools/common/tool_args.h"
 #include "tools/common/demo_venue.h"
-#include "tools/common/safe_file.h"
 #include "tools/venue_builder/venues.h"
 #include "venues/venue_profile.h"
 
@@ -48,7 +48,7 @@ int Run(const tool_args::Arguments& args) {
   if (std::filesystem::exists(out, ec) && !std::filesystem::is_directory(out, ec))
     return args.Fail("--out " + out + ": is not a folder");
 
-  safe_file::FileSet files;
+  io::FileSet files;
   std::string error;
   if (venue == "all" || venue == "hockey") {
     VenueBuild hockey(HockeyProfile());

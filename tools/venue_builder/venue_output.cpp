@@ -72,7 +72,7 @@ std::vector<int> VenueBuild::SlotCounts() const {
 }
 
 bool VenueBuild::Add(const std::string& outDir, const ImageMaker& images,
-                     safe_file::FileSet& files, std::string& error) const {
+                     io::FileSet& files, std::string& error) const {
   namespace fs = std::filesystem;
   if (files_.size() != profile_.loadList.size()) {
     error = "not every scene file of the load list was built";
@@ -101,6 +101,6 @@ bool VenueBuild::Add(const std::string& outDir, const ImageMaker& images,
 
 bool VenueBuild::Write(const std::string& outDir, const ImageMaker& images,
                        std::string& error) const {
-  safe_file::FileSet files;
+  io::FileSet files;
   return Add(outDir, images, files, error) && files.Commit(error);
 }

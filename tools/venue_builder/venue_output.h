@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "io/whole_file.h"
 #include "scene/scene_writer.h"
 #include "tools/common/image.h"
-#include "tools/common/safe_file.h"
 #include "venues/venue_profile.h"
 
 class SceneFileBuild {
@@ -62,7 +62,7 @@ class VenueBuild {
   // made now). Names that differ only in letter case share one file, written
   // under the first spelling listed. False with a message when a file cannot
   // be written; nothing is in place before files.Commit().
-  bool Add(const std::string& outDir, const ImageMaker& images, safe_file::FileSet& files,
+  bool Add(const std::string& outDir, const ImageMaker& images, io::FileSet& files,
            std::string& error) const;
   // Add, and the files put in place: every old file or none is replaced.
   bool Write(const std::string& outDir, const ImageMaker& images, std::string& error) const;

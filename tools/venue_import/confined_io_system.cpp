@@ -4,6 +4,7 @@
 #include <assimp/IOStream.hpp>
 #include <cstring>
 
+#include "io/input_file.h"
 #include "tools/common/safe_file.h"
 
 namespace {
@@ -52,7 +53,7 @@ Assimp::IOStream* ConfinedIOSystem::Open(const char* file, const char* mode) {
   }
   std::string problem = safe_file::ConfinementProblem(root_, file);
   std::vector<uint8_t> bytes;
-  if (problem.empty()) safe_file::ReadRegular(file, maxFileBytes_, bytes, problem);
+  if (problem.empty()) io::ReadRegular(file, maxFileBytes_, bytes, problem);
   if (!problem.empty()) {
     // Importers try some files more than once.
     const std::string refused = std::string(file) + ": " + problem;

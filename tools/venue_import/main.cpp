@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "io/whole_file.h"
 #include "render/gl_api.h"
 #include "scene/data_path.h"
 #include "tools/common/safe_file.h"
@@ -320,7 +321,7 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
     return args.Fail(model + ": " + error);
   // Every file complete before any is put in place; the folders on the way
   // are made first.
-  safe_file::FileSet files;
+  io::FileSet files;
   auto add = [&](const std::string& path, const std::vector<uint8_t>& bytes) {
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();

@@ -11,7 +11,6 @@
 #include <map>
 #include <unordered_map>
 
-#include "tools/common/safe_file.h"
 #include "tools/venue_import/confined_io_system.h"
 #include "tools/venue_import/texture_reference.h"
 

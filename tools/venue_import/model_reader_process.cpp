@@ -15,7 +15,7 @@
 #include <new>
 #include <vector>
 
-#include "tools/common/safe_file.h"
+#include "io/whole_file.h"
 #include "tools/venue_import/imported_model_bytes.h"
 
 namespace {
@@ -76,7 +76,7 @@ constexpr bool kMemoryLimitWorks = true;
     message.assign(error.begin(), error.end());
     message.insert(message.begin(), kError);
   }
-  safe_file::WriteAll(out, message.data(), message.size());
+  io::WriteAll(out, message.data(), message.size());
   ::_exit(kChildDone);
 }
 
