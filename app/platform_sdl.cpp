@@ -23,6 +23,7 @@
 #include "app/platform_x11_visual.h"
 #include "app/setting_value.h"
 #include "app/timer_slots.h"
+#include "io/input_file.h"
 
 namespace platform {
 
@@ -515,32 +516,19 @@ constexpr std::size_t kMaxSettingsBytes = 8192;
 // at once (and is then refused) instead of holding start-up in open().
 FileText ReadFileText(const std::string& path, std::string& text) {
   text.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? FileText::kAbsent : FileText::kUnreadable;
-  FileText result = FileText::kRead;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    result = FileText::kUnreadable;
-  } else {
-    char buffer[4096];
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n == 0) break;
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        result = FileText::kUnreadable;
-        break;
-      }
-      text.append(buffer, static_cast<std::size_t>(n));
-      if (text.size() > kMaxSettingsBytes) {
-        result = FileText::kUnreadable;
-        break;
-      }
-    }
+  io::InputFile file;
+  const io::InputFile::Opened opened = file.Open(path);
+  if (opened == io::InputFile::Opened::kAbsent && file.ErrorCode() == ENOENT)
+    return FileText::kAbsent;
+  if (opened != io::InputFile::Opened::kFile) return FileText::kUnreadable;
+  // One byte more than a settings file may hold tells a larger one.
+  text.resize(kMaxSettingsBytes + 1);
+  text.resize(file.Read(&text[0], text.size()));
+  if (file.Failed() || text.size() > kMaxSettingsBytes) {
+    text.clear();
+    return FileText::kUnreadable;
   }
-  ::close(fd);
-  if (result != FileText::kRead) text.clear();
-  return result;
+  return FileText::kRead;
 }
 
 // The file's lines, each with its own line end ("\n", "\r\n", or none for a

@@ -40,6 +40,8 @@ class InputFile {
   // Moves the current place to `offset` from the start.
   bool Seek(uint64_t offset);
   bool Failed() const { return error_ != 0; }
+  // The system's code for the last failure (errno on POSIX), 0 for none.
+  int ErrorCode() const { return error_; }
 
   // Why the last open or read failed, in a few words for a message
   // ("no such file", "is a folder, not a file", "is not a regular file",
