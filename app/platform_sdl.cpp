@@ -24,6 +24,7 @@
 #include "app/setting_value.h"
 #include "app/timer_slots.h"
 #include "io/input_file.h"
+#include "io/whole_file.h"
 
 namespace platform {
 
@@ -637,42 +638,19 @@ bool WriteSetting(const char* key, const char* name, uint32_t value) {
   }
 
   // A file that is a link is written where the link leads, so the link
-  // stays; the file keeps its permissions. Written beside the file and
-  // renamed over it, so a reader never sees half a file.
+  // stays; the file keeps its permissions. Written whole beside the file
+  // and renamed over it, so a reader never sees half a file, programs
+  // started together never share a temporary file, and a program killed
+  // while it writes leaves nothing behind.
   std::filesystem::path target = std::filesystem::canonical(file, ec);
   if (ec) target = file;  // no file yet (or a link that leads nowhere)
   const std::filesystem::file_status kept = std::filesystem::status(target, ec);
   const bool keepPermissions = !ec && std::filesystem::is_regular_file(kept);
-  // A name of its own (the process id and a count) so that programs started
-  // together never write into one temporary file; flushed to the disk
-  // before the rename, so the file renamed into place is whole.
-  static unsigned count = 0;
-  std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary =
-        target.string() + ".new" + std::to_string(::getpid()) + "-" + std::to_string(count++);
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
   std::string bytes;
   for (const std::string& line : lines) bytes += line;
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  if (keepPermissions && ok) ok = ::fchmod(fd, static_cast<mode_t>(kept.permissions())) == 0;
-  ok = ok && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok || std::rename(temporary.c_str(), target.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  std::string error;
+  return io::WriteWhole(target.string(), std::vector<uint8_t>(bytes.begin(), bytes.end()), error,
+                        keepPermissions ? static_cast<int>(kept.permissions()) : -1);
 }
 
 // --- sound ---------------------------------------------------------------------

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "io/stop_point.h"
 #include "io/system_error.h"
 
 namespace io {
@@ -76,6 +77,13 @@ int OpenNamed(const std::string& target, std::string& temporary) {
   return fd;
 }
 
+// Links an unnamed file into its folder under the target's own name; false
+// when anything is there already (or the link fails).
+bool GiveName(int fd, const std::string& target) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 // Links an unnamed file into its folder under a temporary name. False
 // (errno set) when the link fails.
 bool GiveName(int fd, const std::string& target, std::string& temporary) {
@@ -107,7 +115,9 @@ FileSet::~FileSet() {
 
 #ifdef _WIN32
 
-bool FileSet::Add(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+bool FileSet::Add(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error,
+                  int mode) {
+  (void)mode;  // Windows files have no permission bits to keep
   std::string temporary;
   HANDLE file = INVALID_HANDLE_VALUE;
   for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
@@ -142,7 +152,9 @@ bool FileSet::Add(const std::string& path, const std::vector<uint8_t>& bytes, st
 }
 
 bool FileSet::Commit(std::string& error) {
+  StopPoint("commit");
   for (size_t i = 0; i < pending_.size(); ++i) {
+    StopPoint("rename");
     if (!MoveFileExA(pending_[i].temporary.c_str(), pending_[i].target.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       error = "cannot write " + pending_[i].target + ": " + SystemErrorText(GetLastError());
@@ -156,7 +168,8 @@ bool FileSet::Commit(std::string& error) {
 
 #else
 
-bool FileSet::Add(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+bool FileSet::Add(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error,
+                  int mode) {
   KeepFileSizeSignalFromEndingTheTool();
   Pending entry{-1, std::string(), path};
   // An unnamed file holds a descriptor until Commit; past this many in one
@@ -174,7 +187,9 @@ bool FileSet::Add(const std::string& path, const std::vector<uint8_t>& bytes, st
   // Flushed before it can be renamed: a rename must never put a file in
   // place whose bytes are not all on the disk.
   int failure = 0;
-  if (!WriteAll(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0) failure = errno ? errno : EIO;
+  if (!WriteAll(fd, bytes.data(), bytes.size()) ||
+      (mode >= 0 && ::fchmod(fd, static_cast<mode_t>(mode)) != 0) || ::fsync(fd) != 0)
+    failure = errno ? errno : EIO;
   if (entry.temporary.empty() && failure == 0) {
     entry.unnamed = fd;  // kept open: it has no name until Commit
   } else if (::close(fd) != 0 && failure == 0) {
@@ -190,6 +205,14 @@ bool FileSet::Add(const std::string& path, const std::vector<uint8_t>& bytes, st
 }
 
 bool FileSet::Commit(std::string& error) {
+  StopPoint("commit");
+  // A single new file takes its name at once: no other name is ever seen.
+  if (pending_.size() == 1 && pending_[0].unnamed >= 0 &&
+      GiveName(pending_[0].unnamed, pending_[0].target)) {
+    ::close(pending_[0].unnamed);
+    pending_.clear();
+    return true;
+  }
   // Every unnamed file is given its temporary name before anything is
   // renamed, so a link that fails leaves every old file as it was.
   for (Pending& p : pending_) {
@@ -202,6 +225,7 @@ bool FileSet::Commit(std::string& error) {
     p.unnamed = -1;
   }
   for (size_t i = 0; i < pending_.size(); ++i) {
+    StopPoint("rename");
     if (std::rename(pending_[i].temporary.c_str(), pending_[i].target.c_str()) != 0) {
       error = "cannot write " + pending_[i].target + ": " + std::strerror(errno);
       pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -225,9 +249,10 @@ bool WriteAll(int fd, const uint8_t* data, size_t size) {
 
 #endif
 
-bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
+bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error,
+                int mode) {
   FileSet set;
-  return set.Add(path, bytes, error) && set.Commit(error);
+  return set.Add(path, bytes, error, mode) && set.Commit(error);
 }
 
 }  // namespace io

@@ -31,7 +31,10 @@ class FileSet {
   ~FileSet();
 
   // False with "cannot write PATH: reason"; nothing of that file is left.
-  bool Add(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
+  // mode: the file's permission bits (POSIX), or -1 for those of any new
+  // file (0666 less the umask).
+  bool Add(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error,
+           int mode = -1);
   // False with the reason when a rename fails (the files renamed before it
   // stay renamed; the rest keep their old bytes).
   bool Commit(std::string& error);
@@ -45,8 +48,11 @@ class FileSet {
   std::vector<Pending> pending_;
 };
 
-// One file through a FileSet of its own.
-bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
+// One file through a FileSet of its own. A file that is not there yet
+// takes its own name straight away (Linux), so not even a temporary name
+// is ever seen.
+bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error,
+                int mode = -1);
 
 #ifndef _WIN32
 // Writes the whole block to a descriptor, across short writes and EINTR.
