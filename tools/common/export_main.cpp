@@ -83,6 +83,6 @@ int RunExport(tool_args::Arguments& args, bool wholeVenue) {
   if (!VenueExport::Write(scene, eye, fileOfSlot, profile, name, outAbsolute, notes, error))
     return args.Fail(error);
   for (const std::string& note : notes) args.Warn(note);
-  std::printf("%s written\n", out.c_str());
+  std::printf("%s written\n", tool_args::Escaped(out).c_str());
   return tool_args::kExitOk;
 }

@@ -177,17 +177,17 @@ bool Arguments::Required(const char* name) const {
 }
 
 int Arguments::UsageError(const std::string& message) const {
-  std::fprintf(stderr, "%s: %s (try --help)\n", info_.name, message.c_str());
+  std::fprintf(stderr, "%s: %s (try --help)\n", info_.name, Escaped(message).c_str());
   return kExitUsage;
 }
 
 int Arguments::Fail(const std::string& message) const {
-  std::fprintf(stderr, "%s: %s\n", info_.name, message.c_str());
+  std::fprintf(stderr, "%s: %s\n", info_.name, Escaped(message).c_str());
   return kExitFailure;
 }
 
 void Arguments::Warn(const std::string& message) const {
-  std::fprintf(stderr, "%s: %s\n", info_.name, message.c_str());
+  std::fprintf(stderr, "%s: %s\n", info_.name, Escaped(message).c_str());
 }
 
 void Arguments::PrintHelp(std::FILE* out) const {
@@ -220,6 +220,56 @@ int RunGuarded(const Arguments& args, const std::function<int()>& work) {
 
 std::string Counted(unsigned long long n, const std::string& noun, const std::string& plural) {
   return std::to_string(n) + " " + (n == 1 ? noun : plural.empty() ? noun + "s" : plural);
+}
+
+size_t Utf8SequenceAt(const std::string& s, size_t i) {
+  const auto byte = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
+  const uint8_t b = byte(i);
+  if (b < 0x80) return 1;
+  size_t n = 0;
+  uint32_t lowest = 0, value = 0;
+  if ((b & 0xE0) == 0xC0) {
+    n = 2, lowest = 0x80, value = b & 0x1F;
+  } else if ((b & 0xF0) == 0xE0) {
+    n = 3, lowest = 0x800, value = b & 0x0F;
+  } else if ((b & 0xF8) == 0xF0) {
+    n = 4, lowest = 0x10000, value = b & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  for (size_t k = 1; k < n; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    value = value << 6 | (byte(i + k) & 0x3F);
+  }
+  if (value < lowest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+  return n;
+}
+
+std::string Escaped(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const size_t n = c < 0x20 || c == 0x7F ? 0 : Utf8SequenceAt(text, i);
+    // U+0080 to U+009F are the C1 controls (CSI among them).
+    const bool c1 = n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+    if (n > 0 && !c1) {
+      out.append(text, i, n);
+      i += n;
+      continue;
+    }
+    if (c == '\n' || c == '\r' || c == '\t') {
+      out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : "\\t";
+    } else {
+      static const char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+    ++i;
+  }
+  return out;
 }
 
 std::string FileProblem(const std::string& path) {

@@ -343,7 +343,7 @@ void CheckSceneFile(SceneFileReport& r) {
     for (uint32_t i = 0; i < scene.objectCount && i < static_cast<uint32_t>(Scene::kObjectSlots);
          ++i)
       if (SceneObject* o = scene.objects[i]) {
-        r.objects.push_back(KindOf(*o) + " \"" + o->name + "\"");
+        r.objects.push_back(KindOf(*o) + " \"" + tool_args::Escaped(o->name) + "\"");
         AsStoredObject stored;
         if (AsStoredSlots(*o, stored.slots)) {
           stored.text = r.objects.back();
@@ -414,8 +414,8 @@ class FolderIndex {
 };
 
 std::string MovedHint(const std::string& foundAt, const char* listed) {
-  return "missing (found at " + foundAt + "; the program looks for " + ResolveDataPath(listed) +
-         ")";
+  return "missing (found at " + tool_args::Escaped(foundAt) + "; the program looks for " +
+         tool_args::Escaped(ResolveDataPath(listed)) + ")";
 }
 
 }  // namespace
@@ -538,7 +538,7 @@ std::string VenueChecker::ReportText(const VenueReport& report) {
   }
   for (const SceneFileReport& f : report.files) {
     if (f.Absent()) continue;
-    out += f.listed + " -> " + (f.missing ? f.problem : f.resolved);
+    out += f.listed + " -> " + (f.missing ? f.problem : tool_args::Escaped(f.resolved));
     if (!f.missing)
       out += ": " + std::string(f.damaged ? "does not load whole" : "loads") + ", " +
              tool_args::Counted(f.objects.size(), "object") + ", " +
@@ -552,7 +552,8 @@ std::string VenueChecker::ReportText(const VenueReport& report) {
     for (const ImageReport& i : f.images) {
       char line[512];
       std::snprintf(line, sizeof line, "  texture +%-2d slot %-3d %s -> %s", i.relativeSlot, i.slot,
-                    i.listed.c_str(), i.missing ? i.absence.c_str() : i.resolved.c_str());
+                    i.listed.c_str(),
+                    i.missing ? i.absence.c_str() : tool_args::Escaped(i.resolved).c_str());
       out += line;
       if (!i.missing && !i.format.empty())
         out += ": " + i.format + " file" + (i.refused ? ", refused" : "");

@@ -187,7 +187,7 @@ int Inspect(const tool_args::Arguments& args, const char* path, int& nextSlot) {
   if (const int status = ReadWholeFile(resolved.c_str(), data, size); status != kOk)
     return args.Fail(std::string(path) + (status == kOutOfMemory ? ": too large to read into memory"
                                                                  : ": cannot be read"));
-  std::printf("%s: %zu bytes\n", path, size);
+  std::printf("%s: %zu bytes\n", tool_args::Escaped(path).c_str(), size);
   ByteCursor cursor(data, size);
   Report report;
   auto fail = [&](const std::string& what) {
@@ -225,7 +225,8 @@ int Inspect(const tool_args::Arguments& args, const char* path, int& nextSlot) {
     }
     const int slot = nextSlot < Scene::kObjectSlots - 1 ? nextSlot++ : -1;
     std::printf("  object %u  slot %d  %s (%u)  \"%s\"  %s  @%zu+%zu%s\n", i, slot, kind, code,
-                object->name, Describe(*object).c_str(), start, offset() - start,
+                tool_args::Escaped(object->name).c_str(), Describe(*object).c_str(), start,
+                offset() - start,
                 status == kOutOfMemory ? "  (out of memory)" : "");
     if (slot < 0)
       std::printf("  warning: the object table is full; a program stops loading here\n");
@@ -282,8 +283,8 @@ int Inspect(const tool_args::Arguments& args, const char* path, int& nextSlot) {
         cursor.exhausted = false;
         fail("expected the 192-byte record of light " + std::to_string(i));
       } else {
-        std::printf("    light %u  %s (%u)  \"%s\"  %s\n", i, KindName(code), code, light->name,
-                    Describe(*light).c_str());
+        std::printf("    light %u  %s (%u)  \"%s\"  %s\n", i, KindName(code), code,
+                    tool_args::Escaped(light->name).c_str(), Describe(*light).c_str());
       }
       DeleteObject(light);
     }

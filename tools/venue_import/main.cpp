@@ -336,14 +336,15 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
   }
   if (!add(out, composed.writer.Bytes()) || !files.Commit(error)) return args.Fail(error);
   using tool_args::Counted;
-  std::printf("%s: %s, %s in the file, %s written", out.c_str(),
+  std::printf("%s: %s, %s in the file, %s written", tool_args::Escaped(out).c_str(),
               Counted(composed.writer.objectCount, "object").c_str(),
               Counted(composed.writer.textures.size(), "texture").c_str(),
               Counted(composed.images.size(), "image").c_str());
   if (palette.colours > 0)
     std::printf(" (%s in one palette texture)", Counted(palette.colours, "colour").c_str());
   std::printf("\n");
-  for (const std::string& note : composed.notes) std::printf("  %s\n", note.c_str());
+  for (const std::string& note : composed.notes)
+    std::printf("  %s\n", tool_args::Escaped(note).c_str());
   return tool_args::kExitOk;
 }
 

@@ -196,11 +196,11 @@ bool ReportWhatDidNotLoad(const VenueProfile& profile) {
       std::fprintf(stderr, "venue_snapshot: warning: %s not found, skipped\n", f.listed.c_str());
     else if (f.damaged)
       std::fprintf(stderr, "venue_snapshot: warning: %s: %s\n", f.listed.c_str(),
-                   f.problem.c_str());
+                   tool_args::Escaped(f.problem).c_str());
     for (const ImageReport& i : f.images)
       if (i.missing || i.refused)
         std::fprintf(stderr, "venue_snapshot: warning: %s: %s\n", i.listed.c_str(),
-                     i.problems.front().c_str());
+                     tool_args::Escaped(i.problems.front()).c_str());
   }
   return report.AllLoad();
 }
@@ -233,7 +233,7 @@ int Run(const Options& o) {
   EngineSession session;
   std::string error;
   if (!session.Start(profile, o.dataDir, error)) {
-    std::fprintf(stderr, "venue_snapshot: %s\n", error.c_str());
+    std::fprintf(stderr, "venue_snapshot: %s\n", tool_args::Escaped(error).c_str());
     return kRunError;
   }
   const bool allLoaded = ReportWhatDidNotLoad(profile);
@@ -241,7 +241,7 @@ int Run(const Options& o) {
   if (&profile == &DemoProfile()) {
     std::string problem;
     if (!PrepareDemoScene(*g_scene, problem)) {
-      std::fprintf(stderr, "venue_snapshot: demo scene: %s\n", problem.c_str());
+      std::fprintf(stderr, "venue_snapshot: demo scene: %s\n", tool_args::Escaped(problem).c_str());
       status = kRunError;
     }
   }
@@ -259,7 +259,7 @@ int Run(const Options& o) {
   session.End();
   if (status != 0) return status;
   if (!WritePng(o.out, image, &error)) {
-    std::fprintf(stderr, "venue_snapshot: %s\n", error.c_str());
+    std::fprintf(stderr, "venue_snapshot: %s\n", tool_args::Escaped(error).c_str());
     return kRunError;
   }
   return o.strict && !allLoaded ? kRunError : 0;
