@@ -34,6 +34,9 @@ struct Window {
   WindowProcedure procedure = nullptr;
   bool destroying = false;
   bool ownVisual = false;  // created with the visual X11VisualWith16DepthBits found
+  // glFinish, looked up for a context whose swap waits for nothing (see
+  // SwapBuffers); null elsewhere.
+  void (*finishAfterSwap)() = nullptr;
 };
 
 namespace {
@@ -322,7 +325,11 @@ bool CreateGLContext(Window* window) {
                       window->ownVisual ? 0 : SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
   window->gl = SDL_GL_CreateContext(window->sdl);
   if (!window->gl) return false;
-  return SDL_GL_MakeCurrent(window->sdl, window->gl) == 0;
+  if (SDL_GL_MakeCurrent(window->sdl, window->gl) != 0) return false;
+  window->finishAfterSwap = nullptr;
+  if (!DriverShowsWindows())
+    window->finishAfterSwap = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+  return true;
 }
 
 bool ReleaseGLContext(Window* window) {
@@ -334,7 +341,16 @@ bool ReleaseGLContext(Window* window) {
 }
 
 void SwapBuffers(Window* window) {
-  if (IsLive(window)) SDL_GL_SwapWindow(window->sdl);
+  if (!IsLive(window)) return;
+  SDL_GL_SwapWindow(window->sdl);
+  // A window nobody sees (SDL's offscreen driver) draws into a pbuffer,
+  // whose swap returns at once without waiting for the frame: the driver
+  // queues frame after frame, each with its commands and vertices, and a
+  // program that draws as fast as it can grows by a gigabyte in seconds.
+  // Waiting for the frame here keeps one in flight, as the swap of a window
+  // on a screen does; the drawing under X, Windows and the browser is
+  // untouched.
+  if (window->finishAfterSwap) window->finishAfterSwap();
 }
 
 void* GetProcAddress(const char* name) {

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/app_window.h"
+#include "app/platform.h"
 #include "render/gl_api.h"
 #include "scene/allocation.h"
 #include "support/profile_param.h"
@@ -201,5 +203,36 @@ TEST_F(GLDeviceTest, ReleaseDropsTheContext) {
   EXPECT_FALSE(device.hglrc);
   EXPECT_EQ(device.Release(), 0);  // nothing left to release
 }
+
+#ifndef _WIN32
+// On SDL's offscreen driver the swap waits for the frame it ends, as the
+// swap of a window on a screen does: a fence set just before it is
+// signalled when it returns. Without that wait the driver queues frame
+// after frame, and a program's memory grows without bound.
+TEST_F(GLDeviceTest, SwapOfAWindowNobodySeesWaitsForTheFrame) {
+  ASSERT_EQ(device.Initialize(800, 600, 32, 45.0f, 10.0f, 4000.0f), 0);
+  constexpr GLenum kCommandsComplete = 0x9117, kAlreadySignalled = 0x911A;
+  using FenceSync = void* (*)(GLenum, GLbitfield);
+  using ClientWaitSync = GLenum (*)(void*, GLbitfield, uint64_t);
+  using DeleteSync = void (*)(void*);
+  const auto fenceSync = reinterpret_cast<FenceSync>(platform::GetProcAddress("glFenceSync"));
+  const auto clientWait =
+      reinterpret_cast<ClientWaitSync>(platform::GetProcAddress("glClientWaitSync"));
+  const auto deleteSync = reinterpret_cast<DeleteSync>(platform::GetProcAddress("glDeleteSync"));
+  ASSERT_TRUE(fenceSync && clientWait && deleteSync) << "llvmpipe has ARB_sync";
+  device.Clear();
+  glBegin(GL_TRIANGLES);
+  glVertex3f(-100.0f, -100.0f, -20.0f);
+  glVertex3f(100.0f, -100.0f, -20.0f);
+  glVertex3f(0.0f, 100.0f, -20.0f);
+  glEnd();
+  void* fence = fenceSync(kCommandsComplete, 0);
+  ASSERT_NE(fence, nullptr);
+  device.Swap();
+  // No flush asked for, no time allowed: only a frame already done passes.
+  EXPECT_EQ(clientWait(fence, 0, 0), kAlreadySignalled);
+  deleteSync(fence);
+}
+#endif
 
 }  // namespace
