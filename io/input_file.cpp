@@ -15,6 +15,31 @@
 
 namespace io {
 
+namespace {
+
+bool recording = false;
+
+std::vector<FileId>& Inputs() {
+  static std::vector<FileId> inputs;
+  return inputs;
+}
+
+}  // namespace
+
+void RecordInputs(bool on) {
+  recording = on;
+}
+
+const std::vector<FileId>& InputsRead() {
+  return Inputs();
+}
+
+void AddInputRead(const FileId& id) {
+  for (const FileId& known : Inputs())
+    if (known == id) return;
+  Inputs().push_back(id);
+}
+
 InputFile::Opened InputFile::Fail(Opened what, int error) {
   Close();
   opened_ = what;
@@ -27,6 +52,7 @@ std::string InputFile::Problem() const {
     case Opened::kAbsent: return "no such file";
     case Opened::kFolder: return "is a folder, not a file";
     case Opened::kNotRegular: return "is not a regular file";
+    case Opened::kOutside: return "leads outside its folder";
     case Opened::kFile:
     case Opened::kError: break;
   }
@@ -58,6 +84,9 @@ InputFile::Opened InputFile::Open(const std::string& path) {
     return Fail(Opened::kError, static_cast<int>(GetLastError()));
   if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return Fail(Opened::kFolder, 0);
   size_ = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  id_.device = info.dwVolumeSerialNumber;
+  id_.inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  if (recording) AddInputRead(id_);
   opened_ = Opened::kFile;
   return opened_;
 }
@@ -70,6 +99,7 @@ void InputFile::Close() {
   if (handle_) CloseHandle(static_cast<HANDLE>(handle_));
   handle_ = nullptr;
   size_ = 0;
+  id_ = FileId();
 }
 
 std::size_t InputFile::Read(void* into, std::size_t n) {
@@ -102,15 +132,25 @@ bool InputFile::Seek(uint64_t offset) {
 
 InputFile::Opened InputFile::Open(const std::string& path) {
   Close();
+  return Adopt(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+}
+
+InputFile::Opened InputFile::Adopt(int fd) {
+  Close();
   error_ = 0;
-  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd_ < 0) return Fail(errno == ENOENT || errno == ENOTDIR ? Opened::kAbsent : Opened::kError,
-                           errno);
+  fd_ = fd;
+  if (fd_ < 0) {
+    if (errno == EXDEV) return Fail(Opened::kOutside, errno);
+    return Fail(errno == ENOENT || errno == ENOTDIR ? Opened::kAbsent : Opened::kError, errno);
+  }
   struct stat st;
   if (::fstat(fd_, &st) != 0) return Fail(Opened::kError, errno);
   if (S_ISDIR(st.st_mode)) return Fail(Opened::kFolder, 0);
   if (!S_ISREG(st.st_mode)) return Fail(Opened::kNotRegular, 0);
   size_ = static_cast<uint64_t>(st.st_size);
+  id_.device = static_cast<uint64_t>(st.st_dev);
+  id_.inode = static_cast<uint64_t>(st.st_ino);
+  if (recording) AddInputRead(id_);
   opened_ = Opened::kFile;
   return opened_;
 }
@@ -123,6 +163,7 @@ void InputFile::Close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   size_ = 0;
+  id_ = FileId();
 }
 
 std::size_t InputFile::Read(void* into, std::size_t n) {

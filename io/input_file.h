@@ -17,10 +17,21 @@
 
 namespace io {
 
+// Which file a name leads to: equal for two names of one file (links, hard
+// links, another spelling).
+struct FileId {
+  uint64_t device = 0, inode = 0;
+  bool operator==(const FileId& o) const { return device == o.device && inode == o.inode; }
+  bool operator<(const FileId& o) const {
+    return device != o.device ? device < o.device : inode < o.inode;
+  }
+};
+
 class InputFile {
  public:
-  // What Open found. Only kFile leaves the file open.
-  enum class Opened { kFile, kAbsent, kFolder, kNotRegular, kError };
+  // What Open found. Only kFile leaves the file open. kOutside: the name
+  // leads out of the folder it was opened beneath (Folder::OpenFile).
+  enum class Opened { kFile, kAbsent, kFolder, kNotRegular, kOutside, kError };
 
   InputFile() = default;
   ~InputFile() { Close(); }
@@ -31,8 +42,9 @@ class InputFile {
   bool IsOpen() const;
   void Close();
 
-  // The size the file had when it was opened.
+  // The size the file had when it was opened, and which file it is.
   uint64_t Size() const { return size_; }
+  const FileId& Id() const { return id_; }
 
   // Up to n bytes from the current place, across short reads and EINTR:
   // fewer only at the end of the file or on an error (Failed() then says so).
@@ -45,11 +57,16 @@ class InputFile {
 
   // Why the last open or read failed, in a few words for a message
   // ("no such file", "is a folder, not a file", "is not a regular file",
-  // "cannot be read: Permission denied").
+  // "leads outside its folder", "cannot be read: Permission denied").
   std::string Problem() const;
 
  private:
+  friend class Folder;
   Opened Fail(Opened what, int error);
+#ifndef _WIN32
+  // Takes a descriptor just opened (or -1 with errno set) and checks it.
+  Opened Adopt(int fd);
+#endif
 
 #ifdef _WIN32
   void* handle_ = nullptr;
@@ -57,9 +74,17 @@ class InputFile {
   int fd_ = -1;
 #endif
   uint64_t size_ = 0;
+  FileId id_;
   Opened opened_ = Opened::kAbsent;
   int error_ = 0;  // errno, or the system's error code on Windows
 };
+
+// Every file opened through InputFile while the record is on, so that a
+// tool can refuse to write over a file it read in the same run. Off unless
+// a tool turns it on.
+void RecordInputs(bool on);
+const std::vector<FileId>& InputsRead();
+void AddInputRead(const FileId& id);
 
 // The whole of a regular file of at most maxBytes bytes. False with the
 // reason in a few words (InputFile::Problem's, or "is larger than N bytes").
