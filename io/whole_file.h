@@ -1,15 +1,16 @@
-// Files written so that nothing is lost when a write fails half way.
+// A file written so that nothing is lost when the write fails half way, and
+// nothing is left when the program is killed while it writes.
 //
-// Each file goes to a temporary file in its target's folder, is flushed to
-// the disk, and only then renamed over the target. A set of files (a scene
-// file and its images) is renamed only when every one of them is complete,
-// so a failure leaves every old file as it was. On Linux the temporary file
-// has no name until the set is committed (O_TMPFILE), so a program killed
-// while it writes leaves nothing behind; elsewhere, and on file systems
-// without unnamed files, it is NAME.tmp<process>-<count>.
+// The new bytes go to a temporary file in the target's folder, are flushed
+// to the disk, and only then renamed over the target; the folder is synced
+// after. On Linux the temporary file has no name until then (O_TMPFILE), and
+// a file that is not there yet is linked straight under its own name, so no
+// other name is ever seen; elsewhere its name is short (".vt-XXXXXXXX.tmp"),
+// so any name the system takes can be a target. Linux and Windows (where
+// the rename is MoveFileEx's, which replaces the target).
 //
-// Builds for Linux and Windows, where the rename is MoveFileEx's, which
-// replaces the target.
+// Several files changed together go through VenueTransaction
+// (tools/common/venue_transaction.h), which builds on the same steps.
 #pragma once
 
 #include <cstddef>
@@ -17,42 +18,21 @@
 #include <string>
 #include <vector>
 
+#include "io/folder.h"
+
 namespace io {
 
-// Files written together: Add writes each one in full to its temporary file
-// (in the target's folder, which must exist) and flushes it to the disk;
-// Commit renames them all into place. Files not committed are removed with
-// the set.
-class FileSet {
- public:
-  FileSet() = default;
-  FileSet(const FileSet&) = delete;
-  FileSet& operator=(const FileSet&) = delete;
-  ~FileSet();
-
-  // False with "cannot write PATH: reason"; nothing of that file is left.
-  // mode: the file's permission bits (POSIX), or -1 for those of any new
-  // file (0666 less the umask).
-  bool Add(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error,
-           int mode = -1);
-  // False with the reason when a rename fails (the files renamed before it
-  // stay renamed; the rest keep their old bytes).
-  bool Commit(std::string& error);
-
- private:
-  struct Pending {
-    int unnamed;            // an O_TMPFILE descriptor, or -1
-    std::string temporary;  // the temporary file's name, when it has one
-    std::string target;
-  };
-  std::vector<Pending> pending_;
-};
-
-// One file through a FileSet of its own. A file that is not there yet
-// takes its own name straight away (Linux), so not even a temporary name
-// is ever seen.
+// False with "cannot write PATH: reason"; the old file, if any, is as it
+// was. mode: the file's permission bits (POSIX), or -1 for those of any new
+// file (0666 less the umask).
 bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error,
                 int mode = -1);
+
+// Why `name` in `folder` may not be written over, or "" when it may: only a
+// regular file or nothing is replaced ("is a folder, not a file", "is a
+// link; ...", "is not a regular file ..."), and never a file this run has
+// read (RecordInputs).
+std::string TargetProblem(const Folder& folder, const std::string& name);
 
 #ifndef _WIN32
 // Writes the whole block to a descriptor, across short writes and EINTR.

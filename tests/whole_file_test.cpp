@@ -1,91 +1,77 @@
-// How io writes on Linux: whole, with the usual mode, the old bytes kept
-// when a write fails, and nothing left by a program killed before its commit.
+// How io writes one file on Linux: the usual mode (or the one asked for),
+// any name the system takes, and only over a regular file or nothing.
 #include "io/whole_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 
 #include "support/file_text.h"
-#include "support/run_tool.h"
+#include "support/temp_folder.h"
+#include "tools/common/venue_transaction.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Killed after its file was written but before the set was committed, a
-// tool leaves nothing: the temporary file has no name yet (O_TMPFILE).
-TEST(WholeFile, AToolKilledBeforeItsCommitLeavesNoFileBehind) {
-  const fs::path dir = MakeTempDir("whole_file_killed");
-  Put(dir / "venue.ml", "old venue");
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    io::FileSet set;
-    std::string error;
-    if (!set.Add((dir / "venue.ml").string(), std::vector<uint8_t>(1 << 20, 'v'), error) ||
-        !set.Add((dir / "image.tga").string(), std::vector<uint8_t>(1000, 'i'), error))
-      _exit(2);
-    raise(SIGKILL);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
-  EXPECT_EQ(Text(dir / "venue.ml"), "old venue");
-  EXPECT_EQ(Entries(dir), 1u);
-}
-
 // What is put in place has the mode any new file gets (0666 less the umask),
-// not the private mode of a temporary file.
+// not the private mode of a temporary file, whether written alone or as
+// part of a change; a mode asked for is kept.
 TEST(WholeFile, CommittedFilesTakeTheUsualMode) {
-  const fs::path dir = MakeTempDir("whole_file_mode");
+  const TempFolder dir("whole_file_mode");
   const mode_t before = umask(022);
   std::string error;
-  const bool written = io::WriteWhole((dir / "a").string(), {'a'}, error);
+  const bool alone = io::WriteWhole((dir / "a").string(), {'a'}, error);
+  VenueTransaction change;
+  const bool together = change.Begin(dir.str(), error) &&
+                        change.Write((dir / "b").string(), {'b'}, error) && change.Commit(error);
+  const bool kept = io::WriteWhole((dir / "c").string(), {'c'}, error, 0600);
   umask(before);
-  ASSERT_TRUE(written) << error;
-  struct stat st;
-  ASSERT_EQ(stat((dir / "a").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0644u);
+  ASSERT_TRUE(alone && together && kept) << error;
+  for (const auto& [name, mode] : {std::pair<const char*, unsigned>{"a", 0644u}, {"b", 0644u},
+                                   {"c", 0600u}}) {
+    struct stat st;
+    ASSERT_EQ(stat((dir / name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, mode) << name;
+  }
 }
 
-// A file-size limit (as a full disk) stops the second file: the first was
-// complete but is not put in place, the second's old bytes stay, and no
-// temporary file is left. In a child, which takes the limit.
-TEST(WholeFile, AFailedWriteLeavesEveryOldFile) {
-  const fs::path dir = MakeTempDir("whole_file_full");
-  Put(dir / "small", "old small");
-  Put(dir / "large", "old large");
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    const rlimit limit = {4096, 4096};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    int result = 0;
-    {
-      io::FileSet set;
-      std::string error;
-      if (!set.Add((dir / "small").string(), std::vector<uint8_t>(100, 's'), error))
-        result = 2;
-      else if (set.Add((dir / "large").string(), std::vector<uint8_t>(10000, 'l'), error))
-        result = 3;
-      else if (error != "cannot write " + (dir / "large").string() + ": File too large")
-        result = 4;
-    }  // the set, never committed, removes its temporary files
-    _exit(result);
+// Only a regular file or nothing is written over: a FIFO, a folder or a
+// link in the target's place is refused by name and stays as it was.
+TEST(WholeFile, WritesOverARegularFileOnly) {
+  const TempFolder dir("whole_file_kinds");
+  fs::create_directory(dir / "folder");
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  Put(dir / "file", "old");
+  fs::create_symlink("file", dir / "link");
+  const std::string longName(251, 'n');
+  const struct {
+    std::string name;
+    const char* problem;  // "" when written
+  } cases[] = {
+      {"file", ""},
+      {"new", ""},
+      {longName + ".png", ""},
+      {"folder", "is a folder, not a file"},
+      {"fifo", "is not a regular file"},
+      {"link", "is a link"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    const bool written = io::WriteWhole((dir / c.name).string(), {'n'}, error);
+    EXPECT_EQ(written, *c.problem == '\0') << error;
+    if (written) {
+      EXPECT_EQ(Text(dir / c.name), "n");
+    } else {
+      EXPECT_NE(error.find(c.problem), std::string::npos) << error;
+    }
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(Text(dir / "small"), "old small");
-  EXPECT_EQ(Text(dir / "large"), "old large");
-  EXPECT_EQ(Entries(dir), 2u);
+  EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+  EXPECT_TRUE(fs::is_symlink(dir / "link"));
+  EXPECT_EQ(Entries(dir.path()), 6u);
 }
 
 }  // namespace

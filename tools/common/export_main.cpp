@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "io/input_file.h"
 #include "render/camera.h"
 #include "scene/allocation.h"
 #include "scene/scene.h"
@@ -11,6 +12,7 @@
 #include "tools/common/safe_file.h"
 #include "tools/common/venue_export.h"
 #include "tools/common/tool_args.h"
+#include "tools/common/venue_transaction.h"
 #include "venues/venue_profile.h"
 
 int RunExport(tool_args::Arguments& args, bool wholeVenue) {
@@ -30,9 +32,11 @@ int RunExport(tool_args::Arguments& args, bool wholeVenue) {
   const std::string inputAbsolute = std::filesystem::absolute(input, ec).string();
   const VenueProfile& profile = *ProfileNamed(venue);
 
+  // What the venue or the file is made of may not be the output.
+  io::RecordInputs(true);
+  std::string error;
   EngineSession::UseOffscreenDrivers();
   EngineSession session;
-  std::string error;
   // The venue is loaded with the steps of the program's venue load, one
   // group at a time, so that each object is known by the file it came from.
   VenueProfile empty = profile;

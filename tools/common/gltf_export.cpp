@@ -6,14 +6,15 @@
 #include <assimp/Exporter.hpp>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <utility>
 
-#include "io/whole_file.h"
 #include "tools/common/gltf_extras.h"
 #include "tools/common/image_codec.h"
 #include "tools/common/tool_args.h"
+#include "tools/common/venue_transaction.h"
 
 std::string GltfExport::Utf8Name(const std::string& name) {
   // aiString holds at most 1023 bytes: stop at a whole character before that.
@@ -313,5 +314,8 @@ bool GltfExport::Write(const ExportScene& in, const std::string& path, std::stri
     error = path + ": " + error;
     return false;
   }
-  return io::WriteWhole(path, glb, error);
+  // One change of the file's folder: locked, checked, put in place whole.
+  VenueTransaction change;
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  return change.Begin(folder, error) && change.Write(path, glb, error) && change.Commit(error);
 }

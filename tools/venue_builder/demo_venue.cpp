@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "io/whole_file.h"
+#include "tools/common/venue_transaction.h"
 #include "render/gl_api.h"
 #include "tools/venue_builder/arena_parts.h"
 #include "tools/venue_builder/emit.h"
@@ -105,7 +105,7 @@ VertexArrayData Sign() {
 
 }  // namespace
 
-bool AddDemo(const std::string& outDir, io::FileSet& files, std::string& error) {
+bool AddDemo(const std::string& outDir, VenueTransaction& change, std::string& error) {
   namespace fs = std::filesystem;
   SceneFileWriter w;
   w.textures = {Texture(Grass()),
@@ -143,10 +143,7 @@ bool AddDemo(const std::string& outDir, io::FileSet& files, std::string& error) 
 
   w.cameras.push_back(MakeCameraRecord(demo::CameraEye()));
 
-  const fs::path dir = fs::path(outDir) / "Demo";
-  std::error_code ec;
-  fs::create_directories(dir, ec);
   const std::string scene = (fs::path(outDir) / demo::kSceneFile).string();
   const std::string map = (fs::path(outDir) / demo::kHeightMapFile).string();
-  return files.Add(scene, w.Bytes(), error) && files.Add(map, TerrainBytes(), error);
+  return change.Write(scene, w.Bytes(), error) && change.Write(map, TerrainBytes(), error);
 }

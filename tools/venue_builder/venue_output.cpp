@@ -72,7 +72,7 @@ std::vector<int> VenueBuild::SlotCounts() const {
 }
 
 bool VenueBuild::Add(const std::string& outDir, const ImageMaker& images,
-                     io::FileSet& files, std::string& error) const {
+                     VenueTransaction& change, std::string& error) const {
   namespace fs = std::filesystem;
   if (files_.size() != profile_.loadList.size()) {
     error = "not every scene file of the load list was built";
@@ -80,19 +80,16 @@ bool VenueBuild::Add(const std::string& outDir, const ImageMaker& images,
   }
   std::set<std::string> written;  // lower-case relative paths
   auto prepare = [&](const std::string& relative) {
-    const fs::path path = fs::path(outDir) / relative;
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    return path.string();
+    return (fs::path(outDir) / relative).string();
   };
   for (const SceneFileBuild& file : files_) {
-    if (!files.Add(prepare(WithSlashes(file.group().sceneFile)), file.writer.Bytes(), error))
+    if (!change.Write(prepare(WithSlashes(file.group().sceneFile)), file.writer.Bytes(), error))
       return false;
     for (const char* image : file.group().targaFiles) {
       const std::string relative = WithSlashes(image);
       if (!written.insert(LowerCase(relative)).second) continue;
-      if (!files.Add(prepare(relative), EncodeTarga(images(LowerCase(BaseName(image))).ToRgba()),
-                     error))
+      if (!change.Write(prepare(relative),
+                        EncodeTarga(images(LowerCase(BaseName(image))).ToRgba()), error))
         return false;
     }
   }
@@ -101,6 +98,7 @@ bool VenueBuild::Add(const std::string& outDir, const ImageMaker& images,
 
 bool VenueBuild::Write(const std::string& outDir, const ImageMaker& images,
                        std::string& error) const {
-  io::FileSet files;
-  return Add(outDir, images, files, error) && files.Commit(error);
+  VenueTransaction change;
+  return change.Begin(outDir, error) && Add(outDir, images, change, error) &&
+         change.Commit(error);
 }

@@ -17,6 +17,7 @@
 #include "render/gl_api.h"
 #include "render/gl_device.h"
 #include "scene/data_path.h"
+#include "io/input_file.h"
 #include "scene/scene.h"
 #include "tools/venue_snapshot/demo_scene.h"
 #include "tools/common/venue_checker.h"
@@ -280,6 +281,8 @@ int main(int argc, char** argv) {
     // Headless on the software rasteriser, with a sound device that opens
     // without hardware; the programs' own start-up needs both.
     EngineSession::UseOffscreenDrivers();
+    // The picture may not be written over a file of the venue it shows.
+    io::RecordInputs(true);
     return Run(options);
   });
 }
