@@ -79,7 +79,9 @@ Folder& Folder::operator=(Folder&& o) noexcept {
 #else
   fd_ = o.fd_;
   lockFd_ = o.lockFd_;
+  locked_ = o.locked_;
   o.fd_ = o.lockFd_ = -1;
+  o.locked_ = false;
 #endif
   path_ = std::move(o.path_);
   o.path_.clear();
@@ -258,9 +260,9 @@ bool Folder::OpenFolder(const std::string& relative, Folder& out, std::string& e
   const std::vector<std::string> words = PathWords(relative);
   std::string prefix;
   int fd = -1;
-  if (words.empty()) {
-    fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-  }
+  // A descriptor of its own (not a duplicate, which would share this one's
+  // lock and could let it go).
+  if (words.empty()) fd = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   for (size_t i = 0; i < words.size(); ++i) {
     if (fd >= 0) ::close(fd);
     prefix += (i ? "/" : "") + words[i];
@@ -392,7 +394,7 @@ bool Folder::NameUnnamed(intptr_t file, const std::string& name) const {
 bool Folder::TryLock(bool& wouldBlock) const {
   wouldBlock = false;
   int fd = lockFd_ >= 0 ? lockFd_ : fd_;
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return locked_ = true;
   if (errno == EWOULDBLOCK) {
     wouldBlock = true;
     return false;
@@ -407,7 +409,8 @@ bool Folder::TryLock(bool& wouldBlock) const {
 }
 
 void Folder::Unlock() const {
-  if (fd_ >= 0) ::flock(lockFd_ >= 0 ? lockFd_ : fd_, LOCK_UN);
+  if (locked_) ::flock(lockFd_ >= 0 ? lockFd_ : fd_, LOCK_UN);
+  locked_ = false;
   if (lockFd_ >= 0) ::close(lockFd_);
   lockFd_ = -1;
 }

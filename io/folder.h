@@ -112,6 +112,7 @@ class Folder {
 #else
   int fd_ = -1;
   mutable int lockFd_ = -1;  // a lock file's, where the folder itself takes no lock
+  mutable bool locked_ = false;
 #endif
   std::string path_;
   mutable int error_ = 0;

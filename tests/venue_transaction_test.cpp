@@ -49,10 +49,12 @@ void OldVenue(const fs::path& dir) {
   Put(dir / "Graphics" / "Ice.tga", "old image");
 }
 
+// Ice.ml is named twice: the bytes given last are the ones written.
 bool WriteNewVenue(const fs::path& dir, std::string& error,
                    const TransactionOptions& options = {}) {
   VenueTransaction change;
   return change.Begin(dir.string(), error, options) &&
+         change.Write((dir / "Ice.ml").string(), Bytes("draft ice"), error) &&
          change.Write((dir / "Graphics" / "Ice.tga").string(), Bytes("new image"), error) &&
          change.Write((dir / "Graphics" / "Net.tga").string(), Bytes("new net"), error) &&
          change.Write((dir / "Ice.ml").string(), Bytes("new ice"), error) && change.Commit(error);
