@@ -10,6 +10,7 @@
 #include <dirent.h>
 #endif
 
+#include "io/folder.h"
 #include "io/input_file.h"
 #include "scene/allocation.h"
 #include "scene/status.h"
@@ -101,15 +102,43 @@ std::string ResolveDataPath(const char* path) {
   return out;
 }
 
+namespace {
+
+bool confined = false;
+
+}  // namespace
+
+void ConfineDataFilesToWorkingFolder(bool on) {
+  confined = on;
+}
+
+io::InputFile::Opened OpenDataFile(const char* path, io::InputFile& file) {
+  // Opened without blocking (a FIFO or a device never holds the program in
+  // open()) and checked on the open descriptor, so the file read is the
+  // file that was checked, whatever is swapped in under its name.
+  if (!confined || path[0] == '/' || (path[0] && path[1] == ':')) return file.Open(path);
+  io::Folder here;
+  std::string ignored;
+  if (!here.Open(".", ignored)) return file.Open(path);
+  return here.OpenFile(path, file);
+}
+
+std::string DataFileProblem(const char* path) {
+  io::InputFile file;
+  switch (OpenDataFile(path, file)) {
+    case io::InputFile::Opened::kFile: return std::string();
+    case io::InputFile::Opened::kOutside:
+      return "leads outside the venue's folder (the tools do not follow a link out of it)";
+    default: return file.Problem();
+  }
+}
+
 int ReadWholeFile(const char* path, uint8_t*& data, std::size_t& size) {
   data = nullptr;
   size = 0;
   if (!path) return kFileRejected;
-  // Opened without blocking (a FIFO or a device never holds the program in
-  // open()) and checked on the open descriptor, so the file read is the
-  // file that was checked, whatever is swapped in under its name.
   io::InputFile file;
-  if (file.Open(path) != io::InputFile::Opened::kFile) return kFileRejected;
+  if (OpenDataFile(path, file) != io::InputFile::Opened::kFile) return kFileRejected;
   if (file.Size() > std::numeric_limits<std::size_t>::max()) return kOutOfMemory;
   const std::size_t length = static_cast<std::size_t>(file.Size());
   uint8_t* block = static_cast<uint8_t*>(allocation::Allocate(length));

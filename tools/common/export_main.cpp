@@ -35,6 +35,7 @@ int RunExport(tool_args::Arguments& args, bool wholeVenue) {
   // What the venue or the file is made of may not be the output.
   io::RecordInputs(true);
   std::string error;
+  if (!wholeVenue && !SettleAround(inputAbsolute, error)) return args.Fail(error);
   EngineSession::UseOffscreenDrivers();
   EngineSession session;
   // The venue is loaded with the steps of the program's venue load, one

@@ -71,7 +71,8 @@ void CheckImage(const std::string& path, ImageReport& r) {
   std::size_t size = 0;
   if (ReadWholeFile(path.c_str(), data, size) != kOk) {
     r.refused = true;
-    r.problems.push_back("cannot be read");
+    const std::string problem = DataFileProblem(path.c_str());
+    r.problems.push_back(problem.empty() ? "cannot be read" : problem);
     return;
   }
   const char* foreign = ForeignFormat(data, size);
@@ -332,7 +333,8 @@ void CheckSceneFile(SceneFileReport& r) {
   if (ReadWholeFile(r.resolved.c_str(), data, size) != kOk) {
     r.damaged = true;
     r.status = kFileRejected;
-    r.problem = "cannot be read";
+    const std::string problem = DataFileProblem(r.resolved.c_str());
+    r.problem = problem.empty() ? "cannot be read" : problem;
     return;
   }
   glPushAttrib(GL_TEXTURE_BIT);

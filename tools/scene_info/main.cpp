@@ -21,6 +21,7 @@
 #include "surfaces/vertex_array_mesh.h"
 #include "surfaces/wave_surface.h"
 #include "tools/common/tool_args.h"
+#include "tools/common/venue_transaction.h"
 
 namespace {
 
@@ -182,6 +183,8 @@ int Inspect(const tool_args::Arguments& args, const char* path, int& nextSlot) {
   uint8_t* data = nullptr;
   size_t size = 0;
   const std::string resolved = ResolveDataPath(path);
+  std::string unsettled;
+  if (!SettleAround(resolved, unsettled)) return args.Fail(unsettled);
   if (const std::string problem = tool_args::FileProblem(resolved); !problem.empty())
     return args.Fail(std::string(path) + ": " + problem);
   if (const int status = ReadWholeFile(resolved.c_str(), data, size); status != kOk)

@@ -330,6 +330,7 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
     return args.Fail(model + ": " + problem);
   if (safe_file::SameFile(model, out))
     return args.Fail("--out " + out + " names the model itself; give another file");
+  if (!SettleAround(model, error, changeOptions.onWait)) return args.Fail(error);
   ImportedModel imported;
   if (!ReadModelApart(model, read, limits, imported, error)) return args.Fail(model + ": " + error);
   if (!PlaceModel(imported, place, error)) return args.Fail(model + ": " + error);
