@@ -24,8 +24,9 @@ void TargaTarget(const uint8_t* data, std::size_t size);
 // A settings file through LoadSettings (in a private XDG_CONFIG_HOME).
 void SettingsTarget(const uint8_t* data, std::size_t size);
 
-// A small glTF or OBJ model through Assimp (from memory) and on through
-// venue_import's conversion, its child's bytes and the scene-file composer.
+// A small model (glTF, OBJ, with the files it names) written into a folder
+// and read there as venue_import reads it, then on through its child's
+// bytes and the scene-file composer.
 void ModelImportTarget(const uint8_t* data, std::size_t size);
 
 // Looks a target up by its name ("scene_file", "targa", "settings", "model_import"); null for none.

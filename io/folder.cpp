@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 
+#include "io/stop_point.h"
 #include "io/system_error.h"
 
 #ifdef _WIN32
@@ -291,7 +292,12 @@ bool Folder::OpenFolder(const std::string& relative, Folder& out, std::string& e
 }
 
 InputFile::Opened Folder::OpenFile(const std::string& relative, InputFile& file) const {
+  StopPoint(("open " + relative).c_str());
   return file.Adopt(OpenBeneath(fd_, relative, O_RDONLY | O_NONBLOCK));
+}
+
+InputFile::Opened Folder::OpenNamed(const std::string& name, InputFile& file) const {
+  return file.Adopt(::openat(fd_, name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
 }
 
 EntryKind Folder::KindOf(const std::string& name) const {
@@ -531,6 +537,10 @@ bool Folder::OpenFolder(const std::string& relative, Folder& out, std::string& e
 InputFile::Opened Folder::OpenFile(const std::string& relative, InputFile& file) const {
   if (!Beneath(relative)) return file.Fail(InputFile::Opened::kOutside, ERROR_ACCESS_DENIED);
   return file.Open(Full(relative));
+}
+
+InputFile::Opened Folder::OpenNamed(const std::string& name, InputFile& file) const {
+  return file.Open(Full(name));
 }
 
 EntryKind Folder::KindOf(const std::string& name) const {

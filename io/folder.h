@@ -57,6 +57,9 @@ class Folder {
   // A file beneath this one, for reading: InputFile's results, and
   // kOutside for a path that leads out of the folder.
   InputFile::Opened OpenFile(const std::string& relative, InputFile& file) const;
+  // A file in this folder as a user named it: a link is followed wherever
+  // it leads (the folder only spares a path too long to open whole).
+  InputFile::Opened OpenNamed(const std::string& name, InputFile& file) const;
 
   // A name in this folder itself ("a", never "a/b").
   EntryKind KindOf(const std::string& name) const;

@@ -191,6 +191,12 @@ bool InputFile::Seek(uint64_t offset) {
 
 #endif
 
+bool SameFile(const std::string& a, const std::string& b) {
+  InputFile first, second;
+  return first.Open(a) == InputFile::Opened::kFile && second.Open(b) == InputFile::Opened::kFile &&
+         first.Id() == second.Id();
+}
+
 bool ReadRegular(InputFile& file, uint64_t maxBytes, std::vector<uint8_t>& bytes,
                  std::string& error) {
   bytes.clear();

@@ -86,6 +86,10 @@ void RecordInputs(bool on);
 const std::vector<FileId>& InputsRead();
 void AddInputRead(const FileId& id);
 
+// True when a and b open as one and the same regular file (links
+// followed, another spelling, a hard link).
+bool SameFile(const std::string& a, const std::string& b);
+
 // The whole of a regular file of at most maxBytes bytes. False with the
 // reason in a few words (InputFile::Problem's, or "is larger than N bytes").
 // A file that shrinks while it is read gives the bytes that were there; one

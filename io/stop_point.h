@@ -6,7 +6,11 @@
 // nothing happens.
 //
 // The steps: "commit" (every file of a write is complete, nothing named or
-// renamed yet), "rename" (before each rename that puts a file in place).
+// renamed yet), "rename" (before each rename that puts a file in place),
+// "done" (every rename of a change done, its journal not yet closed),
+// "open NAME" (before a file is opened beneath a folder, NAME as given),
+// "search" (venue_import's model reader, before it lists the model's
+// folder tree for textures).
 #pragma once
 
 namespace io {

@@ -9,7 +9,6 @@
 #include "scene/scene.h"
 #include "scene/status.h"
 #include "tools/common/engine_session.h"
-#include "tools/common/safe_file.h"
 #include "tools/common/venue_export.h"
 #include "tools/common/tool_args.h"
 #include "tools/common/venue_transaction.h"
@@ -25,7 +24,7 @@ int RunExport(tool_args::Arguments& args, bool wholeVenue) {
   const std::string problem =
       wholeVenue ? tool_args::FolderProblem(input) : tool_args::FileProblem(input);
   if (!problem.empty()) return args.Fail(input + ": " + problem);
-  if (safe_file::SameFile(input, out))
+  if (io::SameFile(input, out))
     return args.Fail("--out " + out + " names the input itself; give another file");
   std::error_code ec;
   const std::string outAbsolute = std::filesystem::absolute(out, ec).string();

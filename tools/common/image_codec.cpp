@@ -66,12 +66,8 @@ bool ImageCodec::FitsTheLoader(int64_t width, int64_t height) {
          static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4 <= kTargaMaxBytes;
 }
 
-bool ImageCodec::DecodeFile(const std::string& path, RgbaImage& image, std::string& error) {
+bool ImageCodec::DecodeFile(io::InputFile& file, RgbaImage& image, std::string& error) {
   std::vector<uint8_t> bytes;
-  if (!io::ReadRegular(path, kMaxImageFileBytes, bytes, error) ||
-      !Decode(bytes.data(), bytes.size(), image, error)) {
-    error = path + ": " + error;
-    return false;
-  }
-  return true;
+  return io::ReadRegular(file, kMaxImageFileBytes, bytes, error) &&
+         Decode(bytes.data(), bytes.size(), image, error);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "io/input_file.h"
 #include "tools/common/rgba_image.h"
 
 class ImageCodec {
@@ -20,6 +21,7 @@ class ImageCodec {
   // or when the size in its header does not fit the loader. Throws
   // std::bad_alloc when the pixels find no memory.
   static bool Decode(const uint8_t* data, size_t size, RgbaImage& image, std::string& error);
-  // A regular file of a bounded size (see safe_file), decoded.
-  static bool DecodeFile(const std::string& path, RgbaImage& image, std::string& error);
+  // A file already open (a regular file, io::InputFile), read whole up to a
+  // bound and decoded.
+  static bool DecodeFile(io::InputFile& file, RgbaImage& image, std::string& error);
 };

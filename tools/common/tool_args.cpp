@@ -1,12 +1,14 @@
 #include "tools/common/tool_args.h"
 
 #include <getopt.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
+
+#include "io/folder.h"
 
 #ifndef VANTOR_VERSION
 #error "VANTOR_VERSION must be defined by the build"
@@ -273,27 +275,23 @@ std::string Escaped(const std::string& text) {
 }
 
 std::string FileProblem(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0)
-    return errno == ENOENT || errno == ENOTDIR
-               ? "no such file"
-               : std::string("cannot be read: ") + std::strerror(errno);
-  if (S_ISDIR(st.st_mode)) return "is a folder, not a file";
-  if (!S_ISREG(st.st_mode)) return "is not a regular file";
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return std::string("cannot be read: ") + std::strerror(errno);
-  std::fclose(f);
-  return std::string();
+  // The folder through its descriptor, so that a path of any length works;
+  // the file as named, a link followed.
+  const std::filesystem::path whole(path);
+  io::Folder folder;
+  std::string error;
+  if (!folder.Open(whole.parent_path().string(), error))
+    return error == "no such folder" || error == "is not a folder" ? "no such file" : error;
+  io::InputFile file;
+  if (folder.OpenNamed(whole.filename().string(), file) == io::InputFile::Opened::kFile)
+    return std::string();
+  return file.Problem();
 }
 
 std::string FolderProblem(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0)
-    return errno == ENOENT || errno == ENOTDIR
-               ? "no such folder"
-               : std::string("cannot be read: ") + std::strerror(errno);
-  if (!S_ISDIR(st.st_mode)) return "is not a folder";
-  return std::string();
+  io::Folder folder;
+  std::string error;
+  return folder.Open(path, error) ? std::string() : error;
 }
 
 }  // namespace tool_args

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "io/input_file.h"
-#include "tools/common/safe_file.h"
 
 namespace {
 
@@ -41,8 +40,17 @@ class BytesStream : public Assimp::IOStream {
 
 }  // namespace
 
+std::string ConfinedIOSystem::OpenConfined(const char* file, io::InputFile& in) const {
+  switch (root_.OpenFile(file, in)) {
+    case io::InputFile::Opened::kFile: return std::string();
+    case io::InputFile::Opened::kOutside: return "is outside the model's folder";
+    default: return in.Problem();
+  }
+}
+
 bool ConfinedIOSystem::Exists(const char* file) const {
-  return file && safe_file::ConfinementProblem(root_, file).empty();
+  io::InputFile in;
+  return file && OpenConfined(file, in).empty();
 }
 
 Assimp::IOStream* ConfinedIOSystem::Open(const char* file, const char* mode) {
@@ -51,9 +59,10 @@ Assimp::IOStream* ConfinedIOSystem::Open(const char* file, const char* mode) {
     refused_.push_back(std::string(file) + ": not opened for writing");
     return nullptr;
   }
-  std::string problem = safe_file::ConfinementProblem(root_, file);
+  io::InputFile in;
+  std::string problem = OpenConfined(file, in);
   std::vector<uint8_t> bytes;
-  if (problem.empty()) io::ReadRegular(file, maxFileBytes_, bytes, problem);
+  if (problem.empty()) io::ReadRegular(in, maxFileBytes_, bytes, problem);
   if (!problem.empty()) {
     // Importers try some files more than once.
     const std::string refused = std::string(file) + ": " + problem;

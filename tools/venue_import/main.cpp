@@ -14,7 +14,7 @@
 
 #include "render/gl_api.h"
 #include "scene/data_path.h"
-#include "tools/common/safe_file.h"
+#include "io/input_file.h"
 #include "tools/common/tool_args.h"
 #include "tools/common/venue_transaction.h"
 #include "tools/venue_import/colour_palette.h"
@@ -328,7 +328,7 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
   const std::string model = args.Positional()[0];
   if (const std::string problem = tool_args::FileProblem(model); !problem.empty())
     return args.Fail(model + ": " + problem);
-  if (safe_file::SameFile(model, out))
+  if (io::SameFile(model, out))
     return args.Fail("--out " + out + " names the model itself; give another file");
   if (!SettleAround(model, error, changeOptions.onWait)) return args.Fail(error);
   ImportedModel imported;
@@ -354,7 +354,7 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
   // Every file complete before any is put in place.
   for (const std::string& warning : composed.warnings) args.Warn(warning);
   for (const TargaOutput& image : composed.images) {
-    if (safe_file::SameFile(model, image.path))
+    if (io::SameFile(model, image.path))
       return args.Fail(image.path + " would be written over the model itself");
     if (!change.Write(image.path, TargaOutputBytes(image), error)) return args.Fail(error);
   }

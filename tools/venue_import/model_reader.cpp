@@ -20,8 +20,8 @@ namespace {
 // its diffuse colour, so every face has a texture slot that shows it.
 class TextureTable {
  public:
-  TextureTable(const aiScene& scene, std::string folder, bool strict, ImportedModel& model)
-      : scene_(scene), folder_(std::move(folder)), strict_(strict), model_(model) {}
+  TextureTable(const aiScene& scene, TextureSearch& search, bool strict, ImportedModel& model)
+      : scene_(scene), search_(search), strict_(strict), model_(model) {}
 
   // Index of the material's texture in model.textures, made on first use.
   bool ForMaterial(unsigned material, uint32_t& index, std::string& error) {
@@ -104,11 +104,11 @@ class TextureTable {
   // colour.
   bool LoadFile(const std::string& reference, const std::string& material, ImportedTexture& texture,
                 std::string& key, std::string& name, std::string& error) {
-    const TextureFile file = FindTextureFile(folder_, reference);
+    const TextureFile file = search_.Find(reference);
     std::string problem = file.note;
     if (file.found == TextureFile::Found::kFile) {
       std::string decodeError;
-      if (ImageCodec::DecodeFile(file.path, texture.image, decodeError)) {
+      if (search_.Decode(file, texture.image, decodeError)) {
         key = "file " + file.path;
         name = Base(reference);
         if (!file.note.empty())
@@ -158,7 +158,7 @@ class TextureTable {
   }
 
   const aiScene& scene_;
-  std::string folder_;
+  TextureSearch& search_;
   bool strict_;
   ImportedModel& model_;
   std::map<unsigned, uint32_t> byMaterial_;
@@ -333,21 +333,25 @@ bool ImportedVertex::operator==(const ImportedVertex& o) const {
 bool ModelReader::Read(const std::string& path, const ModelReadOptions& options,
                        ImportedModel& model, std::string& error) {
   model = ImportedModel();
-  const std::string folder = std::filesystem::path(path).parent_path().string();
+  // The model's folder, held by its descriptor: Assimp is given the model's
+  // name alone, and every file it opens (the importer owns the door) and
+  // every texture is opened beneath that folder, so a path of any length
+  // works and no link leads out of it.
+  io::Folder root;
+  if (!root.Open(std::filesystem::path(path).parent_path().string(), error)) {
+    error = "its folder " + error;
+    return false;
+  }
   Assimp::Importer importer;
-  // Every file Assimp opens comes through this door (the importer owns it).
-  auto* io = new ConfinedIOSystem(folder.empty() ? "." : folder, options.maxFileBytes);
-  importer.SetIOHandler(io);
-  // No triangulation: quads stay quads. The structure check turns a damaged
-  // file into an error instead of a scene with bad indices. Spherical,
-  // cylindrical and planar mappings (LightWave, 3DS) become texture
-  // coordinates, which is all the programs draw with.
-  const aiScene* scene = importer.ReadFile(
-      path, aiProcess_ValidateDataStructure | aiProcess_GenNormals | aiProcess_GenUVCoords);
+  auto* confined = new ConfinedIOSystem(root, options.maxFileBytes);
+  importer.SetIOHandler(confined);
+  if (options.onStep) options.onStep(ModelReadOptions::kReading);
+  const aiScene* scene =
+      importer.ReadFile(std::filesystem::path(path).filename().string(), kPostProcessing);
   if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
     // A file the model names that was refused is the likely reason.
-    if (!io->Refused().empty()) {
-      error = "the model names " + io->Refused()[0];
+    if (!confined->Refused().empty()) {
+      error = "the model names " + confined->Refused()[0];
       return false;
     }
     const std::string reason = importer.GetErrorString();
@@ -364,20 +368,25 @@ bool ModelReader::Read(const std::string& path, const ModelReadOptions& options,
   // A file that is not there is the importer's to report (an OBJ importer
   // also tries a material library of the model's own name); one that was
   // refused is named.
-  for (const std::string& refused : io->Refused())
+  for (const std::string& refused : confined->Refused())
     if (refused.size() < 14 || refused.compare(refused.size() - 14, 14, ": no such file") != 0)
       model.notes.push_back("the model names " + refused + "; left out");
-  return Convert(*scene, folder, options, model, error);
+  if (options.onStep) options.onStep(ModelReadOptions::kConverting);
+  return Convert(*scene, root, options, model, error);
 }
 
-bool ModelReader::Convert(const aiScene& scene, const std::string& folder,
+bool ModelReader::Convert(const aiScene& scene, const io::Folder& root,
                           const ModelReadOptions& options, ImportedModel& model,
                           std::string& error) {
   if (!scene.mRootNode) {
     error = "the model has no nodes";
     return false;
   }
-  TextureTable textures(scene, folder, options.strict, model);
+  TextureSearch search(root, [&](bool searching) {
+    if (options.onStep)
+      options.onStep(searching ? ModelReadOptions::kSearching : ModelReadOptions::kConverting);
+  });
+  TextureTable textures(scene, search, options.strict, model);
   NodeWalker walker(scene, options, textures, model);
   if (options.node.empty()) return walker.Walk(*scene.mRootNode, aiMatrix4x4(), error);
   const aiNode* start = scene.mRootNode->FindNode(options.node.c_str());

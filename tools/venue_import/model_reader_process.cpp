@@ -87,9 +87,16 @@ constexpr bool kMemoryLimitWorks = true;
   std::string error;
   std::vector<uint8_t> message;
   bool read = false;
+  // Each step is told to the tool as it begins, so that a limit that stops
+  // the reader names the step.
+  ModelReadOptions stepped = options;
+  stepped.onStep = [out](ModelReadOptions::Step step) {
+    const uint8_t byte = static_cast<uint8_t>(step);
+    io::WriteAll(out, &byte, 1);
+  };
   try {
     io::RecordInputs(true);
-    read = ModelReader::Read(path, options, model, error);
+    read = ModelReader::Read(path, stepped, model, error);
     if (read) {
       message = FilesRead();
       const std::vector<uint8_t> bytes = ImportedModelBytes(model);
@@ -160,10 +167,24 @@ bool ReadModelApart(const std::string& path, const ModelReadOptions& options,
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
 
+  // The steps the child told of come first; the last names where it was.
+  char step = ModelReadOptions::kReading;
+  size_t told = 0;
+  while (told < received.size() &&
+         (received[told] == ModelReadOptions::kReading ||
+          received[told] == ModelReadOptions::kSearching ||
+          received[told] == ModelReadOptions::kConverting))
+    step = static_cast<char>(received[told++]);
+  received.erase(received.begin(), received.begin() + static_cast<std::ptrdiff_t>(told));
   const std::string seconds = std::to_string(limits.seconds);
   if (timedOut || (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)) {
-    error = "the model reader took longer than " + seconds +
-            " s on this file (give --time-limit to allow more)";
+    error = step == ModelReadOptions::kSearching
+                ? "the search of the model's folder tree for its textures took longer than " +
+                      seconds +
+                      " s (give --time-limit to allow more, or put the model in a folder of "
+                      "its own)"
+                : "the model reader took longer than " + seconds +
+                      " s on this file (give --time-limit to allow more)";
     return false;
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == kChildOutOfMemory) {
