@@ -29,6 +29,11 @@ void SettingsTarget(const uint8_t* data, std::size_t size);
 // bytes and the scene-file composer.
 void ModelImportTarget(const uint8_t* data, std::size_t size);
 
-// Looks a target up by its name ("scene_file", "targa", "settings", "model_import"); null for none.
+// A scene file loaded as scene_export loads it, and exported to a glTF
+// binary as both exporters write one.
+void ExportTarget(const uint8_t* data, std::size_t size);
+
+// Looks a target up by its name ("scene_file", "targa", "settings", "model_import",
+// "export"); null for none.
 using FuzzTarget = void (*)(const uint8_t*, std::size_t);
 FuzzTarget FindFuzzTarget(const char* name);
