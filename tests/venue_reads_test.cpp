@@ -221,4 +221,26 @@ TEST(VenueReads, ToolsFollowNoLinkOutOfTheVenueFolder) {
       << r.out;
 }
 
+// A scene file padded to 4 GiB (sparse) costs what its records hold in the
+// tools too: scene_info reads it within an address space of 400 MB, and
+// venue_check finds the venue's padded file loading whole.
+TEST(VenueReads, APaddedSceneFileCostsTheToolsWhatItsRecordsHold) {
+  const TempFolder dir("reads_padded");
+  const fs::path venue = dir / "venue";
+  fs::copy(VENUE_DATA_DIR, venue, fs::copy_options::recursive);
+  const fs::path ice = venue / "Hockey" / "Ice.ml";
+  const uintmax_t records = fs::file_size(ice);
+  fs::resize_file(ice, uintmax_t{4} << 30);
+  const ToolStreams info =
+      RunToolStreams("ulimit -v 400000; " + std::string(SCENE_INFO_PATH) + " " + Q(ice.string()));
+  EXPECT_EQ(info.exitCode, 0) << info.err;
+  EXPECT_TRUE(Has(info.out, std::to_string((uintmax_t{4} << 30) - records) +
+                                " trailing bytes not read, ok"))
+      << info.out;
+  const ToolStreams check = RunToolStreams(std::string(VENUE_CHECK_PATH) + " --venue hockey " +
+                                           Q(venue.string()));
+  EXPECT_EQ(check.exitCode, 0) << check.out;
+  EXPECT_TRUE(Has(check.out, "Hockey\\Ice.ml -> Hockey/Ice.ml: loads")) << check.out;
+}
+
 }  // namespace

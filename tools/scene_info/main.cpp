@@ -14,6 +14,7 @@
 #include "scene/allocation.h"
 #include "scene/byte_cursor.h"
 #include "scene/data_path.h"
+#include "scene/file_window.h"
 #include "scene/object_factory.h"
 #include "scene/scene.h"
 #include "scene/status.h"
@@ -180,24 +181,25 @@ std::string Describe(const SceneObject& object) {
 }
 
 int Inspect(const tool_args::Arguments& args, const char* path, int& nextSlot) {
-  uint8_t* data = nullptr;
-  size_t size = 0;
   const std::string resolved = ResolveDataPath(path);
   std::string unsettled;
   if (!SettleAround(resolved, unsettled)) return args.Fail(unsettled);
   if (const std::string problem = tool_args::FileProblem(resolved); !problem.empty())
     return args.Fail(std::string(path) + ": " + problem);
-  if (const int status = ReadWholeFile(resolved.c_str(), data, size); status != kOk)
+  // Read in pieces as the records reach them: a file costs what they hold.
+  FileWindow window;
+  ByteCursor cursor;
+  if (const int status = window.Open(resolved.c_str(), cursor); status != kOk)
     return args.Fail(std::string(path) + (status == kOutOfMemory ? ": too large to read into memory"
                                                                  : ": cannot be read"));
-  std::printf("%s: %zu bytes\n", tool_args::Escaped(path).c_str(), size);
-  ByteCursor cursor(data, size);
+  std::printf("%s: %llu bytes\n", tool_args::Escaped(path).c_str(),
+              static_cast<unsigned long long>(window.Size()));
   Report report;
+  auto offset = [&] { return static_cast<size_t>(cursor.Offset()); };
   auto fail = [&](const std::string& what) {
     report.problem = what;
-    report.offset = static_cast<size_t>(cursor.pos - data);
+    report.offset = offset();
   };
-  auto offset = [&] { return static_cast<size_t>(cursor.pos - data); };
   uint32_t n = 0, textures = 0, lights = 0, cameras = 0;
 
   if (!cursor.U32(n)) fail("expected the object count (4 bytes)");
@@ -212,9 +214,9 @@ int Inspect(const tool_args::Arguments& args, const char* path, int& nextSlot) {
     SceneObject* object = kind ? CreateObjectOfKind(code) : nullptr;
     if (!object || (code >= 7 && code <= 9)) {
       DeleteObject(object);
-      cursor.pos -= 4;
       fail("object " + std::to_string(i) + " has type code " + std::to_string(code) +
            ", which names no object kind");
+      report.offset = start;  // where the code is
       break;
     }
     object->Init();
@@ -313,7 +315,6 @@ int Inspect(const tool_args::Arguments& args, const char* path, int& nextSlot) {
   }
 
   const size_t trailing = cursor.Remaining();
-  allocation::Release(data);
   if (!report.problem.empty()) {
     std::fflush(stdout);  // the records before the damage come first
     return args.Fail(std::string(path) + ": damaged at byte " + std::to_string(report.offset) +
