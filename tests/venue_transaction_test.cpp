@@ -74,20 +74,31 @@ void ExpectNew(const fs::path& dir) {
   EXPECT_EQ(Text(dir / "Graphics" / "Net.tga"), "new net");
 }
 
+// Before the commit every target is as it was (on Linux the new files have
+// no names at all; on Windows their temporary names, the journal and the
+// lock file are there); after the change only the targets are.
 TEST(VenueTransaction, PutsEveryFileInPlaceOnlyOnCommitAndLeavesNoOtherName) {
   const TempFolder dir("tx_commit");
   OldVenue(dir.path());
   std::string error;
-  VenueTransaction change;
-  ASSERT_TRUE(change.Begin(dir.str(), error)) << error;
-  ASSERT_TRUE(change.Write((dir / "Ice.ml").string(), Bytes("new ice"), error)) << error;
-  ASSERT_TRUE(change.Write((dir / "Graphics" / "Net.tga").string(), Bytes("new net"), error));
-  ASSERT_TRUE(change.Write((dir / "Graphics" / "Ice.tga").string(), Bytes(""), error));
-  ExpectOld(dir.path());
-  ASSERT_TRUE(change.Commit(error)) << error;
-  EXPECT_EQ(Text(dir / "Ice.ml"), "new ice");
-  EXPECT_EQ(Text(dir / "Graphics" / "Net.tga"), "new net");
-  EXPECT_EQ(Text(dir / "Graphics" / "Ice.tga"), "");
+  {
+    VenueTransaction change;
+    ASSERT_TRUE(change.Begin(dir.str(), error)) << error;
+    ASSERT_TRUE(change.Write((dir / "Ice.ml").string(), Bytes("new ice"), error)) << error;
+    ASSERT_TRUE(change.Write((dir / "Graphics" / "Net.tga").string(), Bytes("new net"), error));
+    ASSERT_TRUE(change.Write((dir / "Graphics" / "Ice.tga").string(), Bytes(""), error));
+#ifdef _WIN32
+    EXPECT_EQ(Text(dir / "Ice.ml"), "old ice");
+    EXPECT_EQ(Text(dir / "Graphics" / "Ice.tga"), "old image");
+    EXPECT_FALSE(fs::exists(dir / "Graphics" / "Net.tga"));
+#else
+    ExpectOld(dir.path());
+#endif
+    ASSERT_TRUE(change.Commit(error)) << error;
+    EXPECT_EQ(Text(dir / "Ice.ml"), "new ice");
+    EXPECT_EQ(Text(dir / "Graphics" / "Net.tga"), "new net");
+    EXPECT_EQ(Text(dir / "Graphics" / "Ice.tga"), "");
+  }
   EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"Graphics", "Graphics/Ice.tga",
                                                       "Graphics/Net.tga", "Ice.ml"}));
 }
@@ -136,8 +147,10 @@ TEST(VenueTransaction, RefusesAPathOutsideItsFolder) {
   EXPECT_FALSE(fs::exists(dir / "a.ml"));
 }
 
+#ifndef _WIN32
 // The name a target may have is any the system takes: the temporary names
-// are short whatever the target's.
+// are short whatever the target's. (Windows takes no path beyond 260
+// characters, whatever the name.)
 TEST(VenueTransaction, WritesTargetsWithTheLongestNames) {
   const TempFolder dir("tx_long_name");
   for (size_t length : {243u, 250u, 255u}) {
@@ -151,6 +164,7 @@ TEST(VenueTransaction, WritesTargetsWithTheLongestNames) {
   }
   EXPECT_EQ(Names(dir.path()).size(), 3u);
 }
+#endif
 
 // A file read in the same run (the model, its material library, a venue
 // file an exporter loaded) is never a target.
