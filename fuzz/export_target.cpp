@@ -25,20 +25,6 @@
 
 namespace {
 
-const std::string& OutputFolder() {
-  static std::string folder;
-  if (folder.empty()) {
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/vantor-fuzz-XXXXXX";
-    FUZZ_CHECK(mkdtemp(&pattern[0]) != nullptr);
-    folder = pattern;
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(folder, ec);
-    });
-  }
-  return folder;
-}
-
 uint32_t U32At(const std::vector<char>& b, size_t at) {
   uint32_t v = 0;
   for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(b[at + i]);
@@ -57,7 +43,7 @@ void ExportTarget(const uint8_t* data, std::size_t size) {
   scene->LoadSceneBytes("fuzz.ml", data, size);
   const Vec3 eye = scene->cameras[0] ? scene->cameras[0]->eye : profile.startEye;
   const std::vector<std::string> fileOfSlot(scene->objectCount, "fuzz.ml");
-  const std::string path = OutputFolder() + "/fuzz.glb";
+  const std::string path = FuzzFolder() + "/fuzz.glb";
   std::filesystem::remove(path);
   std::vector<std::string> notes;
   std::string error;
@@ -70,7 +56,7 @@ void ExportTarget(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(!error.empty());
   }
   size_t entries = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(OutputFolder())) {
+  for (const auto& entry : std::filesystem::directory_iterator(FuzzFolder())) {
     (void)entry;
     ++entries;
   }

@@ -8,10 +8,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // One-time set-up the targets need before the first input (the scene-file
 // target's hidden offscreen window and GL context). Safe to call again.
 void FuzzInitialize();
+
+// A folder of the process's own under the temporary folder, for targets
+// that read or write files; removed when the process ends normally.
+const std::string& FuzzFolder();
 
 // A scene file loaded into a fresh scene twice under one path (the second
 // load takes the path that skips a known texture section), then one Update

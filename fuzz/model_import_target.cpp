@@ -31,20 +31,6 @@
 
 namespace {
 
-const std::string& ModelFolder() {
-  static std::string folder;
-  if (folder.empty()) {
-    std::string pattern = std::filesystem::temp_directory_path().string() + "/vantor-fuzz-XXXXXX";
-    FUZZ_CHECK(mkdtemp(&pattern[0]) != nullptr);
-    folder = pattern;
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(folder, ec);
-    });
-  }
-  return folder;
-}
-
 bool GoodName(const std::string& name) {
   if (name.empty() || name.size() > 64 || name[0] == '.') return false;
   for (char c : name)
@@ -55,7 +41,7 @@ bool GoodName(const std::string& name) {
 
 // The input's files, the model first, into the folder emptied before.
 std::string WriteFiles(const uint8_t* data, std::size_t size) {
-  const std::string& folder = ModelFolder();
+  const std::string& folder = FuzzFolder();
   for (const auto& entry : std::filesystem::directory_iterator(folder))
     std::filesystem::remove(entry.path());
   const std::string text(reinterpret_cast<const char*>(data), size);
@@ -120,7 +106,7 @@ void ModelImportTarget(const uint8_t* data, std::size_t size) {
     compose.kindCode = kind;
     compose.embed = true;
     ComposedFile out;
-    if (SceneFileComposer::Compose(back, compose, ModelFolder(), out, error)) {
+    if (SceneFileComposer::Compose(back, compose, FuzzFolder(), out, error)) {
       FUZZ_CHECK(out.writer.objectCount == back.objects.size());
       FUZZ_CHECK(!out.writer.Bytes().empty());
     } else {

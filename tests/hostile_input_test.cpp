@@ -13,6 +13,7 @@
 #include "support/file_text.h"
 #include "support/run_tool.h"
 #include "support/temp_folder.h"
+#include "support/tool_text.h"
 #include "tools/common/gltf_export.h"
 #include "tools/common/image_codec.h"
 #include "tools/common/png_image.h"
@@ -20,14 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Q(const std::string& s) {
-  return "'" + s + "'";
-}
-
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 // A PNG that is only its signature and header chunk: enough for the size
 // to be read, nothing to decode. (stb_image does not check the CRC.)

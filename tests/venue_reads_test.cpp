@@ -17,29 +17,13 @@
 #include "support/file_text.h"
 #include "support/run_tool.h"
 #include "support/temp_folder.h"
-#include "tools/common/image_codec.h"
+#include "support/tool_text.h"
 #include "tools/venue_import/model_reader.h"
 #include "tools/venue_import/texture_reference.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Q(const std::string& s) {
-  return "'" + s + "'";
-}
-
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-void WritePng(const fs::path& path, uint8_t r, uint8_t g, uint8_t b) {
-  RgbaImage dot;
-  dot.width = dot.height = 1;
-  dot.rgba = {r, g, b, 255};
-  const std::vector<uint8_t> png = ImageCodec::EncodePng(dot);
-  Put(path, std::string(png.begin(), png.end()));
-}
 
 // Three floats a vertex, as a glTF buffer holds them.
 std::string Floats(const std::vector<float>& v) {
@@ -120,8 +104,8 @@ TEST(VenueReads, NothingIsReadThroughALinkSwappedOutOfTheModelsFolder) {
   Put(m / "t.obj",
       "mtllib t.mtl\nusemtl a\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/1 3/1\n");
   Put(m / "t.mtl", "newmtl a\nmap_Kd tex.png\n");
-  WritePng(m / "inside.png", 10, 20, 30);
-  WritePng(dir / "outside.png", 90, 80, 70);
+  WriteDotPng(m / "inside.png", 10, 20, 30);
+  WriteDotPng(dir / "outside.png", 90, 80, 70);
   fs::create_symlink("inside.png", m / "tex.png");
   auto swapTexture = [](const fs::path& folder) {
     fs::remove(folder / "tex.png");

@@ -19,19 +19,11 @@
 #include "support/file_text.h"
 #include "support/run_tool.h"
 #include "support/temp_folder.h"
-#include "tools/common/image_codec.h"
+#include "support/tool_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Q(const std::string& s) {
-  return "'" + s + "'";
-}
-
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 // Every file under dir with its bytes, and every other name (folders) with "".
 std::map<std::string, std::string> Tree(const fs::path& dir) {
@@ -69,14 +61,6 @@ bool KillAt(const std::vector<std::string>& argv, const std::string& step) {
   return true;
 }
 
-void WritePng(const fs::path& path, uint8_t r, uint8_t g, uint8_t b) {
-  RgbaImage dot;
-  dot.width = dot.height = 1;
-  dot.rgba = {r, g, b, 255};
-  const std::vector<uint8_t> png = ImageCodec::EncodePng(dot);
-  Put(path, std::string(png.begin(), png.end()));
-}
-
 // A quad whose material takes its image from tex.png, of the given colour.
 void QuadModel(const fs::path& folder, uint8_t r, uint8_t g, uint8_t b) {
   fs::create_directories(folder);
@@ -84,7 +68,7 @@ void QuadModel(const fs::path& folder, uint8_t r, uint8_t g, uint8_t b) {
       "mtllib model.mtl\nusemtl a\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 1 0\nvt 1 1\n"
       "vt 0 1\nf 1/1 2/2 3/3 4/4\n");
   Put(folder / "model.mtl", "newmtl a\nmap_Kd tex.png\n");
-  WritePng(folder / "tex.png", r, g, b);
+  WriteDotPng(folder / "tex.png", r, g, b);
 }
 
 std::vector<std::string> Import(const fs::path& model, const fs::path& out) {
