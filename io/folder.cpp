@@ -13,11 +13,12 @@
 #include <windows.h>
 #else
 #include <dirent.h>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 #ifdef __linux__
 #include <linux/openat2.h>
 #include <sys/syscall.h>
@@ -153,7 +154,8 @@ int WalkBeneath(int root, const std::string& relative, int flags, mode_t mode) {
     }
     if (S_ISLNK(st.st_mode)) {
       char target[PATH_MAX];
-      const ssize_t n = ++links > 40 ? -1 : ::readlinkat(here(), word.c_str(), target, sizeof target);
+      const ssize_t n =
+          ++links > 40 ? -1 : ::readlinkat(here(), word.c_str(), target, sizeof target);
       if (n <= 0 || target[0] == '/') {
         CloseAll(below);
         errno = n <= 0 ? ELOOP : EXDEV;
@@ -168,7 +170,8 @@ int WalkBeneath(int root, const std::string& relative, int flags, mode_t mode) {
       CloseAll(below);
       return fd;
     }
-    const int next = ::openat(here(), word.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int next =
+        ::openat(here(), word.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (next < 0) {
       CloseAll(below);
       return -1;
@@ -194,8 +197,8 @@ int OpenBeneath(int root, const std::string& relative, int flags, mode_t mode = 
     how.flags = static_cast<uint64_t>(flags | O_CLOEXEC);
     how.mode = (flags & O_CREAT) ? mode : 0;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-    const long fd = ::syscall(SYS_openat2, root, relative.empty() ? "." : relative.c_str(), &how,
-                              sizeof how);
+    const long fd =
+        ::syscall(SYS_openat2, root, relative.empty() ? "." : relative.c_str(), &how, sizeof how);
     if (fd >= 0) return static_cast<int>(fd);
     // A kernel (or a sandbox) without openat2 walks; so does a path longer
     // than the system takes in one piece.
@@ -549,7 +552,7 @@ EntryKind Folder::KindOf(const std::string& name) const {
     const DWORD code = GetLastError();
     error_ = static_cast<int>(code);
     return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? EntryKind::kMissing
-                                                                         : EntryKind::kError;
+                                                                        : EntryKind::kError;
   }
   if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return EntryKind::kLink;
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return EntryKind::kFolder;
@@ -557,8 +560,9 @@ EntryKind Folder::KindOf(const std::string& name) const {
 }
 
 bool Folder::IdOf(const std::string& name, FileId& id) const {
-  HANDLE h = CreateFileA(Full(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE h =
+      CreateFileA(Full(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return Failed(static_cast<int>(GetLastError()));
   const bool known = IdOfWritable(reinterpret_cast<intptr_t>(h), id);
   CloseHandle(h);
@@ -575,7 +579,7 @@ bool Folder::List(std::vector<FolderEntry>& entries) const {
     if (name == "." || name == "..") continue;
     const EntryKind kind = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ? EntryKind::kLink
                            : (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? EntryKind::kFolder
-                                                                                 : EntryKind::kFile;
+                                                                                : EntryKind::kFile;
     entries.push_back({name, kind});
   } while (FindNextFileA(h, &data));
   FindClose(h);

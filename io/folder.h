@@ -99,7 +99,9 @@ class Folder {
   int ErrorCode() const { return error_; }
 
 #ifndef _WIN32
-  int fd() const { return fd_; }
+  int fd() const {
+    return fd_;
+  }
 #endif
 
   // Tests only: resolve names beneath a folder one component at a time,

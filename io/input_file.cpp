@@ -72,8 +72,8 @@ InputFile::Opened InputFile::Open(const std::string& path) {
                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
-    const bool absent = code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ||
-                        code == ERROR_INVALID_NAME;
+    const bool absent =
+        code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND || code == ERROR_INVALID_NAME;
     return Fail(absent ? Opened::kAbsent : Opened::kError, static_cast<int>(code));
   }
   handle_ = h;

@@ -2,8 +2,6 @@
 // exactly as their bytes load from memory, cut anywhere (at the pieces'
 // edges, inside a texture's pixels), and a file padded to gigabytes costs
 // what its records hold.
-#include "scene/file_window.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "scene/allocation.h"
+#include "scene/file_window.h"
 #include "scene/scene.h"
 #include "scene/scene_writer.h"
 #include "scene/status.h"
@@ -87,8 +86,20 @@ TEST_F(FileWindowTest, ASceneFileOnDiskLoadsAsItsBytesLoadInMemory) {
   const TempFolder dir("window_scene");
   const std::vector<uint8_t> bytes = SampleSceneFile();
   const std::string path = (dir / "cut.ml").string();
-  std::vector<size_t> cuts = {0, 3, 4, 7, 8, 100, 400, 65535, 65536, 65537, 90000,
-                              bytes.size() - 200, bytes.size() - 1, bytes.size()};
+  std::vector<size_t> cuts = {0,
+                              3,
+                              4,
+                              7,
+                              8,
+                              100,
+                              400,
+                              65535,
+                              65536,
+                              65537,
+                              90000,
+                              bytes.size() - 200,
+                              bytes.size() - 1,
+                              bytes.size()};
   for (size_t n = 500; n < bytes.size(); n += 9001) cuts.push_back(n);
   for (size_t cut : cuts) {
     SCOPED_TRACE(cut);
@@ -126,8 +137,8 @@ TEST_F(FileWindowTest, ATargaFileOnDiskLoadsAsItsBytesLoadInMemory) {
     WriteBytes(path, tga, cut);
     const Loaded fromDisk =
         Load([&](Scene& s) { return s.LoadTargaTexture(path.c_str(), 0, nullptr); });
-    const Loaded inMemory = Load(
-        [&](Scene& s) { return s.LoadTargaBytes(path.c_str(), tga.data(), cut, 0, nullptr); });
+    const Loaded inMemory =
+        Load([&](Scene& s) { return s.LoadTargaBytes(path.c_str(), tga.data(), cut, 0, nullptr); });
     EXPECT_TRUE(fromDisk == inMemory) << fromDisk.status << " " << inMemory.status;
   }
 }

@@ -1,7 +1,5 @@
 // GLDevice on the main window's own context (llvmpipe), for both programs'
 // clip distances: the fixed state every frame relies on, read back from GL.
-#include "render/gl_device.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +9,7 @@
 #include "app/app_window.h"
 #include "app/platform.h"
 #include "render/gl_api.h"
+#include "render/gl_device.h"
 #include "scene/allocation.h"
 #include "support/profile_param.h"
 #include "venues/venue_profile.h"

@@ -342,8 +342,9 @@ TEST(HostileInput, NamesFromFilesArePrintedEscaped) {
       R"("scenes":[{"nodes":[0]}],"scene":0})");
   const std::string scene = (dir / "BasketBall" / "Lines.ml").string();
   const std::vector<ToolStreams> runs = {
-      RunToolStreams(std::string(VENUE_IMPORT_PATH) + " " + Q((dir / "model" / "evil.gltf").string()) +
-                     " --venue basketball --out " + Q(scene)),
+      RunToolStreams(std::string(VENUE_IMPORT_PATH) + " " +
+                     Q((dir / "model" / "evil.gltf").string()) + " --venue basketball --out " +
+                     Q(scene)),
       RunToolStreams(std::string(SCENE_INFO_PATH) + " " + Q(scene)),
       RunToolStreams(std::string(VENUE_CHECK_PATH) + " --venue basketball " + Q(dir.str())),
   };

@@ -192,20 +192,22 @@ TEST(ToolArgs, EscapedShowsControlBytesAndWhatIsNotUtf8AsEscapes) {
     std::string in, out;
   } cases[] = {
       {"Hockey\\Ice.ml", "Hockey\\Ice.ml"},
-      {"a\x1b[2Jb", "a\\x1b[2Jb"},                          // clear the screen
-      {"\x1b]0;title\x07", "\\x1b]0;title\\x07"},           // set the window title
+      {"a\x1b[2Jb", "a\\x1b[2Jb"},                 // clear the screen
+      {"\x1b]0;title\x07", "\\x1b]0;title\\x07"},  // set the window title
       {"name\nvenue_check: forged", "name\\nvenue_check: forged"},
       {"tab\there\rback", "tab\\there\\rback"},
       {std::string("nul\0byte", 8), "nul\\x00byte"},
       {"del\x7f", "del\\x7f"},
       {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8f\x92", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8f\x92"},
-      {"\xc2\xa0nbsp", "\xc2\xa0nbsp"},                     // U+00A0, the first after C1
-      {"\xc2\x9b" "31m", "\\xc2\\x9b31m"},                  // U+009B, CSI
-      {"\xc2\x80", "\\xc2\\x80"},                           // U+0080
-      {"caf\xe9", "caf\\xe9"},                              // Latin-1
-      {"\xc0\xaf", "\\xc0\\xaf"},                           // overlong '/'
-      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},                  // a surrogate
-      {"\xe2\x82", "\\xe2\\x82"},                           // cut short
+      {"\xc2\xa0nbsp", "\xc2\xa0nbsp"},  // U+00A0, the first after C1
+      {"\xc2\x9b"
+       "31m",
+       "\\xc2\\x9b31m"},                    // U+009B, CSI
+      {"\xc2\x80", "\\xc2\\x80"},           // U+0080
+      {"caf\xe9", "caf\\xe9"},              // Latin-1
+      {"\xc0\xaf", "\\xc0\\xaf"},           // overlong '/'
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},  // a surrogate
+      {"\xe2\x82", "\\xe2\\x82"},           // cut short
   };
   for (const auto& c : cases) EXPECT_EQ(tool_args::Escaped(c.in), c.out) << c.out;
 }

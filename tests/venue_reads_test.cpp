@@ -101,8 +101,7 @@ TEST(VenueReads, NothingIsReadThroughALinkSwappedOutOfTheModelsFolder) {
   EXPECT_EQ(buffer, 1) << summary.notes[0];
   EXPECT_EQ(summary.notes[0].find("1000"), std::string::npos) << summary.notes[0];
 
-  Put(m / "t.obj",
-      "mtllib t.mtl\nusemtl a\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/1 3/1\n");
+  Put(m / "t.obj", "mtllib t.mtl\nusemtl a\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/1 3/1\n");
   Put(m / "t.mtl", "newmtl a\nmap_Kd tex.png\n");
   WriteDotPng(m / "inside.png", 10, 20, 30);
   WriteDotPng(dir / "outside.png", 90, 80, 70);
@@ -138,9 +137,9 @@ TEST(VenueReads, AModelUnderAFolderLongerThanPathMaxIsImported) {
   const int file = openat(chain.back(), "deep.obj", O_WRONLY | O_CREAT, 0600);
   ASSERT_EQ(write(file, obj.data(), obj.size()), static_cast<ssize_t>(obj.size()));
   close(file);
-  const ToolStreams r = RunToolStreams(std::string(VENUE_IMPORT_PATH) + " " +
-                                       Q(path + "/deep.obj") + " --out " +
-                                       Q((base / "deep.ml").string()));
+  const ToolStreams r =
+      RunToolStreams(std::string(VENUE_IMPORT_PATH) + " " + Q(path + "/deep.obj") + " --out " +
+                     Q((base / "deep.ml").string()));
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(fs::is_regular_file(base / "deep.ml"));
   unlinkat(chain.back(), "deep.obj", 0);
@@ -164,7 +163,8 @@ TEST(VenueReads, TheTextureSearchListsTheFolderTreeOnce) {
   TextureSearch search(root, [&](bool listing) { listings += listing; });
   EXPECT_EQ(search.Find("D:\\maps\\FAR.PNG").path, "a/b/far.png");
   Put(dir / "late.png", "y");
-  for (int i = 0; i < 256; ++i) EXPECT_EQ(search.Find("none" + std::to_string(i) + ".png").path, "");
+  for (int i = 0; i < 256; ++i)
+    EXPECT_EQ(search.Find("none" + std::to_string(i) + ".png").path, "");
   EXPECT_EQ(search.Find("late.png").path, "late.png") << "as written it still opens";
   EXPECT_EQ(search.Find("D:\\late.png").found, TextureFile::Found::kMissing);
   EXPECT_EQ(listings, 1);
@@ -181,8 +181,9 @@ TEST(VenueReads, ALimitThatStopsTheTextureSearchNamesIt) {
       "VANTOR_TEST_STOP=search:1 " + std::string(VENUE_IMPORT_PATH) + " " +
       Q((dir / "t.obj").string()) + " --time-limit 1 --out " + Q((dir / "t.ml").string()));
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_TRUE(Has(r.err, "the search of the model's folder tree for its textures took longer "
-                         "than 1 s"))
+  EXPECT_TRUE(Has(r.err,
+                  "the search of the model's folder tree for its textures took longer "
+                  "than 1 s"))
       << r.err;
 }
 
@@ -197,8 +198,8 @@ TEST(VenueReads, ToolsFollowNoLinkOutOfTheVenueFolder) {
   fs::create_symlink("../../Ice.ml", venue / "Hockey" / "Ice.ml");
   fs::remove(venue / "Hockey" / "Graphics" / "IceShado.tga");
   fs::create_symlink("PCIce.tga", venue / "Hockey" / "Graphics" / "IceShado.tga");
-  const ToolStreams r = RunToolStreams(std::string(VENUE_CHECK_PATH) + " --venue hockey " +
-                                       Q(venue.string()));
+  const ToolStreams r =
+      RunToolStreams(std::string(VENUE_CHECK_PATH) + " --venue hockey " + Q(venue.string()));
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_TRUE(Has(r.out, "problem: leads outside the venue's folder")) << r.out;
   EXPECT_TRUE(Has(r.out, "Hockey\\Graphics\\IceShado.tga -> Hockey/Graphics/IceShado.tga: 128x128"))
@@ -218,11 +219,11 @@ TEST(VenueReads, APaddedSceneFileCostsTheToolsWhatItsRecordsHold) {
   const ToolStreams info =
       RunToolStreams("ulimit -v 400000; " + std::string(SCENE_INFO_PATH) + " " + Q(ice.string()));
   EXPECT_EQ(info.exitCode, 0) << info.err;
-  EXPECT_TRUE(Has(info.out, std::to_string((uintmax_t{4} << 30) - records) +
-                                " trailing bytes not read, ok"))
+  EXPECT_TRUE(Has(info.out,
+                  std::to_string((uintmax_t{4} << 30) - records) + " trailing bytes not read, ok"))
       << info.out;
-  const ToolStreams check = RunToolStreams(std::string(VENUE_CHECK_PATH) + " --venue hockey " +
-                                           Q(venue.string()));
+  const ToolStreams check =
+      RunToolStreams(std::string(VENUE_CHECK_PATH) + " --venue hockey " + Q(venue.string()));
   EXPECT_EQ(check.exitCode, 0) << check.out;
   EXPECT_TRUE(Has(check.out, "Hockey\\Ice.ml -> Hockey/Ice.ml: loads")) << check.out;
 }

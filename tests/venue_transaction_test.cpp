@@ -67,8 +67,8 @@ void ExpectOld(const fs::path& dir) {
 }
 
 void ExpectNew(const fs::path& dir) {
-  EXPECT_EQ(Names(dir), (std::set<std::string>{"Graphics", "Graphics/Ice.tga",
-                                               "Graphics/Net.tga", "Ice.ml"}));
+  EXPECT_EQ(Names(dir),
+            (std::set<std::string>{"Graphics", "Graphics/Ice.tga", "Graphics/Net.tga", "Ice.ml"}));
   EXPECT_EQ(Text(dir / "Ice.ml"), "new ice");
   EXPECT_EQ(Text(dir / "Graphics" / "Ice.tga"), "new image");
   EXPECT_EQ(Text(dir / "Graphics" / "Net.tga"), "new net");
@@ -99,8 +99,8 @@ TEST(VenueTransaction, PutsEveryFileInPlaceOnlyOnCommitAndLeavesNoOtherName) {
     EXPECT_EQ(Text(dir / "Graphics" / "Net.tga"), "new net");
     EXPECT_EQ(Text(dir / "Graphics" / "Ice.tga"), "");
   }
-  EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"Graphics", "Graphics/Ice.tga",
-                                                      "Graphics/Net.tga", "Ice.ml"}));
+  EXPECT_EQ(Names(dir.path()),
+            (std::set<std::string>{"Graphics", "Graphics/Ice.tga", "Graphics/Net.tga", "Ice.ml"}));
 }
 
 // A change that never commits leaves nothing, not even the folders it made.

@@ -120,8 +120,8 @@ TEST(VenueWrites, AToolKilledDuringItsCommitIsSettledByTheNextTool) {
   const auto fresh = Tree(dir.path());
   MarkEveryFile(dir.path());
   const auto old = Tree(dir.path());
-  for (const char* step : {"commit:1", "rename:1", "rename:2", "rename:70", "rename:139",
-                           "done:1"}) {
+  for (const char* step :
+       {"commit:1", "rename:1", "rename:2", "rename:70", "rename:139", "done:1"}) {
     SCOPED_TRACE(step);
     ASSERT_TRUE(KillAt(build, step));
     EXPECT_TRUE(fs::exists(dir / ".vantor-journal") || std::string(step) == "commit:1");
@@ -164,15 +164,15 @@ TEST(VenueWrites, TwoImportsIntoOneGroupGiveOneWholeResult) {
   ASSERT_EQ(RunToolStreams(Line(Import(dir / "red" / "model.obj", redOnly / "Hockey" / "Ice.ml")))
                 .exitCode,
             0);
-  ASSERT_EQ(
-      RunToolStreams(Line(Import(dir / "blue" / "model.obj", blueOnly / "Hockey" / "Ice.ml")))
-          .exitCode,
-      0);
+  ASSERT_EQ(RunToolStreams(Line(Import(dir / "blue" / "model.obj", blueOnly / "Hockey" / "Ice.ml")))
+                .exitCode,
+            0);
   const fs::path venue = dir / "venue";
   const pid_t first = fork();
   if (first == 0) {
     setenv("VANTOR_TEST_STOP", "commit:1", 1);
-    const std::vector<std::string> argv = Import(dir / "red" / "model.obj", venue / "Hockey" / "Ice.ml");
+    const std::vector<std::string> argv =
+        Import(dir / "red" / "model.obj", venue / "Hockey" / "Ice.ml");
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -224,14 +224,14 @@ TEST(VenueWrites, AnOutputThatIsNoRegularFileIsRefused) {
     SCOPED_TRACE(c.name);
     if (!root && std::string(c.name) == "null.ml") continue;
     const auto before = Tree(dir.path());
-    const ToolStreams r = RunToolStreams(
-        std::string(VENUE_IMPORT_PATH) + " " + Q((dir / "model" / "model.obj").string()) +
-        " --embed --out " + Q((dir / c.name).string()));
+    const ToolStreams r = RunToolStreams(std::string(VENUE_IMPORT_PATH) + " " +
+                                         Q((dir / "model" / "model.obj").string()) +
+                                         " --embed --out " + Q((dir / c.name).string()));
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(Has(r.err, c.name + std::string(": ") + c.problem)) << r.err;
-    const ToolStreams s = RunToolStreams(std::string(VENUE_SNAPSHOT_PATH) +
-                                         " --venue hockey --data " + Q(VENUE_DATA_DIR) +
-                                         " --out " + Q((dir / c.name).string()));
+    const ToolStreams s =
+        RunToolStreams(std::string(VENUE_SNAPSHOT_PATH) + " --venue hockey --data " +
+                       Q(VENUE_DATA_DIR) + " --out " + Q((dir / c.name).string()));
     EXPECT_EQ(s.exitCode, 1);
     EXPECT_TRUE(Has(s.err, c.name + std::string(": ") + c.problem)) << s.err;
     EXPECT_EQ(Tree(dir.path()), before);
@@ -250,14 +250,14 @@ TEST(VenueWrites, AnOutputNeverNamesAFileTheRunReads) {
   const auto before = Tree(dir.path());
   for (const char* output : {"model.mtl", "tex.png"}) {
     SCOPED_TRACE(output);
-    const ToolStreams byName = RunToolStreams(std::string(VENUE_IMPORT_PATH) + " " + model +
-                                              " --texture-names " + output + " --out " +
-                                              Q((dir / "spider" / "model.ml").string()));
+    const ToolStreams byName =
+        RunToolStreams(std::string(VENUE_IMPORT_PATH) + " " + model + " --texture-names " + output +
+                       " --out " + Q((dir / "spider" / "model.ml").string()));
     EXPECT_EQ(byName.exitCode, 1);
     EXPECT_TRUE(Has(byName.err, output + std::string(": is a file this run read"))) << byName.err;
-    const ToolStreams asOut = RunToolStreams(std::string(VENUE_IMPORT_PATH) + " " + model +
-                                             " --embed --out " +
-                                             Q((dir / "spider" / output).string()));
+    const ToolStreams asOut =
+        RunToolStreams(std::string(VENUE_IMPORT_PATH) + " " + model + " --embed --out " +
+                       Q((dir / "spider" / output).string()));
     EXPECT_EQ(asOut.exitCode, 1);
     EXPECT_TRUE(Has(asOut.err, output + std::string(": is a file this run read"))) << asOut.err;
     EXPECT_EQ(Tree(dir.path()), before);
@@ -270,9 +270,9 @@ TEST(VenueWrites, AnOutputNeverNamesAFileTheRunReads) {
       R"("componentType":5126,"count":3,"type":"VEC3","min":[0,0,0],"max":[0,0,0]}],)"
       R"("meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],"nodes":[{"mesh":0}],)"
       R"("scenes":[{"nodes":[0]}],"scene":0})");
-  const ToolStreams bin = RunToolStreams(
-      std::string(VENUE_IMPORT_PATH) + " " + Q((dir / "gltf" / "m.gltf").string()) + " --out " +
-      Q((dir / "gltf" / "m.bin").string()));
+  const ToolStreams bin =
+      RunToolStreams(std::string(VENUE_IMPORT_PATH) + " " + Q((dir / "gltf" / "m.gltf").string()) +
+                     " --out " + Q((dir / "gltf" / "m.bin").string()));
   EXPECT_EQ(bin.exitCode, 1);
   EXPECT_EQ(Text(dir / "gltf" / "m.bin"), std::string(36, '\0')) << bin.err;
 
@@ -280,13 +280,14 @@ TEST(VenueWrites, AnOutputNeverNamesAFileTheRunReads) {
   fs::copy(VENUE_DATA_DIR, venue, fs::copy_options::recursive);
   const auto venueBefore = Tree(venue);
   const std::string roof = (venue / "Hockey" / "Graphics" / "Roof.tga").string();
-  const ToolStreams exported = RunToolStreams(std::string(VENUE_EXPORT_PATH) + " " +
-                                              Q(venue.string()) + " --venue hockey --out " + Q(roof));
+  const ToolStreams exported =
+      RunToolStreams(std::string(VENUE_EXPORT_PATH) + " " + Q(venue.string()) +
+                     " --venue hockey --out " + Q(roof));
   EXPECT_EQ(exported.exitCode, 1);
   EXPECT_TRUE(Has(exported.err, "Roof.tga: is a file this run read")) << exported.err;
-  const ToolStreams snapshot = RunToolStreams(std::string(VENUE_SNAPSHOT_PATH) +
-                                              " --venue hockey --data " + Q(venue.string()) +
-                                              " --out " + Q(roof));
+  const ToolStreams snapshot =
+      RunToolStreams(std::string(VENUE_SNAPSHOT_PATH) + " --venue hockey --data " +
+                     Q(venue.string()) + " --out " + Q(roof));
   EXPECT_EQ(snapshot.exitCode, 1);
   EXPECT_TRUE(Has(snapshot.err, "Roof.tga: is a file this run read")) << snapshot.err;
   EXPECT_EQ(Tree(venue), venueBefore);
@@ -300,15 +301,15 @@ TEST(VenueWrites, TheLongestOutputNamesAreWritten) {
   for (size_t length : {243u, 255u}) {
     SCOPED_TRACE(length);
     const std::string name = std::string(length - 3, 'v') + ".ml";
-    const ToolStreams r = RunToolStreams(
-        std::string(VENUE_IMPORT_PATH) + " " + Q((dir / "model" / "model.obj").string()) +
-        " --embed --out " + Q((dir / name).string()));
+    const ToolStreams r = RunToolStreams(std::string(VENUE_IMPORT_PATH) + " " +
+                                         Q((dir / "model" / "model.obj").string()) +
+                                         " --embed --out " + Q((dir / name).string()));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_TRUE(fs::is_regular_file(dir / name));
     const std::string png = std::string(length - 4, 'p') + ".png";
-    const ToolStreams s = RunToolStreams(std::string(VENUE_SNAPSHOT_PATH) +
-                                         " --venue hockey --data " + Q(VENUE_DATA_DIR) +
-                                         " --out " + Q((dir / png).string()));
+    const ToolStreams s =
+        RunToolStreams(std::string(VENUE_SNAPSHOT_PATH) + " --venue hockey --data " +
+                       Q(VENUE_DATA_DIR) + " --out " + Q((dir / png).string()));
     EXPECT_EQ(s.exitCode, 0) << s.err;
     EXPECT_TRUE(fs::is_regular_file(dir / png));
   }

@@ -30,8 +30,8 @@ TEST(WholeFile, CommittedFilesTakeTheUsualMode) {
   const bool kept = io::WriteWhole((dir / "c").string(), {'c'}, error, 0600);
   umask(before);
   ASSERT_TRUE(alone && together && kept) << error;
-  for (const auto& [name, mode] : {std::pair<const char*, unsigned>{"a", 0644u}, {"b", 0644u},
-                                   {"c", 0600u}}) {
+  for (const auto& [name, mode] :
+       {std::pair<const char*, unsigned>{"a", 0644u}, {"b", 0644u}, {"c", 0600u}}) {
     struct stat st;
     ASSERT_EQ(stat((dir / name).c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, mode) << name;

@@ -9,8 +9,8 @@
 #include "scene/scene.h"
 #include "scene/status.h"
 #include "tools/common/engine_session.h"
-#include "tools/common/venue_export.h"
 #include "tools/common/tool_args.h"
+#include "tools/common/venue_export.h"
 #include "tools/common/venue_transaction.h"
 #include "venues/venue_profile.h"
 

@@ -9,7 +9,6 @@
 #include "io/input_file.h"
 #include "io/whole_file.h"
 
-
 namespace {
 
 // Far beyond any image a tool reads (16384 x 16384 pixels at most, below).

@@ -12,11 +12,11 @@
 
 #include "io/input_file.h"
 #include "io/stop_point.h"
+#include "io/system_error.h"
 #include "io/whole_file.h"
 #include "scene/data_path.h"
 #include "tools/common/demo_venue.h"
 #include "venues/venue_profile.h"
-#include "io/system_error.h"
 
 namespace {
 
@@ -141,8 +141,8 @@ std::pair<std::string, std::string> Split(const std::string& relative) {
   return {relative.substr(0, cut), relative.substr(cut + 1)};
 }
 
-bool WriteBytes(const io::Folder& folder, const std::string& name, const std::vector<uint8_t>& bytes,
-                int& error) {
+bool WriteBytes(const io::Folder& folder, const std::string& name,
+                const std::vector<uint8_t>& bytes, int& error) {
   const intptr_t file = folder.CreateNew(name);
   if (file == -1) {
     error = folder.ErrorCode();
@@ -182,7 +182,7 @@ bool ReadWhole(const io::Folder& folder, const std::string& relative, uint64_t m
 
 // A copy where a file system takes no second name for a file.
 bool CopyBytes(const io::Folder& from, const std::string& name, const io::Folder& to,
-              const std::string& toName) {
+               const std::string& toName) {
   std::vector<uint8_t> bytes;
   std::string error;
   int code = 0;
@@ -257,11 +257,10 @@ void Finish(const io::Folder& root, const Journal& j) {
   io::Folder step;
   std::string manifest = "label " + Encoded(j.keepLabel) + "\n";
   std::string ignored;
-  const bool keep =
-      j.keepStep != 0 &&
-      root.OpenFolder(std::string(kUndoFolder) + "/" + std::to_string(j.keepStep), step, ignored,
-                      true) &&
-      step.KindOf(kManifest) == io::EntryKind::kMissing;
+  const bool keep = j.keepStep != 0 &&
+                    root.OpenFolder(std::string(kUndoFolder) + "/" + std::to_string(j.keepStep),
+                                    step, ignored, true) &&
+                    step.KindOf(kManifest) == io::EntryKind::kMissing;
   for (size_t k = 0; k < j.entries.size(); ++k) {
     const Entry& e = j.entries[k];
     io::Folder parent;
@@ -324,8 +323,7 @@ bool Settle(const io::Folder& root, std::string& error) {
   Journal j;
   if (!ReadWhole(root, kJournal, kMaxJournalBytes, bytes, error) ||
       !ParseJournal(std::string(bytes.begin(), bytes.end()), j)) {
-    error = root.path() + "/" + kJournal +
-            ": the journal of an interrupted change cannot be read" +
+    error = root.path() + "/" + kJournal + ": the journal of an interrupted change cannot be read" +
             (error.empty() ? "" : " (" + error + ")") +
             "; nothing is changed until it is moved away";
     return false;
@@ -520,8 +518,8 @@ bool VenueTransaction::Remove(const std::string& path, std::string& error) {
   State& s = *state_;
   const std::string target = Inside(s.folder, path);
   if (target.empty()) {
-    error = "cannot remove " + path + ": it lies outside " + s.folder +
-            ", the folder being changed";
+    error =
+        "cannot remove " + path + ": it lies outside " + s.folder + ", the folder being changed";
     return false;
   }
   State::Pending p;
@@ -578,7 +576,8 @@ bool VenueTransaction::Commit(std::string& error) {
   for (State::Pending* p : kept) {
     io::StopPoint("rename");
     const bool removal = p->entry.temp.empty();
-    if (!(removal ? p->parent.Remove(p->name) : p->parent.Rename(p->entry.temp, p->parent, p->name)))
+    if (!(removal ? p->parent.Remove(p->name)
+                  : p->parent.Rename(p->entry.temp, p->parent, p->name)))
       return fail("cannot " + std::string(removal ? "remove " : "write ") + s.folder + "/" +
                   p->entry.target + ": " + p->parent.ErrorText());
   }

@@ -231,8 +231,7 @@ int Inspect(const tool_args::Arguments& args, const char* path, int& nextSlot) {
     const int slot = nextSlot < Scene::kObjectSlots - 1 ? nextSlot++ : -1;
     std::printf("  object %u  slot %d  %s (%u)  \"%s\"  %s  @%zu+%zu%s\n", i, slot, kind, code,
                 tool_args::Escaped(object->name).c_str(), Describe(*object).c_str(), start,
-                offset() - start,
-                status == kOutOfMemory ? "  (out of memory)" : "");
+                offset() - start, status == kOutOfMemory ? "  (out of memory)" : "");
     if (slot < 0)
       std::printf("  warning: the object table is full; a program stops loading here\n");
     DeleteObject(object);

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <utility>
 
-#include "tools/common/venue_transaction.h"
 #include "render/gl_api.h"
+#include "tools/common/venue_transaction.h"
 #include "tools/venue_builder/arena_parts.h"
 #include "tools/venue_builder/emit.h"
 #include "tools/venue_builder/recipes.h"

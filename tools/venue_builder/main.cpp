@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "tools/common/tool_args.h"
 #include "tools/common/demo_venue.h"
+#include "tools/common/tool_args.h"
 #include "tools/common/venue_transaction.h"
 #include "tools/venue_builder/venues.h"
 #include "venues/venue_profile.h"

@@ -71,8 +71,8 @@ std::vector<int> VenueBuild::SlotCounts() const {
   return counts;
 }
 
-bool VenueBuild::Add(const std::string& outDir, const ImageMaker& images,
-                     VenueTransaction& change, std::string& error) const {
+bool VenueBuild::Add(const std::string& outDir, const ImageMaker& images, VenueTransaction& change,
+                     std::string& error) const {
   namespace fs = std::filesystem;
   if (files_.size() != profile_.loadList.size()) {
     error = "not every scene file of the load list was built";
@@ -88,8 +88,8 @@ bool VenueBuild::Add(const std::string& outDir, const ImageMaker& images,
     for (const char* image : file.group().targaFiles) {
       const std::string relative = WithSlashes(image);
       if (!written.insert(LowerCase(relative)).second) continue;
-      if (!change.Write(prepare(relative),
-                        EncodeTarga(images(LowerCase(BaseName(image))).ToRgba()), error))
+      if (!change.Write(prepare(relative), EncodeTarga(images(LowerCase(BaseName(image))).ToRgba()),
+                        error))
         return false;
     }
   }
@@ -99,6 +99,5 @@ bool VenueBuild::Add(const std::string& outDir, const ImageMaker& images,
 bool VenueBuild::Write(const std::string& outDir, const ImageMaker& images,
                        std::string& error) const {
   VenueTransaction change;
-  return change.Begin(outDir, error) && Add(outDir, images, change, error) &&
-         change.Commit(error);
+  return change.Begin(outDir, error) && Add(outDir, images, change, error) && change.Commit(error);
 }

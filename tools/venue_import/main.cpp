@@ -12,9 +12,9 @@
 #include <tuple>
 #include <vector>
 
+#include "io/input_file.h"
 #include "render/gl_api.h"
 #include "scene/data_path.h"
-#include "io/input_file.h"
 #include "tools/common/tool_args.h"
 #include "tools/common/venue_transaction.h"
 #include "tools/venue_import/colour_palette.h"
@@ -235,8 +235,8 @@ std::string ChangedFolder(const std::filesystem::path& out, const ComposeOptions
   for (const std::string& name : compose.textureNames) {
     const fs::path image = (common / name).lexically_normal().parent_path();
     fs::path shared;
-    for (auto a = common.begin(), b = image.begin(); a != common.end() && b != image.end() && *a == *b;
-         ++a, ++b)
+    for (auto a = common.begin(), b = image.begin();
+         a != common.end() && b != image.end() && *a == *b; ++a, ++b)
       shared /= *a;
     common = shared;
   }
@@ -312,8 +312,7 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
   std::string error;
   TransactionOptions changeOptions;
   changeOptions.onWait = [&](const std::string& message) { args.Warn(message); };
-  if (!change.Begin(ChangedFolder(outPath, compose), error, changeOptions))
-    return args.Fail(error);
+  if (!change.Begin(ChangedFolder(outPath, compose), error, changeOptions)) return args.Fail(error);
   ComposeWarnings venueNotes;
   if (compose.group) venueNotes = PlanForVenue(*compose.profile, *compose.group, compose);
 

@@ -5,14 +5,13 @@
 // more than four corners split into a fan.
 #pragma once
 
-#include <cstdint>
 #include <assimp/postprocess.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "io/folder.h"
-
 #include "tools/venue_import/imported_model.h"
 
 // Assimp's steps after reading, the same in the tool and its fuzz target.
@@ -50,6 +49,6 @@ class ModelReader {
                    std::string& error);
   // The conversion alone, of a scene Assimp has read; texture files are
   // looked for beneath root, the model's folder.
-  static bool Convert(const aiScene& scene, const io::Folder& root,
-                      const ModelReadOptions& options, ImportedModel& model, std::string& error);
+  static bool Convert(const aiScene& scene, const io::Folder& root, const ModelReadOptions& options,
+                      ImportedModel& model, std::string& error);
 };

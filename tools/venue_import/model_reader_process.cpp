@@ -170,10 +170,9 @@ bool ReadModelApart(const std::string& path, const ModelReadOptions& options,
   // The steps the child told of come first; the last names where it was.
   char step = ModelReadOptions::kReading;
   size_t told = 0;
-  while (told < received.size() &&
-         (received[told] == ModelReadOptions::kReading ||
-          received[told] == ModelReadOptions::kSearching ||
-          received[told] == ModelReadOptions::kConverting))
+  while (told < received.size() && (received[told] == ModelReadOptions::kReading ||
+                                    received[told] == ModelReadOptions::kSearching ||
+                                    received[told] == ModelReadOptions::kConverting))
     step = static_cast<char>(received[told++]);
   received.erase(received.begin(), received.begin() + static_cast<std::ptrdiff_t>(told));
   const std::string seconds = std::to_string(limits.seconds);

@@ -12,6 +12,5 @@ bool TargaFileHolds(const std::string& path, const RgbaImage& image) {
   // A Targa file of the loader's largest image, with its header.
   std::vector<uint8_t> bytes;
   std::string error;
-  return io::ReadRegular(path, kTargaMaxBytes + 1024, bytes, error) &&
-         bytes == EncodeTarga(image);
+  return io::ReadRegular(path, kTargaMaxBytes + 1024, bytes, error) && bytes == EncodeTarga(image);
 }

@@ -58,7 +58,7 @@ class TextureSearch {
   const io::Folder& root_;
   std::function<void(bool)> onListing_;
   bool listed_ = false;
-  bool cut_ = false;  // the listing stopped at one of its bounds
+  bool cut_ = false;                                // the listing stopped at one of its bounds
   std::map<std::string, std::string> byLowerPath_;  // lower-case relative path -> path
   std::map<std::string, std::vector<std::string>> byLowerName_;  // name -> paths, nearest first
 };
