@@ -206,6 +206,14 @@ TEST(VenueReads, ToolsFollowNoLinkOutOfTheVenueFolder) {
       << r.out;
 }
 
+// AddressSanitizer and ThreadSanitizer reserve more address space than any
+// limit allows: there the tools run without one.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr const char* kAddressSpaceLimit = "";
+#else
+constexpr const char* kAddressSpaceLimit = "ulimit -v 400000; ";
+#endif
+
 // A scene file padded to 4 GiB (sparse) costs what its records hold in the
 // tools too: scene_info reads it within an address space of 400 MB, and
 // venue_check finds the venue's padded file loading whole.
@@ -217,7 +225,7 @@ TEST(VenueReads, APaddedSceneFileCostsTheToolsWhatItsRecordsHold) {
   const uintmax_t records = fs::file_size(ice);
   fs::resize_file(ice, uintmax_t{4} << 30);
   const ToolStreams info =
-      RunToolStreams("ulimit -v 400000; " + std::string(SCENE_INFO_PATH) + " " + Q(ice.string()));
+      RunToolStreams(kAddressSpaceLimit + std::string(SCENE_INFO_PATH) + " " + Q(ice.string()));
   EXPECT_EQ(info.exitCode, 0) << info.err;
   EXPECT_TRUE(Has(info.out,
                   std::to_string((uintmax_t{4} << 30) - records) + " trailing bytes not read, ok"))
