@@ -8,6 +8,7 @@
 
 #include <filesystem>
 
+#include "scene/scene_writer.h"
 #include "support/file_text.h"
 #include "support/temp_folder.h"
 #include "tools/common/venue_transaction.h"
@@ -69,6 +70,10 @@ TEST(WholeFile, WritesOverARegularFileOnly) {
       EXPECT_NE(error.find(c.problem), std::string::npos) << error;
     }
   }
+  // The engine's scene-file writer writes the same way.
+  EXPECT_FALSE(SceneFileWriter().Save((dir / "fifo").string()));
+  EXPECT_TRUE(SceneFileWriter().Save((dir / "file").string()));
+  EXPECT_EQ(Text(dir / "file"), std::string(16, '\0'));
   EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
   EXPECT_TRUE(fs::is_symlink(dir / "link"));
   EXPECT_EQ(Entries(dir.path()), 6u);
