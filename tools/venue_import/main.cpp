@@ -304,18 +304,6 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
     compose.profile = &profile;
     compose.force = args.Has("force");
   }
-  // Locked from the plan (the venue's other files are read for it) to the
-  // commit. The files the model is made of are kept from being written
-  // over (the model reader hands them back); the old files of the venue
-  // are what the change replaces.
-  VenueTransaction change;
-  std::string error;
-  TransactionOptions changeOptions;
-  changeOptions.onWait = [&](const std::string& message) { args.Warn(message); };
-  if (!change.Begin(ChangedFolder(outPath, compose), error, changeOptions)) return args.Fail(error);
-  ComposeWarnings venueNotes;
-  if (compose.group) venueNotes = PlanForVenue(*compose.profile, *compose.group, compose);
-
   ModelReaderLimits limits;
   long memory = static_cast<long>(limits.memoryMegabytes), seconds = limits.seconds;
   if (!args.Int("memory-limit", 64, 1L << 20, memory) || !args.Int("time-limit", 1, 86400, seconds))
@@ -329,7 +317,19 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
     return args.Fail(model + ": " + problem);
   if (io::SameFile(model, out))
     return args.Fail("--out " + out + " names the model itself; give another file");
+  // What an interrupted change left beside the model (an export's) is
+  // settled before it is read; then the venue is locked from the plan (its
+  // other files are read for it) to the commit. The files the model is
+  // made of are kept from being written over (the model reader hands them
+  // back); the old files of the venue are what the change replaces.
+  std::string error;
+  TransactionOptions changeOptions;
+  changeOptions.onWait = [&](const std::string& message) { args.Warn(message); };
   if (!SettleAround(model, error, changeOptions.onWait)) return args.Fail(error);
+  VenueTransaction change;
+  if (!change.Begin(ChangedFolder(outPath, compose), error, changeOptions)) return args.Fail(error);
+  ComposeWarnings venueNotes;
+  if (compose.group) venueNotes = PlanForVenue(*compose.profile, *compose.group, compose);
   ImportedModel imported;
   if (!ReadModelApart(model, read, limits, imported, error)) return args.Fail(model + ": " + error);
   if (!PlaceModel(imported, place, error)) return args.Fail(model + ": " + error);
