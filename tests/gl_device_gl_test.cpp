@@ -220,11 +220,19 @@ TEST_F(GLDeviceTest, SwapOfAWindowNobodySeesWaitsForTheFrame) {
   const auto deleteSync = reinterpret_cast<DeleteSync>(platform::GetProcAddress("glDeleteSync"));
   ASSERT_TRUE(fenceSync && clientWait && deleteSync) << "llvmpipe has ARB_sync";
   device.Clear();
+  // A frame of some weight (the screen two thousand times over, blended), so
+  // that a swap that only hands the frame on returns long before it is done.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4f(1.0f, 0.0f, 0.0f, 0.1f);
   glBegin(GL_TRIANGLES);
-  glVertex3f(-100.0f, -100.0f, -20.0f);
-  glVertex3f(100.0f, -100.0f, -20.0f);
-  glVertex3f(0.0f, 100.0f, -20.0f);
+  for (int i = 0; i < 2000; ++i) {
+    glVertex3f(-100.0f, -100.0f, -20.0f);
+    glVertex3f(100.0f, -100.0f, -20.0f);
+    glVertex3f(0.0f, 100.0f, -20.0f);
+  }
   glEnd();
+  glDisable(GL_BLEND);
   void* fence = fenceSync(kCommandsComplete, 0);
   ASSERT_NE(fence, nullptr);
   device.Swap();
