@@ -8,14 +8,14 @@
 #include <filesystem>
 
 #include "support/file_text.h"
-#include "support/run_tool.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 TEST(InputFile, ReadsOnlyRegularFilesWithinTheBound) {
-  const fs::path dir = MakeTempDir("input_file_read");
+  const TempFolder dir("input_file_read");
   Put(dir / "ten", "0123456789");
   fs::create_directory(dir / "folder");
   ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
