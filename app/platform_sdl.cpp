@@ -24,6 +24,8 @@
 #include "app/platform_x11_visual.h"
 #include "app/setting_value.h"
 #include "app/timer_slots.h"
+#include "io/input_file.h"
+#include "io/whole_file.h"
 
 namespace platform {
 
@@ -33,6 +35,9 @@ struct Window {
   WindowProcedure procedure = nullptr;
   bool destroying = false;
   bool ownVisual = false;  // created with the visual X11VisualWith16DepthBits found
+  // glFinish, looked up for a context whose swap waits for nothing (see
+  // SwapBuffers); null elsewhere.
+  void (*finishAfterSwap)() = nullptr;
 };
 
 namespace {
@@ -311,7 +316,11 @@ bool CreateGLContext(Window* window) {
                       window->ownVisual ? 0 : SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
   window->gl = SDL_GL_CreateContext(window->sdl);
   if (!window->gl) return false;
-  return SDL_GL_MakeCurrent(window->sdl, window->gl) == 0;
+  if (SDL_GL_MakeCurrent(window->sdl, window->gl) != 0) return false;
+  window->finishAfterSwap = nullptr;
+  if (!DriverShowsWindows())
+    window->finishAfterSwap = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+  return true;
 }
 
 bool ReleaseGLContext(Window* window) {
@@ -323,7 +332,16 @@ bool ReleaseGLContext(Window* window) {
 }
 
 void SwapBuffers(Window* window) {
-  if (IsLive(window)) SDL_GL_SwapWindow(window->sdl);
+  if (!IsLive(window)) return;
+  SDL_GL_SwapWindow(window->sdl);
+  // A window nobody sees (SDL's offscreen driver) draws into a pbuffer,
+  // whose swap returns at once without waiting for the frame: the driver
+  // queues frame after frame, each with its commands and vertices, and a
+  // program that draws as fast as it can grows by a gigabyte in seconds.
+  // Waiting for the frame here keeps one in flight, as the swap of a window
+  // on a screen does; the drawing under X, Windows and the browser is
+  // untouched.
+  if (window->finishAfterSwap) window->finishAfterSwap();
 }
 
 void* GetProcAddress(const char* name) {
@@ -506,32 +524,19 @@ constexpr std::size_t kMaxSettingsBytes = 8192;
 // at once (and is then refused) instead of holding start-up in open().
 FileText ReadFileText(const std::string& path, std::string& text) {
   text.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? FileText::kAbsent : FileText::kUnreadable;
-  FileText result = FileText::kRead;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    result = FileText::kUnreadable;
-  } else {
-    char buffer[4096];
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n == 0) break;
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        result = FileText::kUnreadable;
-        break;
-      }
-      text.append(buffer, static_cast<std::size_t>(n));
-      if (text.size() > kMaxSettingsBytes) {
-        result = FileText::kUnreadable;
-        break;
-      }
-    }
+  io::InputFile file;
+  const io::InputFile::Opened opened = file.Open(path);
+  if (opened == io::InputFile::Opened::kAbsent && file.ErrorCode() == ENOENT)
+    return FileText::kAbsent;
+  if (opened != io::InputFile::Opened::kFile) return FileText::kUnreadable;
+  // One byte more than a settings file may hold tells a larger one.
+  text.resize(kMaxSettingsBytes + 1);
+  text.resize(file.Read(&text[0], text.size()));
+  if (file.Failed() || text.size() > kMaxSettingsBytes) {
+    text.clear();
+    return FileText::kUnreadable;
   }
-  ::close(fd);
-  if (result != FileText::kRead) text.clear();
-  return result;
+  return FileText::kRead;
 }
 
 // The file's lines, each with its own line end ("\n", "\r\n", or none for a
@@ -640,42 +645,19 @@ bool WriteSetting(const char* key, const char* name, uint32_t value) {
   }
 
   // A file that is a link is written where the link leads, so the link
-  // stays; the file keeps its permissions. Written beside the file and
-  // renamed over it, so a reader never sees half a file.
+  // stays; the file keeps its permissions. Written whole beside the file
+  // and renamed over it, so a reader never sees half a file, programs
+  // started together never share a temporary file, and a program killed
+  // while it writes leaves nothing behind.
   std::filesystem::path target = std::filesystem::canonical(file, ec);
   if (ec) target = file;  // no file yet (or a link that leads nowhere)
   const std::filesystem::file_status kept = std::filesystem::status(target, ec);
   const bool keepPermissions = !ec && std::filesystem::is_regular_file(kept);
-  // A name of its own (the process id and a count) so that programs started
-  // together never write into one temporary file; flushed to the disk
-  // before the rename, so the file renamed into place is whole.
-  static unsigned count = 0;
-  std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary =
-        target.string() + ".new" + std::to_string(::getpid()) + "-" + std::to_string(count++);
-    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
   std::string bytes;
   for (const std::string& line : lines) bytes += line;
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  if (keepPermissions && ok) ok = ::fchmod(fd, static_cast<mode_t>(kept.permissions())) == 0;
-  ok = ok && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok || std::rename(temporary.c_str(), target.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  std::string error;
+  return io::WriteWhole(target.string(), std::vector<uint8_t>(bytes.begin(), bytes.end()), error,
+                        keepPermissions ? static_cast<int>(kept.permissions()) : -1);
 }
 
 // --- sound ---------------------------------------------------------------------

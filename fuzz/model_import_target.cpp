@@ -1,40 +1,70 @@
-// venue_import's own code after the model library: a small glTF (JSON, its
-// buffers inline as data: URIs) or OBJ read by Assimp from memory, then
-// ModelReader::Convert, the bytes the child process hands back, and the
-// scene-file composer. Files the model names are looked for through the
-// tool's confined IOSystem in a folder that holds nothing, so no input
-// reaches the disk. What must hold whatever the bytes: the converted model
-// names only vertices and textures it has, its bytes come back the same,
-// and the composer either refuses it or writes a file.
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
+// venue_import's own reading path: the input's files on disk, in a folder of
+// their own, read by ModelReader::Read as the tool's model reader reads them
+// (Assimp given the model's name, every file it opens through the confined
+// IO system on that folder's descriptor, the tool's post-processing steps,
+// the texture search listing the folder once), then the bytes the model
+// reader hands back and the scene-file composer. What must hold whatever the
+// bytes: the converted model names only vertices and textures it has, its
+// bytes come back the same, and the composer either refuses it or writes a
+// file.
+//
+// The input is the model file, optionally followed by more files of its
+// folder, each after a line "==> NAME" (NAME: letters, digits, '.', '_' and
+// '-', at most 64 bytes): its material library, buffers, images. The model
+// is model.gltf when it starts with '{', model.glb when it starts with
+// "glTF", model.obj otherwise.
+#include <fcntl.h>
+#include <unistd.h>
 
-#include <assimp/Importer.hpp>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_targets.h"
-#include "tools/venue_import/confined_io_system.h"
+#include "io/folder.h"
 #include "tools/venue_import/imported_model_bytes.h"
 #include "tools/venue_import/model_reader.h"
 #include "tools/venue_import/scene_file_composer.h"
 
 namespace {
 
-const std::string& EmptyFolder() {
-  static std::string folder;
-  if (folder.empty()) {
-    char pattern[] = "/tmp/vantor-fuzz-model-XXXXXX";
-    FUZZ_CHECK(mkdtemp(pattern) != nullptr);
-    folder = pattern;
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(folder, ec);
-    });
+bool GoodName(const std::string& name) {
+  if (name.empty() || name.size() > 64 || name[0] == '.') return false;
+  for (char c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_' && c != '-')
+      return false;
+  return true;
+}
+
+// The input's files, the model first, into the folder emptied before.
+std::string WriteFiles(const uint8_t* data, std::size_t size) {
+  const std::string& folder = FuzzFolder();
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    std::filesystem::remove(entry.path());
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  std::string model = text.compare(0, 1, "{") == 0      ? "model.gltf"
+                      : text.compare(0, 4, "glTF") == 0 ? "model.glb"
+                                                        : "model.obj";
+  std::string name = model;
+  size_t start = 0;
+  for (;;) {
+    const size_t mark = text.find("\n==> ", start);
+    const size_t end = mark == std::string::npos ? text.size() : mark + 1;
+    const int fd = open((folder + "/" + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    FUZZ_CHECK(fd >= 0);
+    FUZZ_CHECK(write(fd, text.data() + start, end - start) == static_cast<ssize_t>(end - start));
+    close(fd);
+    if (mark == std::string::npos) break;
+    const size_t line = text.find('\n', mark + 5);
+    if (line == std::string::npos) break;
+    name = text.substr(mark + 5, line - mark - 5);
+    if (!GoodName(name) || name == model) break;
+    start = line + 1;
   }
-  return folder;
+  return folder + "/" + model;
 }
 
 void CheckModel(const ImportedModel& model) {
@@ -54,44 +84,33 @@ void CheckModel(const ImportedModel& model) {
 
 void ModelImportTarget(const uint8_t* data, std::size_t size) {
   if (size == 0) return;
-  const std::string& folder = EmptyFolder();
-  // JSON is glTF; anything else is tried as OBJ, the most forgiving reader.
-  const char* hint = data[0] == '{' ? "gltf" : "obj";
-  // One importer for every input: making one registers every format's
-  // reader, which costs more than reading a small model. A fresh IOSystem
-  // each time (the importer owns it) keeps no state from the last input.
-  static Assimp::Importer& importer = *new Assimp::Importer;
-  importer.SetIOHandler(new ConfinedIOSystem(folder, 1 << 20));
-  const aiScene* scene = importer.ReadFileFromMemory(
-      data, size, aiProcess_ValidateDataStructure | aiProcess_GenNormals, hint);
-  if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) return;
+  const std::string model = WriteFiles(data, size);
+  // Both up axes; the length picks one, so the same bytes take one path.
+  ModelReadOptions options;
+  options.zUp = size % 2 == 1;
+  options.maxFileBytes = 1 << 20;
+  ImportedModel imported;
+  std::string error;
+  if (!ModelReader::Read(model, options, imported, error)) {
+    FUZZ_CHECK(!error.empty());
+    return;
+  }
+  CheckModel(imported);
+  const std::vector<uint8_t> bytes = ImportedModelBytes(imported);
+  ImportedModel back;
+  FUZZ_CHECK(ReadImportedModelBytes(bytes.data(), bytes.size(), back));
+  FUZZ_CHECK(ImportedModelBytes(back) == bytes);
 
-  for (const bool zUp : {false, true}) {
-    ModelReadOptions options;
-    options.zUp = zUp;
-    ImportedModel model;
-    std::string error;
-    if (!ModelReader::Convert(*scene, folder, options, model, error)) {
+  for (const uint32_t kind : {16u, 0u}) {
+    ComposeOptions compose;
+    compose.kindCode = kind;
+    compose.embed = true;
+    ComposedFile out;
+    if (SceneFileComposer::Compose(back, compose, FuzzFolder(), out, error)) {
+      FUZZ_CHECK(out.writer.objectCount == back.objects.size());
+      FUZZ_CHECK(!out.writer.Bytes().empty());
+    } else {
       FUZZ_CHECK(!error.empty());
-      continue;
-    }
-    CheckModel(model);
-    const std::vector<uint8_t> bytes = ImportedModelBytes(model);
-    ImportedModel back;
-    FUZZ_CHECK(ReadImportedModelBytes(bytes.data(), bytes.size(), back));
-    FUZZ_CHECK(ImportedModelBytes(back) == bytes);
-
-    for (const uint32_t kind : {16u, 0u}) {
-      ComposeOptions compose;
-      compose.kindCode = kind;
-      compose.embed = true;
-      ComposedFile out;
-      if (SceneFileComposer::Compose(model, compose, folder, out, error)) {
-        FUZZ_CHECK(out.writer.objectCount == model.objects.size());
-        FUZZ_CHECK(!out.writer.Bytes().empty());
-      } else {
-        FUZZ_CHECK(!error.empty());
-      }
     }
   }
 }

@@ -1,21 +1,17 @@
 #include "scene/data_path.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string_view>
 #include <system_error>
 
 #ifndef _WIN32
 #include <dirent.h>
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 #endif
 
+#include "io/folder.h"
+#include "io/input_file.h"
 #include "scene/allocation.h"
 #include "scene/status.h"
 
@@ -106,56 +102,50 @@ std::string ResolveDataPath(const char* path) {
   return out;
 }
 
+namespace {
+
+bool confined = false;
+
+}  // namespace
+
+void ConfineDataFilesToWorkingFolder(bool on) {
+  confined = on;
+}
+
+io::InputFile::Opened OpenDataFile(const char* path, io::InputFile& file) {
+  // Opened without blocking (a FIFO or a device never holds the program in
+  // open()) and checked on the open descriptor, so the file read is the
+  // file that was checked, whatever is swapped in under its name.
+  if (!confined || path[0] == '/' || (path[0] && path[1] == ':')) return file.Open(path);
+  io::Folder here;
+  std::string ignored;
+  if (!here.Open(".", ignored)) return file.Open(path);
+  return here.OpenFile(path, file);
+}
+
+std::string DataFileProblem(const char* path) {
+  io::InputFile file;
+  switch (OpenDataFile(path, file)) {
+    case io::InputFile::Opened::kFile: return std::string();
+    case io::InputFile::Opened::kOutside:
+      return "leads outside the venue's folder (the tools do not follow a link out of it)";
+    default: return file.Problem();
+  }
+}
+
 int ReadWholeFile(const char* path, uint8_t*& data, std::size_t& size) {
   data = nullptr;
   size = 0;
   if (!path) return kFileRejected;
-#ifdef _WIN32
-  std::error_code ec;
-  if (!fs::is_regular_file(fs::path(path), ec)) return kFileRejected;
-  std::FILE* f = std::fopen(path, "rb");
-  if (!f) return kFileRejected;
-  long length = -1;
-  if (std::fseek(f, 0, SEEK_END) == 0) length = std::ftell(f);
-  if (length < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
-    std::fclose(f);
-    return kFileRejected;
-  }
-  uint8_t* block = static_cast<uint8_t*>(allocation::Allocate(static_cast<std::size_t>(length)));
-  if (!block) {
-    std::fclose(f);
-    return kOutOfMemory;
-  }
-  // A file that shrinks while being read yields the bytes that were there.
-  size = std::fread(block, 1, static_cast<std::size_t>(length), f);
-  std::fclose(f);
-#else
-  // Opened without blocking (a FIFO or a device never holds the program in
-  // open()) and checked on the open descriptor, so the file read is the
-  // file that was checked, whatever is swapped in under its name.
-  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return kFileRejected;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return kFileRejected;
-  }
-  const std::size_t length = static_cast<std::size_t>(st.st_size);
+  io::InputFile file;
+  if (OpenDataFile(path, file) != io::InputFile::Opened::kFile) return kFileRejected;
+  if (file.Size() > std::numeric_limits<std::size_t>::max()) return kOutOfMemory;
+  const std::size_t length = static_cast<std::size_t>(file.Size());
   uint8_t* block = static_cast<uint8_t*>(allocation::Allocate(length));
-  if (!block) {
-    ::close(fd);
-    return kOutOfMemory;
-  }
+  if (!block) return kOutOfMemory;
   // A file that shrinks while being read yields the bytes that were there;
   // one that grows, the size it had.
-  while (size < length) {
-    const ssize_t n = ::read(fd, block + size, length - size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    size += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-#endif
+  size = file.Read(block, length);
   data = block;
   return kOk;
 }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "io/input_file.h"
+
 // The name with '/' for each '\\', nothing else changed.
 std::string WithSlashes(const char* path);
 
@@ -17,6 +19,21 @@ std::string WithSlashes(const char* path);
 // component matches nothing the rest is kept as written; opening the result
 // then fails as it would have for the name as given.
 std::string ResolveDataPath(const char* path);
+
+// Tools that read a venue someone else made keep to the folder it is in:
+// with this on, a relative path is opened beneath the working folder and
+// never through a link that leads out of it (such a file does not open).
+// The programs leave it off and read what the names lead to.
+void ConfineDataFilesToWorkingFolder(bool on);
+
+// Opens a data file for reading (as given; resolve it first), as
+// ReadWholeFile does.
+io::InputFile::Opened OpenDataFile(const char* path, io::InputFile& file);
+
+// Why a data file does not open, in a few words for a tool's message ("no
+// such file", "is not a regular file", "leads outside the venue's folder
+// (the tools do not follow a link out of it)", ...); "" when it opens.
+std::string DataFileProblem(const char* path);
 
 // Reads the file at `path` (opened as given; resolve it first) into one block
 // from allocation::Allocate, which the caller frees with allocation::Release.

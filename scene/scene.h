@@ -45,9 +45,11 @@ class Scene {
   int SetCameraTarget(const Vec3& v);
   int UpdateFrustum();
 
-  // Scene files.
+  // Scene files: from disk, from bytes in memory, or from a cursor (over a
+  // FileWindow) a tool opened itself.
   int LoadSceneFile(const char* path);
   int LoadSceneBytes(const char* path, const uint8_t* data, std::size_t size);
+  int LoadSceneFrom(const char* path, ByteCursor& cursor);
   int FindFreeObjectSlot();
   int LoadLightSection(ByteCursor& cursor);
   int LoadCameraSection(ByteCursor& cursor);
@@ -59,6 +61,7 @@ class Scene {
   int LoadTargaTexture(const char* path, int clamp, int* slotOut);
   int LoadTargaBytes(const char* path, const uint8_t* data, std::size_t size, int clamp,
                      int* slotOut);
+  int LoadTargaFrom(const char* path, ByteCursor& cursor, int clamp, int* slotOut);
 
   // The millisecond clock behind the frame counter; tests inject their own.
   using Clock = uint32_t (*)();
@@ -82,6 +85,7 @@ class Scene {
   char title[64] = {};
 
  private:
+  int LoadSceneRecords(const char* path, ByteCursor& cursor);
   Camera* Current() const;
   Clock clock;
 };

@@ -9,27 +9,38 @@
 #include "scene/allocation.h"
 #include "scene/byte_cursor.h"
 #include "scene/data_path.h"
+#include "scene/file_window.h"
 #include "scene/object_factory.h"
 #include "scene/scene.h"
 #include "scene/status.h"
 
+// The file is read in pieces as the records reach them (FileWindow), so it
+// costs memory for what its records hold, not for its size.
 int Scene::LoadSceneFile(const char* path) {
-  uint8_t* data = nullptr;
-  std::size_t size = 0;
-  const int status = ReadDataFile(path, data, size);
+  FileWindow window;
+  ByteCursor cursor;
+  const int status = window.OpenListed(path, cursor);
   if (status != kOk) return status;
-  const int result = LoadSceneBytes(path, data, size);
-  allocation::Release(data);
-  return result;
+  return LoadSceneFrom(path, cursor);
 }
 
-// Loads a file image already in memory; `path` is the name the texture table
-// knows the file by. A record that runs past the end of the bytes ends the
-// load with kFileRejected: the objects completed before it stay, the broken
-// one is dropped. An object whose arrays cannot be allocated ends it with
-// kOutOfMemory the same way, since its record cannot be stepped over.
 int Scene::LoadSceneBytes(const char* path, const uint8_t* data, std::size_t size) {
   ByteCursor cursor(data, size);
+  return LoadSceneFrom(path, cursor);
+}
+
+// `path` is the name the texture table knows the file by. A record that runs
+// past the end of the bytes ends the load with kFileRejected: the objects
+// completed before it stay, the broken one is dropped. An object whose
+// arrays cannot be allocated ends it with kOutOfMemory the same way, since
+// its record cannot be stepped over; so does a piece of the file that finds
+// no memory.
+int Scene::LoadSceneFrom(const char* path, ByteCursor& cursor) {
+  const int status = LoadSceneRecords(path, cursor);
+  return cursor.outOfMemory ? kOutOfMemory : status;
+}
+
+int Scene::LoadSceneRecords(const char* path, ByteCursor& cursor) {
   uint32_t n;
   if (!cursor.U32(n)) return kFileRejected;
   uint32_t lastCode = 0;

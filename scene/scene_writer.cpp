@@ -1,9 +1,9 @@
 #include "scene/scene_writer.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
+#include "io/whole_file.h"
 #include "objects/marker.h"
 
 void ByteWriter::Name(const std::string& s) {
@@ -128,10 +128,9 @@ std::vector<uint8_t> SceneFileWriter::Bytes() const {
   return w.bytes;
 }
 
+// Written whole (io::WriteWhole): a failed write leaves the old file as it
+// was, and a program killed meanwhile leaves no other file.
 bool SceneFileWriter::Save(const std::string& path) const {
-  const std::vector<uint8_t> data = Bytes();
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-  return std::fclose(f) == 0 && ok;
+  std::string error;
+  return io::WriteWhole(path, Bytes(), error);
 }

@@ -23,13 +23,20 @@ void CopySwapped(const uint8_t* src, uint8_t* dst, std::size_t count, uint32_t b
 
 // Uncompressed pixels: as many as the bytes hold. A last pixel cut short
 // keeps the channels it has, the others zero. Returns the bytes of `out`
-// written.
+// written. Taken a piece at a time, so a file read in pieces needs no
+// window of the image's size.
 std::size_t CopyRaw(ByteCursor& cursor, uint8_t* out, std::size_t pixels, uint32_t bpp) {
   const std::size_t want = pixels * bpp;
   const std::size_t have = want < cursor.Remaining() ? want : cursor.Remaining();
   const std::size_t whole = have / bpp;
-  CopySwapped(cursor.pos, out, whole, bpp);
-  cursor.Skip(whole * bpp);
+  const std::size_t perPiece = ByteCursor::kPiece / bpp;
+  for (std::size_t done = 0; done < whole;) {
+    const std::size_t n = whole - done < perPiece ? whole - done : perPiece;
+    const uint8_t* src = cursor.Span(n * bpp);
+    if (!src) return done * bpp;  // the file shrank while it was read
+    CopySwapped(src, out + done * bpp, n, bpp);
+    done += n;
+  }
   const std::size_t rest = have - whole * bpp;
   if (rest == 0) return whole * bpp;
   uint8_t pixel[4] = {0, 0, 0, 0};
@@ -60,8 +67,9 @@ std::size_t DecodeRunLength(ByteCursor& cursor, uint8_t* out, std::size_t pixelC
     } else {
       const std::size_t want = n * bpp;
       if (want > cursor.Remaining()) return done * bpp + CopyRaw(cursor, dst, n, bpp);
-      CopySwapped(cursor.pos, dst, n, bpp);
-      cursor.Skip(want);
+      const uint8_t* src = cursor.Span(want);
+      if (!src) break;
+      CopySwapped(src, dst, n, bpp);
     }
     done += n;
   }
@@ -89,7 +97,7 @@ int DecodeTarga(ByteCursor& cursor, TargaImage& image) {
   // is all black, like any short file, and still takes its texture slot.
   uint64_t skip = header[0];
   if (header[1] == 1) skip += uint64_t{U16At(header + 5)} * ((header[7] + 7u) / 8u);
-  if (!cursor.Skip(skip)) cursor.pos = cursor.end;
+  if (!cursor.Skip(skip)) cursor.SkipToEnd();
 
   const uint32_t bpp = depth / 8;
   const std::size_t pixelCount = std::size_t{width} * height;

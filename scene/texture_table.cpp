@@ -8,6 +8,7 @@
 #include "scene/allocation.h"
 #include "scene/byte_cursor.h"
 #include "scene/data_path.h"
+#include "scene/file_window.h"
 #include "scene/mipmap.h"
 #include "scene/scene.h"
 #include "scene/status.h"
@@ -115,6 +116,13 @@ int Scene::LoadTextureSection(const char* path, ByteCursor& cursor, int clamp) {
       cursor.Skip(bytes);
       continue;
     }
+    // The pixels in one piece of memory (a window over the file grows to
+    // them; only one that finds no memory fails here, before any GL call).
+    const uint8_t* pixels = cursor.Span(bytes);
+    if (!pixels) {
+      status = kOutOfMemory;
+      break;
+    }
     TextureEntry& entry = textures[slot];
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glGenTextures(1, &entry.glName);
@@ -125,8 +133,7 @@ int Scene::LoadTextureSection(const char* path, ByteCursor& cursor, int clamp) {
     platform::DebugOutput(line);
     glBindTexture(GL_TEXTURE_2D, entry.glName);
     const bool alpha = t.alphaFlag == 1;
-    BuildMipmaps(alpha ? 4 : 3, t.width, t.height, cursor.pos);
-    cursor.Skip(bytes);
+    BuildMipmaps(alpha ? 4 : 3, t.width, t.height, pixels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, t.environmentFlag == 1 ? GL_MODULATE : GL_REPLACE);
@@ -143,22 +150,26 @@ int Scene::LoadTextureSection(const char* path, ByteCursor& cursor, int clamp) {
   return status;
 }
 
+// The file is read in pieces (FileWindow): a Targa file costs its header and
+// its pixels, whatever follows them.
 int Scene::LoadTargaTexture(const char* path, int clamp, int* slotOut) {
   if (textureCount >= kTextureSlots) return kOutOfMemory;
-  uint8_t* data = nullptr;
-  std::size_t size = 0;
-  const int status = ReadDataFile(path, data, size);
+  FileWindow window;
+  ByteCursor cursor;
+  const int status = window.OpenListed(path, cursor);
   if (status != kOk) return status;
-  const int result = LoadTargaBytes(path, data, size, clamp, slotOut);
-  allocation::Release(data);
-  return result;
+  return LoadTargaFrom(path, cursor, clamp, slotOut);
+}
+
+int Scene::LoadTargaBytes(const char* path, const uint8_t* data, std::size_t size, int clamp,
+                          int* slotOut) {
+  ByteCursor cursor(data, size);
+  return LoadTargaFrom(path, cursor, clamp, slotOut);
 }
 
 // GL state left behind: GL_UNPACK_ALIGNMENT 1 and the new texture bound.
-int Scene::LoadTargaBytes(const char* path, const uint8_t* data, std::size_t size, int clamp,
-                          int* slotOut) {
+int Scene::LoadTargaFrom(const char* path, ByteCursor& cursor, int clamp, int* slotOut) {
   if (textureCount >= kTextureSlots) return kOutOfMemory;
-  ByteCursor cursor(data, size);
   TargaImage image;
   const int status = DecodeTarga(cursor, image);
   if (status != kOk) return status;

@@ -1,14 +1,15 @@
 // GLDevice on the main window's own context (llvmpipe), for both programs'
 // clip distances: the fixed state every frame relies on, read back from GL.
-#include "render/gl_device.h"
-
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/app_window.h"
+#include "app/platform.h"
 #include "render/gl_api.h"
+#include "render/gl_device.h"
 #include "scene/allocation.h"
 #include "support/profile_param.h"
 #include "venues/venue_profile.h"
@@ -201,5 +202,44 @@ TEST_F(GLDeviceTest, ReleaseDropsTheContext) {
   EXPECT_FALSE(device.hglrc);
   EXPECT_EQ(device.Release(), 0);  // nothing left to release
 }
+
+#ifndef _WIN32
+// On SDL's offscreen driver the swap waits for the frame it ends, as the
+// swap of a window on a screen does: a fence set just before it is
+// signalled when it returns. Without that wait the driver queues frame
+// after frame, and a program's memory grows without bound.
+TEST_F(GLDeviceTest, SwapOfAWindowNobodySeesWaitsForTheFrame) {
+  ASSERT_EQ(device.Initialize(800, 600, 32, 45.0f, 10.0f, 4000.0f), 0);
+  constexpr GLenum kCommandsComplete = 0x9117, kAlreadySignalled = 0x911A;
+  using FenceSync = void* (*)(GLenum, GLbitfield);
+  using ClientWaitSync = GLenum (*)(void*, GLbitfield, uint64_t);
+  using DeleteSync = void (*)(void*);
+  const auto fenceSync = reinterpret_cast<FenceSync>(platform::GetProcAddress("glFenceSync"));
+  const auto clientWait =
+      reinterpret_cast<ClientWaitSync>(platform::GetProcAddress("glClientWaitSync"));
+  const auto deleteSync = reinterpret_cast<DeleteSync>(platform::GetProcAddress("glDeleteSync"));
+  ASSERT_TRUE(fenceSync && clientWait && deleteSync) << "llvmpipe has ARB_sync";
+  device.Clear();
+  // A frame of some weight (the screen two thousand times over, blended), so
+  // that a swap that only hands the frame on returns long before it is done.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glColor4f(1.0f, 0.0f, 0.0f, 0.1f);
+  glBegin(GL_TRIANGLES);
+  for (int i = 0; i < 2000; ++i) {
+    glVertex3f(-100.0f, -100.0f, -20.0f);
+    glVertex3f(100.0f, -100.0f, -20.0f);
+    glVertex3f(0.0f, 100.0f, -20.0f);
+  }
+  glEnd();
+  glDisable(GL_BLEND);
+  void* fence = fenceSync(kCommandsComplete, 0);
+  ASSERT_NE(fence, nullptr);
+  device.Swap();
+  // No flush asked for, no time allowed: only a frame already done passes.
+  EXPECT_EQ(clientWait(fence, 0, 0), kAlreadySignalled);
+  deleteSync(fence);
+}
+#endif
 
 }  // namespace

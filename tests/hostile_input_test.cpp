@@ -12,20 +12,14 @@
 
 #include "support/file_text.h"
 #include "support/run_tool.h"
+#include "support/temp_folder.h"
+#include "support/tool_text.h"
 #include "tools/common/gltf_export.h"
 #include "tools/common/image_codec.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Q(const std::string& s) {
-  return "'" + s + "'";
-}
-
-bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 // A PNG that is only its signature and header chunk: enough for the size
 // to be read, nothing to decode. (stb_image does not check the CRC.)
@@ -323,6 +317,47 @@ TEST(HostileInput, NamesBecomeValidUtf8ByteForByte) {
   std::string cut;
   for (int i = 0; i < 511; ++i) cut += "\xC3\xA9";
   EXPECT_EQ(GltfExport::Utf8Name(std::string(600, '\xE9')), cut);
+}
+
+// Names from a model or a scene file are printed with their control bytes
+// escaped: an object named to clear the screen, set the window title and
+// forge a message line of its own, and a material and a texture reference
+// named with escape sequences, through the importer's warnings, scene_info's
+// listing and venue_check's report.
+TEST(HostileInput, NamesFromFilesArePrintedEscaped) {
+  const TempFolder dir("hostile_names");
+  fs::create_directories(dir / "model");
+  Put(dir / "model" / "evil.gltf",
+      R"({"asset":{"version":"2.0"},)"
+      R"("buffers":[{"uri":"data:application/octet-stream;base64,)"
+      R"(AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA","byteLength":36}],)"
+      R"("bufferViews":[{"buffer":0,"byteLength":36}],)"
+      R"("accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3",)"
+      R"("min":[0,0,0],"max":[1,1,0]}],)"
+      R"("images":[{"uri":"x\u001b[2J.png"}],"textures":[{"source":0}],)"
+      R"("materials":[{"name":"m\u001b[31m","pbrMetallicRoughness":)"
+      R"({"baseColorTexture":{"index":0}}}],)"
+      R"("meshes":[{"primitives":[{"attributes":{"POSITION":0},"material":0}]}],)"
+      R"("nodes":[{"name":"evil\u001b]0;pwned\u0007\nvenue_import: forged","mesh":0}],)"
+      R"("scenes":[{"nodes":[0]}],"scene":0})");
+  const std::string scene = (dir / "BasketBall" / "Lines.ml").string();
+  const std::vector<ToolStreams> runs = {
+      RunToolStreams(std::string(VENUE_IMPORT_PATH) + " " +
+                     Q((dir / "model" / "evil.gltf").string()) + " --venue basketball --out " +
+                     Q(scene)),
+      RunToolStreams(std::string(SCENE_INFO_PATH) + " " + Q(scene)),
+      RunToolStreams(std::string(VENUE_CHECK_PATH) + " --venue basketball " + Q(dir.str())),
+  };
+  const std::string name = "evil\\x1b]0;pwned\\x07\\nvenue_import: forged";
+  EXPECT_TRUE(Has(runs[0].err, "texture \"x\\x1b[2J.png\" of material \"m\\x1b[31m\""))
+      << runs[0].err;
+  EXPECT_TRUE(Has(runs[1].out, "\"" + name + "\"")) << runs[1].out;
+  EXPECT_TRUE(Has(runs[2].out, "\"" + name + "\"")) << runs[2].out;
+  for (const ToolStreams& r : runs) {
+    const std::string all = r.out + r.err;
+    EXPECT_EQ(all.find_first_of("\x1b\x07"), std::string::npos) << all;
+    EXPECT_FALSE(Has("\n" + all, "\nvenue_import: forged")) << all;
+  }
 }
 
 }  // namespace

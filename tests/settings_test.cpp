@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -294,6 +295,57 @@ TEST_F(Settings, ProgramsStartedTogetherKeepTheOtherLines) {
     ASSERT_EQ(std::distance(fs::directory_iterator(file.parent_path()), {}), 1)
         << "a temporary file was left, round " << round;
   }
+}
+
+// A program killed while it writes the file leaves nothing behind. The test
+// hook stops it where the new file is complete but not yet in place; killed
+// there, it leaves the folder as it was: empty on a first run, the old file
+// alone (with its bytes) when it repairs a value.
+TEST_F(Settings, AProgramKilledWhileItWritesLeavesNothingBehind) {
+  for (const char* before : {static_cast<const char*>(nullptr), "Use Mouse=no\n"}) {
+    SCOPED_TRACE(before ? "repair" : "first run");
+    fs::remove_all(root / "Vantor");
+    if (before) Store(before);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      setenv("VANTOR_TEST_STOP", "commit:1", 1);
+      LoadSettings();
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+    const bool stopped = WIFSTOPPED(status);
+    kill(child, SIGKILL);
+    if (stopped) waitpid(child, &status, 0);
+    ASSERT_TRUE(stopped) << "the program did not stop at its commit";
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), {}), before ? 1 : 0);
+    if (before) {
+      EXPECT_EQ(Stored(), before);
+    }
+  }
+}
+
+// A first run's file takes its own name at once: there is no rename at
+// which a kill could leave a temporary name behind.
+TEST_F(Settings, AFirstRunNamesNoTemporaryFile) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setenv("VANTOR_TEST_STOP", "rename:1", 1);
+    LoadSettings();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  if (WIFSTOPPED(status)) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    FAIL() << "the first run's file was renamed into place";
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(Stored(), "Use Mouse=1\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), {}), 1);
 }
 
 }  // namespace

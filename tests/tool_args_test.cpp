@@ -183,3 +183,44 @@ TEST(ToolArgs, CountedTakesTheSingularForOneOnly) {
   EXPECT_EQ(tool_args::Counted(1, "match", "matches"), "1 match");
   EXPECT_EQ(tool_args::Counted(11, "match", "matches"), "11 matches");
 }
+
+// What a name from a file may hold, and what a tool prints of it: control
+// bytes as escapes, UTF-8 as it is, C1 controls and bytes that are not
+// UTF-8 as escapes of their bytes.
+TEST(ToolArgs, EscapedShowsControlBytesAndWhatIsNotUtf8AsEscapes) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"Hockey\\Ice.ml", "Hockey\\Ice.ml"},
+      {"a\x1b[2Jb", "a\\x1b[2Jb"},                 // clear the screen
+      {"\x1b]0;title\x07", "\\x1b]0;title\\x07"},  // set the window title
+      {"name\nvenue_check: forged", "name\\nvenue_check: forged"},
+      {"tab\there\rback", "tab\\there\\rback"},
+      {std::string("nul\0byte", 8), "nul\\x00byte"},
+      {"del\x7f", "del\\x7f"},
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8f\x92", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8f\x92"},
+      {"\xc2\xa0nbsp", "\xc2\xa0nbsp"},  // U+00A0, the first after C1
+      {"\xc2\x9b"
+       "31m",
+       "\\xc2\\x9b31m"},                    // U+009B, CSI
+      {"\xc2\x80", "\\xc2\\x80"},           // U+0080
+      {"caf\xe9", "caf\\xe9"},              // Latin-1
+      {"\xc0\xaf", "\\xc0\\xaf"},           // overlong '/'
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},  // a surrogate
+      {"\xe2\x82", "\\xe2\\x82"},           // cut short
+  };
+  for (const auto& c : cases) EXPECT_EQ(tool_args::Escaped(c.in), c.out) << c.out;
+}
+
+// Fail, Warn and UsageError print one line whatever the message holds.
+TEST(ToolArgs, MessagesAreEscapedWhole) {
+  Arguments args(Info());
+  testing::internal::CaptureStderr();
+  args.Fail("model \"a\x1b]0;x\x07\": no\nsample_tool: forged");
+  args.Warn("texture \"\x1b[2J\"");
+  args.UsageError("--out \"\n\"");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "sample_tool: model \"a\\x1b]0;x\\x07\": no\\nsample_tool: forged\n"
+            "sample_tool: texture \"\\x1b[2J\"\n"
+            "sample_tool: --out \"\\n\" (try --help)\n");
+}

@@ -60,10 +60,8 @@ inline Vec3 CameraTarget() {
 
 }  // namespace demo
 
-namespace safe_file {
-class FileSet;
-}
+class VenueTransaction;
 
-// Adds the demo scene file and its height map under outDir to files (the
-// folder is made now); false with a message when a file cannot be written.
-bool AddDemo(const std::string& outDir, safe_file::FileSet& files, std::string& error);
+// Adds the demo scene file and its height map under outDir to the change;
+// false with a message when a file cannot be written.
+bool AddDemo(const std::string& outDir, VenueTransaction& change, std::string& error);

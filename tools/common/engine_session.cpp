@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include "app/app_main.h"
+#include "io/folder.h"
+#include "scene/data_path.h"
+#include "tools/common/venue_transaction.h"
 
 EngineSession::~EngineSession() {
   End();
@@ -22,10 +25,18 @@ bool EngineSession::Start(const VenueProfile& profile, const std::string& dataDi
   // neither a display nor sound hardware.
   headless_gl::UseOffscreenDrivers(drivers);
   profile_ = profile;
-  if (!dataDir.empty() && chdir(dataDir.c_str()) != 0) {
-    error = "cannot enter " + dataDir + ": " + std::strerror(errno);
-    return false;
+  // Entered through its descriptor (a path of any length), after what a
+  // tool left interrupted there is settled; the venue's files are then read
+  // beneath it, never through a link that leads out of it.
+  if (!dataDir.empty()) {
+    io::Folder data;
+    if (!data.Open(dataDir, error) || fchdir(data.fd()) != 0) {
+      error = "cannot enter " + dataDir + ": " + (error.empty() ? std::strerror(errno) : error);
+      return false;
+    }
   }
+  if (!SettleVenueFolders(".", error)) return false;
+  ConfineDataFilesToWorkingFolder(true);
   SetActiveProfile(profile_);
   started_ = true;
   if (const char* problem = StartApp()) {

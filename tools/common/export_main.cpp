@@ -3,14 +3,15 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "io/input_file.h"
 #include "render/camera.h"
 #include "scene/allocation.h"
 #include "scene/scene.h"
 #include "scene/status.h"
 #include "tools/common/engine_session.h"
-#include "tools/common/safe_file.h"
-#include "tools/common/venue_export.h"
 #include "tools/common/tool_args.h"
+#include "tools/common/venue_export.h"
+#include "tools/common/venue_transaction.h"
 #include "venues/venue_profile.h"
 
 int RunExport(tool_args::Arguments& args, bool wholeVenue) {
@@ -23,15 +24,18 @@ int RunExport(tool_args::Arguments& args, bool wholeVenue) {
   const std::string problem =
       wholeVenue ? tool_args::FolderProblem(input) : tool_args::FileProblem(input);
   if (!problem.empty()) return args.Fail(input + ": " + problem);
-  if (safe_file::SameFile(input, out))
+  if (io::SameFile(input, out))
     return args.Fail("--out " + out + " names the input itself; give another file");
   std::error_code ec;
   const std::string outAbsolute = std::filesystem::absolute(out, ec).string();
   const std::string inputAbsolute = std::filesystem::absolute(input, ec).string();
   const VenueProfile& profile = *ProfileNamed(venue);
 
-  EngineSession session;
+  // What the venue or the file is made of may not be the output.
+  io::RecordInputs(true);
   std::string error;
+  if (!wholeVenue && !SettleAround(inputAbsolute, error)) return args.Fail(error);
+  EngineSession session;
   // The venue is loaded with the steps of the program's venue load, one
   // group at a time, so that each object is known by the file it came from.
   VenueProfile empty = profile;
@@ -82,6 +86,6 @@ int RunExport(tool_args::Arguments& args, bool wholeVenue) {
   if (!VenueExport::Write(scene, eye, fileOfSlot, profile, name, outAbsolute, notes, error))
     return args.Fail(error);
   for (const std::string& note : notes) args.Warn(note);
-  std::printf("%s written\n", out.c_str());
+  std::printf("%s written\n", tool_args::Escaped(out).c_str());
   return tool_args::kExitOk;
 }

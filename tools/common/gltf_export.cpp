@@ -6,50 +6,22 @@
 #include <assimp/Exporter.hpp>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <utility>
 
 #include "tools/common/gltf_extras.h"
 #include "tools/common/image_codec.h"
-#include "tools/common/safe_file.h"
-
-namespace {
-
-// The length of the valid UTF-8 sequence at s[i], or 0 when none starts there
-// (overlong forms, surrogates and values past U+10FFFF are not valid).
-size_t Utf8SequenceAt(const std::string& s, size_t i) {
-  const auto byte = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
-  const uint8_t b = byte(i);
-  if (b < 0x80) return 1;
-  size_t n = 0;
-  uint32_t lowest = 0, value = 0;
-  if ((b & 0xE0) == 0xC0) {
-    n = 2, lowest = 0x80, value = b & 0x1F;
-  } else if ((b & 0xF0) == 0xE0) {
-    n = 3, lowest = 0x800, value = b & 0x0F;
-  } else if ((b & 0xF8) == 0xF0) {
-    n = 4, lowest = 0x10000, value = b & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  for (size_t k = 1; k < n; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    value = value << 6 | (byte(i + k) & 0x3F);
-  }
-  if (value < lowest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-  return n;
-}
-
-}  // namespace
+#include "tools/common/tool_args.h"
+#include "tools/common/venue_transaction.h"
 
 std::string GltfExport::Utf8Name(const std::string& name) {
   // aiString holds at most 1023 bytes: stop at a whole character before that.
   constexpr size_t kMaxBytes = 1023;
   std::string out;
   for (size_t i = 0; i < name.size();) {
-    const size_t n = Utf8SequenceAt(name, i);
+    const size_t n = tool_args::Utf8SequenceAt(name, i);
     const uint8_t b = static_cast<uint8_t>(name[i]);
     // A byte that starts no valid sequence is read as Latin-1 (U+0080-U+00FF).
     const std::string piece =
@@ -338,5 +310,8 @@ bool GltfExport::Write(const ExportScene& in, const std::string& path, std::stri
     error = path + ": " + error;
     return false;
   }
-  return safe_file::WriteWhole(path, glb, error);
+  // One change of the file's folder: locked, checked, put in place whole.
+  VenueTransaction change;
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  return change.Begin(folder, error) && change.Write(path, glb, error) && change.Commit(error);
 }

@@ -6,8 +6,9 @@
 #include <cstring>
 #include <new>
 
+#include "io/input_file.h"
+#include "io/whole_file.h"
 #include "scene/targa.h"
-#include "tools/common/safe_file.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ bool IsPng(const std::vector<uint8_t>& bytes) {
 }
 
 bool ReadImageFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-  if (safe_file::ReadRegular(path, kMaxImageFileBytes, bytes, error)) return true;
+  if (io::ReadRegular(path, kMaxImageFileBytes, bytes, error)) return true;
   error = path + ": " + error;
   return false;
 }
@@ -62,12 +63,12 @@ std::vector<uint8_t> ImageCodec::EncodePng(const RgbaImage& image) {
 }
 
 // The PNG bytes are in memory on both sides: a file is read whole through
-// safe_file (a regular file, never a FIFO that blocks) and written whole, so
+// io (a regular file, never a FIFO that blocks) and written whole, so
 // a failed write keeps the old file.
 bool ImageCodec::WritePng(const std::string& path, const RgbaImage& image, std::string* error) {
   const std::vector<uint8_t> bytes = EncodePng(image);
   std::string reason = "cannot write " + path + ": the image has no pixels";
-  if (!bytes.empty() && safe_file::WriteWhole(path, bytes, reason)) return true;
+  if (!bytes.empty() && io::WriteWhole(path, bytes, reason)) return true;
   if (error) *error = reason;
   return false;
 }
@@ -118,6 +119,12 @@ bool ImageCodec::FitsTheLoader(int64_t width, int64_t height) {
 bool ImageCodec::DecodeFile(const std::string& path, RgbaImage& image, std::string& error) {
   std::vector<uint8_t> bytes;
   return ReadImageFile(path, bytes, error) && DecodeNamed(path, bytes, image, error);
+}
+
+bool ImageCodec::DecodeFile(io::InputFile& file, RgbaImage& image, std::string& error) {
+  std::vector<uint8_t> bytes;
+  return io::ReadRegular(file, kMaxImageFileBytes, bytes, error) &&
+         Decode(bytes.data(), bytes.size(), image, error);
 }
 
 bool ImageCodec::ReadPng(const std::string& path, RgbaImage& image, std::string* error) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "io/input_file.h"
 #include "tools/common/rgba_image.h"
 
 class ImageCodec {
@@ -30,10 +31,13 @@ class ImageCodec {
   // the size in its header does not fit the loader; the image is then left
   // as it was. Throws std::bad_alloc when the pixels find no memory.
   static bool Decode(const uint8_t* data, size_t size, RgbaImage& image, std::string& error);
-  // A regular file of a bounded size (see safe_file), decoded; the reason
+  // A regular file of a bounded size (see io), decoded; the reason
   // names the file.
   static bool DecodeFile(const std::string& path, RgbaImage& image, std::string& error);
   // DecodeFile for a file that must be a PNG. False, with the reason in
   // *error, when the file is missing, not a PNG or cannot be decoded.
   static bool ReadPng(const std::string& path, RgbaImage& image, std::string* error);
+  // A file already open (a regular file, io::InputFile), read whole up to a
+  // bound and decoded.
+  static bool DecodeFile(io::InputFile& file, RgbaImage& image, std::string& error);
 };

@@ -1,12 +1,14 @@
 #include "tools/common/tool_args.h"
 
 #include <getopt.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
+
+#include "io/folder.h"
 
 #ifndef VANTOR_VERSION
 #error "VANTOR_VERSION must be defined by the build"
@@ -177,17 +179,17 @@ bool Arguments::Required(const char* name) const {
 }
 
 int Arguments::UsageError(const std::string& message) const {
-  std::fprintf(stderr, "%s: %s (try --help)\n", info_.name, message.c_str());
+  std::fprintf(stderr, "%s: %s (try --help)\n", info_.name, Escaped(message).c_str());
   return kExitUsage;
 }
 
 int Arguments::Fail(const std::string& message) const {
-  std::fprintf(stderr, "%s: %s\n", info_.name, message.c_str());
+  std::fprintf(stderr, "%s: %s\n", info_.name, Escaped(message).c_str());
   return kExitFailure;
 }
 
 void Arguments::Warn(const std::string& message) const {
-  std::fprintf(stderr, "%s: %s\n", info_.name, message.c_str());
+  std::fprintf(stderr, "%s: %s\n", info_.name, Escaped(message).c_str());
 }
 
 void Arguments::PrintHelp(std::FILE* out) const {
@@ -222,28 +224,74 @@ std::string Counted(unsigned long long n, const std::string& noun, const std::st
   return std::to_string(n) + " " + (n == 1 ? noun : plural.empty() ? noun + "s" : plural);
 }
 
+size_t Utf8SequenceAt(const std::string& s, size_t i) {
+  const auto byte = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
+  const uint8_t b = byte(i);
+  if (b < 0x80) return 1;
+  size_t n = 0;
+  uint32_t lowest = 0, value = 0;
+  if ((b & 0xE0) == 0xC0) {
+    n = 2, lowest = 0x80, value = b & 0x1F;
+  } else if ((b & 0xF0) == 0xE0) {
+    n = 3, lowest = 0x800, value = b & 0x0F;
+  } else if ((b & 0xF8) == 0xF0) {
+    n = 4, lowest = 0x10000, value = b & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  for (size_t k = 1; k < n; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    value = value << 6 | (byte(i + k) & 0x3F);
+  }
+  if (value < lowest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+  return n;
+}
+
+std::string Escaped(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const size_t n = c < 0x20 || c == 0x7F ? 0 : Utf8SequenceAt(text, i);
+    // U+0080 to U+009F are the C1 controls (CSI among them).
+    const bool c1 = n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+    if (n > 0 && !c1) {
+      out.append(text, i, n);
+      i += n;
+      continue;
+    }
+    if (c == '\n' || c == '\r' || c == '\t') {
+      out += c == '\n' ? "\\n" : c == '\r' ? "\\r" : "\\t";
+    } else {
+      static const char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+    ++i;
+  }
+  return out;
+}
+
 std::string FileProblem(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0)
-    return errno == ENOENT || errno == ENOTDIR
-               ? "no such file"
-               : std::string("cannot be read: ") + std::strerror(errno);
-  if (S_ISDIR(st.st_mode)) return "is a folder, not a file";
-  if (!S_ISREG(st.st_mode)) return "is not a regular file";
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return std::string("cannot be read: ") + std::strerror(errno);
-  std::fclose(f);
-  return std::string();
+  // The folder through its descriptor, so that a path of any length works;
+  // the file as named, a link followed.
+  const std::filesystem::path whole(path);
+  io::Folder folder;
+  std::string error;
+  if (!folder.Open(whole.parent_path().string(), error))
+    return error == "no such folder" || error == "is not a folder" ? "no such file" : error;
+  io::InputFile file;
+  if (folder.OpenNamed(whole.filename().string(), file) == io::InputFile::Opened::kFile)
+    return std::string();
+  return file.Problem();
 }
 
 std::string FolderProblem(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0)
-    return errno == ENOENT || errno == ENOTDIR
-               ? "no such folder"
-               : std::string("cannot be read: ") + std::strerror(errno);
-  if (!S_ISDIR(st.st_mode)) return "is not a folder";
-  return std::string();
+  io::Folder folder;
+  std::string error;
+  return folder.Open(path, error) ? std::string() : error;
 }
 
 }  // namespace tool_args

@@ -96,6 +96,20 @@ int RunGuarded(const Arguments& args, const std::function<int()>& work);
 std::string Counted(unsigned long long n, const std::string& noun,
                     const std::string& plural = std::string());
 
+// The text as a terminal may safely show it: control bytes written as
+// escapes ("\n", "\r", "\t", "\x1b" and the like), and so are the C1
+// controls of UTF-8 (U+0080 to U+009F) and bytes that are not UTF-8
+// ("\xe9"); printable text, UTF-8 included, stays as it is. A name from a
+// file can then neither clear the screen, set the window title nor forge a
+// message line of its own. Fail, Warn and UsageError escape their whole
+// message; names a tool prints on standard output are escaped where they
+// are printed.
+std::string Escaped(const std::string& text);
+
+// The length of the valid UTF-8 sequence at s[i], or 0 when none starts there
+// (overlong forms, surrogates and values past U+10FFFF are not valid).
+size_t Utf8SequenceAt(const std::string& s, size_t i);
+
 // Why path cannot be read as a file, in a few words for a message ("no such
 // file", "is a folder", "is not a regular file" for a device or a pipe,
 // "cannot be read: Permission denied"); empty when it is a regular file that

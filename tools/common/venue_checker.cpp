@@ -15,6 +15,7 @@
 #include "scene/allocation.h"
 #include "scene/byte_cursor.h"
 #include "scene/data_path.h"
+#include "scene/file_window.h"
 #include "scene/object_factory.h"
 #include "scene/scene.h"
 #include "scene/status.h"
@@ -58,16 +59,21 @@ constexpr uint8_t kColourMapped = 1, kGrey = 3, kRunLengthTrueColour = 10;
 // One verdict per image: refused (with why) or loaded, then what will look
 // wrong, then harmless notes. Every refusal is the engine decoder's own.
 void CheckImage(const std::string& path, ImageReport& r) {
-  uint8_t* data = nullptr;
-  std::size_t size = 0;
-  if (ReadWholeFile(path.c_str(), data, size) != kOk) {
+  // Read in pieces, as the loader reads it: the first piece holds the
+  // marks of other formats and the Targa header.
+  FileWindow window;
+  ByteCursor cursor;
+  if (window.Open(path.c_str(), cursor) != kOk) {
     r.refused = true;
-    r.problems.push_back("cannot be read");
+    const std::string problem = DataFileProblem(path.c_str());
+    r.problems.push_back(problem.empty() ? "cannot be read" : problem);
     return;
   }
-  const char* foreign = ForeignFormat(data, size);
+  const std::size_t size = static_cast<std::size_t>(window.Size());
+  const uint8_t* data = cursor.pos;
+  const char* foreign = ForeignFormat(data, static_cast<std::size_t>(cursor.end - data));
   uint8_t mapType = 0, imageType = 0, descriptor = 0, idLength = 0;
-  if (size >= kTargaHeaderSize) {
+  if (static_cast<std::size_t>(cursor.end - data) >= kTargaHeaderSize) {
     idLength = data[0];
     mapType = data[1];
     imageType = data[2];
@@ -76,10 +82,8 @@ void CheckImage(const std::string& path, ImageReport& r) {
     r.depth = data[16];
     descriptor = data[17];
   }
-  ByteCursor cursor(data, size);
   TargaImage image;
   const int status = DecodeTarga(cursor, image);
-  allocation::Release(data);
   const std::string convert =
       " (convert it: convert in.png -type TrueColor -orient TopLeft out.tga, or TrueColorAlpha "
       "for an image with alpha)";
@@ -318,23 +322,24 @@ void FindShiftedSlots(VenueReport& report, const std::vector<int>* sample) {
 
 // A scene file alone, in a scene of its own, as the program's loader reads it.
 void CheckSceneFile(SceneFileReport& r) {
-  uint8_t* data = nullptr;
-  std::size_t size = 0;
-  if (ReadWholeFile(r.resolved.c_str(), data, size) != kOk) {
+  FileWindow window;
+  ByteCursor cursor;
+  if (window.Open(r.resolved.c_str(), cursor) != kOk) {
     r.damaged = true;
     r.status = kFileRejected;
-    r.problem = "cannot be read";
+    const std::string problem = DataFileProblem(r.resolved.c_str());
+    r.problem = problem.empty() ? "cannot be read" : problem;
     return;
   }
   glPushAttrib(GL_TEXTURE_BIT);
   glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
   {
     Scene scene;
-    r.status = scene.LoadSceneBytes(r.listed.c_str(), data, size);
+    r.status = scene.LoadSceneFrom(r.listed.c_str(), cursor);
     for (uint32_t i = 0; i < scene.objectCount && i < static_cast<uint32_t>(Scene::kObjectSlots);
          ++i)
       if (SceneObject* o = scene.objects[i]) {
-        r.objects.push_back(KindOf(*o) + " \"" + o->name + "\"");
+        r.objects.push_back(KindOf(*o) + " \"" + tool_args::Escaped(o->name) + "\"");
         AsStoredObject stored;
         if (AsStoredSlots(*o, stored.slots)) {
           stored.text = r.objects.back();
@@ -354,13 +359,22 @@ void CheckSceneFile(SceneFileReport& r) {
     r.lights = scene.lightCount;
     r.cameras = scene.cameraCount;
     if (r.status != kOk) {
+      // Where the damage is, from the file itself: its records reach its
+      // end (or the table filled up), so reading it whole costs what they
+      // hold.
       r.damaged = true;
-      r.problem = DamageText(r.listed.c_str(), data, size, ObjectsIn(scene));
+      uint8_t* data = nullptr;
+      std::size_t size = 0;
+      if (ReadWholeFile(r.resolved.c_str(), data, size) == kOk) {
+        r.problem = DamageText(r.listed.c_str(), data, size, ObjectsIn(scene));
+        allocation::Release(data);
+      } else {
+        r.problem = "cannot be read whole";
+      }
     }
   }
   glPopClientAttrib();
   glPopAttrib();
-  allocation::Release(data);
 }
 
 // The file a listed name resolves to; "" with what is there instead when it
@@ -422,8 +436,8 @@ std::string PastTheTable(int slot) {
 }
 
 std::string MovedHint(const std::string& foundAt, const char* listed) {
-  return "missing (found at " + foundAt + "; the program looks for " + ResolveDataPath(listed) +
-         ")";
+  return "missing (found at " + tool_args::Escaped(foundAt) + "; the program looks for " +
+         tool_args::Escaped(ResolveDataPath(listed)) + ")";
 }
 
 }  // namespace
@@ -572,7 +586,7 @@ std::string VenueChecker::ReportText(const VenueReport& report) {
   }
   for (const SceneFileReport& f : report.files) {
     if (f.Absent()) continue;
-    out += f.listed + " -> " + (f.missing ? f.problem : f.resolved);
+    out += f.listed + " -> " + (f.missing ? f.problem : tool_args::Escaped(f.resolved));
     if (!f.missing)
       out += ": " + std::string(f.damaged ? "does not load whole" : "loads") + ", " +
              tool_args::Counted(f.objects.size(), "object") + ", " +
@@ -587,7 +601,8 @@ std::string VenueChecker::ReportText(const VenueReport& report) {
     for (const ImageReport& i : f.images) {
       char line[512];
       std::snprintf(line, sizeof line, "  texture +%-2d slot %-3d %s -> %s", i.relativeSlot, i.slot,
-                    i.listed.c_str(), i.missing ? i.absence.c_str() : i.resolved.c_str());
+                    i.listed.c_str(),
+                    i.missing ? i.absence.c_str() : tool_args::Escaped(i.resolved).c_str());
       out += line;
       if (!i.missing && !i.format.empty())
         out += ": " + i.format + " file" + (i.refused ? ", refused" : "");

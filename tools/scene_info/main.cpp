@@ -14,6 +14,7 @@
 #include "scene/allocation.h"
 #include "scene/byte_cursor.h"
 #include "scene/data_path.h"
+#include "scene/file_window.h"
 #include "scene/object_factory.h"
 #include "scene/scene.h"
 #include "scene/status.h"
@@ -21,6 +22,7 @@
 #include "surfaces/vertex_array_mesh.h"
 #include "surfaces/wave_surface.h"
 #include "tools/common/tool_args.h"
+#include "tools/common/venue_transaction.h"
 
 namespace {
 
@@ -179,22 +181,25 @@ std::string Describe(const SceneObject& object) {
 }
 
 int Inspect(const tool_args::Arguments& args, const char* path, int& nextSlot) {
-  uint8_t* data = nullptr;
-  size_t size = 0;
   const std::string resolved = ResolveDataPath(path);
+  std::string unsettled;
+  if (!SettleAround(resolved, unsettled)) return args.Fail(unsettled);
   if (const std::string problem = tool_args::FileProblem(resolved); !problem.empty())
     return args.Fail(std::string(path) + ": " + problem);
-  if (const int status = ReadWholeFile(resolved.c_str(), data, size); status != kOk)
+  // Read in pieces as the records reach them: a file costs what they hold.
+  FileWindow window;
+  ByteCursor cursor;
+  if (const int status = window.Open(resolved.c_str(), cursor); status != kOk)
     return args.Fail(std::string(path) + (status == kOutOfMemory ? ": too large to read into memory"
                                                                  : ": cannot be read"));
-  std::printf("%s: %zu bytes\n", path, size);
-  ByteCursor cursor(data, size);
+  std::printf("%s: %llu bytes\n", tool_args::Escaped(path).c_str(),
+              static_cast<unsigned long long>(window.Size()));
   Report report;
+  auto offset = [&] { return static_cast<size_t>(cursor.Offset()); };
   auto fail = [&](const std::string& what) {
     report.problem = what;
-    report.offset = static_cast<size_t>(cursor.pos - data);
+    report.offset = offset();
   };
-  auto offset = [&] { return static_cast<size_t>(cursor.pos - data); };
   uint32_t n = 0, textures = 0, lights = 0, cameras = 0;
 
   if (!cursor.U32(n)) fail("expected the object count (4 bytes)");
@@ -209,9 +214,9 @@ int Inspect(const tool_args::Arguments& args, const char* path, int& nextSlot) {
     SceneObject* object = kind ? CreateObjectOfKind(code) : nullptr;
     if (!object || (code >= 7 && code <= 9)) {
       DeleteObject(object);
-      cursor.pos -= 4;
       fail("object " + std::to_string(i) + " has type code " + std::to_string(code) +
            ", which names no object kind");
+      report.offset = start;  // where the code is
       break;
     }
     object->Init();
@@ -225,8 +230,8 @@ int Inspect(const tool_args::Arguments& args, const char* path, int& nextSlot) {
     }
     const int slot = nextSlot < Scene::kObjectSlots - 1 ? nextSlot++ : -1;
     std::printf("  object %u  slot %d  %s (%u)  \"%s\"  %s  @%zu+%zu%s\n", i, slot, kind, code,
-                object->name, Describe(*object).c_str(), start, offset() - start,
-                status == kOutOfMemory ? "  (out of memory)" : "");
+                tool_args::Escaped(object->name).c_str(), Describe(*object).c_str(), start,
+                offset() - start, status == kOutOfMemory ? "  (out of memory)" : "");
     if (slot < 0)
       std::printf("  warning: the object table is full; a program stops loading here\n");
     DeleteObject(object);
@@ -282,8 +287,8 @@ int Inspect(const tool_args::Arguments& args, const char* path, int& nextSlot) {
         cursor.exhausted = false;
         fail("expected the 192-byte record of light " + std::to_string(i));
       } else {
-        std::printf("    light %u  %s (%u)  \"%s\"  %s\n", i, KindName(code), code, light->name,
-                    Describe(*light).c_str());
+        std::printf("    light %u  %s (%u)  \"%s\"  %s\n", i, KindName(code), code,
+                    tool_args::Escaped(light->name).c_str(), Describe(*light).c_str());
       }
       DeleteObject(light);
     }
@@ -309,7 +314,6 @@ int Inspect(const tool_args::Arguments& args, const char* path, int& nextSlot) {
   }
 
   const size_t trailing = cursor.Remaining();
-  allocation::Release(data);
   if (!report.problem.empty()) {
     std::fflush(stdout);  // the records before the damage come first
     return args.Fail(std::string(path) + ": damaged at byte " + std::to_string(report.offset) +

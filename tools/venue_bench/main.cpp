@@ -22,6 +22,7 @@
 #include "app/app_main.h"
 #include "app/platform.h"
 #include "app/window_proc.h"
+#include "io/whole_file.h"
 #include "render/camera.h"
 #include "render/gl_api.h"
 #include "render/gl_device.h"
@@ -29,7 +30,6 @@
 #include "scene/scene.h"
 #include "tools/common/drawn_scene.h"
 #include "tools/common/engine_session.h"
-#include "tools/common/safe_file.h"
 #include "tools/common/tool_args.h"
 #include "tools/venue_bench/camera_path.h"
 #include "tools/venue_bench/frame_counts.h"
@@ -237,7 +237,7 @@ bool WritePpm(const std::string& path, const std::vector<uint8_t>& rgba, std::st
       const uint8_t* pixel = &rgba[(static_cast<std::size_t>(y) * kWindowWidth + x) * 4];
       bytes.insert(bytes.end(), pixel, pixel + 3);
     }
-  return safe_file::WriteWhole(path, bytes, error);
+  return io::WriteWhole(path, bytes, error);
 }
 
 // The four pictures of one view as PREFIX-real.ppm, -limit, -ordered and

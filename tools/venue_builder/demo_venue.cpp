@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "render/gl_api.h"
-#include "tools/common/safe_file.h"
 #include "tools/common/section_texture.h"
+#include "tools/common/venue_transaction.h"
 #include "tools/venue_builder/arena_parts.h"
 #include "tools/venue_builder/emit.h"
 #include "tools/venue_builder/recipes.h"
@@ -96,7 +96,7 @@ VertexArrayData Sign() {
 
 }  // namespace
 
-bool AddDemo(const std::string& outDir, safe_file::FileSet& files, std::string& error) {
+bool AddDemo(const std::string& outDir, VenueTransaction& change, std::string& error) {
   namespace fs = std::filesystem;
   SceneFileWriter w;
   w.textures = {SectionTexture(Grass()),
@@ -134,10 +134,7 @@ bool AddDemo(const std::string& outDir, safe_file::FileSet& files, std::string& 
 
   w.cameras.push_back(MakeCameraRecord(demo::CameraEye()));
 
-  const fs::path dir = fs::path(outDir) / "Demo";
-  std::error_code ec;
-  fs::create_directories(dir, ec);
   const std::string scene = (fs::path(outDir) / demo::kSceneFile).string();
   const std::string map = (fs::path(outDir) / demo::kHeightMapFile).string();
-  return files.Add(scene, w.Bytes(), error) && files.Add(map, TerrainBytes(), error);
+  return change.Write(scene, w.Bytes(), error) && change.Write(map, TerrainBytes(), error);
 }

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string>
 
-#include "tools/common/tool_args.h"
 #include "tools/common/demo_venue.h"
-#include "tools/common/safe_file.h"
+#include "tools/common/tool_args.h"
+#include "tools/common/venue_transaction.h"
 #include "tools/venue_builder/venues.h"
 #include "venues/venue_profile.h"
 
@@ -27,10 +27,15 @@ tool_args::ToolInfo Info() {
       {"venue", "V", "hockey, basketball, demo or all (default all)"},
       {"scale", "N", "multiply the seating rows by N (1 to 64, default 1)\nfor benchmarks"},
   };
-  info.details =
+  static const std::string details =
       "Run a program from DIR to see its venue: cd DIR && hockey_arena.\n"
+      "\n"
+      "The files of a run are one change of DIR.\n" +
+      std::string(kChangeHelp) +
+      "\n"
       "Exit status: 0 written, 1 a file could not be written (then no file is\n"
       "replaced: every old one keeps its bytes), 2 usage error.\n";
+  info.details = details.c_str();
   return info;
 }
 
@@ -48,20 +53,23 @@ int Run(const tool_args::Arguments& args) {
   if (std::filesystem::exists(out, ec) && !std::filesystem::is_directory(out, ec))
     return args.Fail("--out " + out + ": is not a folder");
 
-  safe_file::FileSet files;
+  VenueTransaction change;
   std::string error;
+  TransactionOptions options;
+  options.onWait = [&](const std::string& message) { args.Warn(message); };
+  if (!change.Begin(out, error, options)) return args.Fail(error);
   if (venue == "all" || venue == "hockey") {
     VenueBuild hockey(HockeyProfile());
     BuildHockey(hockey, scale);
-    if (!hockey.Add(out, HockeyImage, files, error)) return args.Fail(error);
+    if (!hockey.Add(out, HockeyImage, change, error)) return args.Fail(error);
   }
   if (venue == "all" || venue == "basketball") {
     VenueBuild basketball(BasketballProfile());
     BuildBasketball(basketball, scale);
-    if (!basketball.Add(out, BasketballImage, files, error)) return args.Fail(error);
+    if (!basketball.Add(out, BasketballImage, change, error)) return args.Fail(error);
   }
-  if ((venue == "all" || venue == "demo") && !AddDemo(out, files, error)) return args.Fail(error);
-  if (!files.Commit(error)) return args.Fail(error);
+  if ((venue == "all" || venue == "demo") && !AddDemo(out, change, error)) return args.Fail(error);
+  if (!change.Commit(error)) return args.Fail(error);
   return tool_args::kExitOk;
 }
 

@@ -66,8 +66,8 @@ std::vector<int> VenueBuild::SlotCounts() const {
   return counts;
 }
 
-bool VenueBuild::Add(const std::string& outDir, const ImageMaker& images,
-                     safe_file::FileSet& files, std::string& error) const {
+bool VenueBuild::Add(const std::string& outDir, const ImageMaker& images, VenueTransaction& change,
+                     std::string& error) const {
   namespace fs = std::filesystem;
   if (files_.size() != profile_.loadList.size()) {
     error = "not every scene file of the load list was built";
@@ -75,18 +75,15 @@ bool VenueBuild::Add(const std::string& outDir, const ImageMaker& images,
   }
   std::set<std::string> written;  // lower-case relative paths
   auto prepare = [&](const std::string& relative) {
-    const fs::path path = fs::path(outDir) / relative;
-    std::error_code ec;
-    fs::create_directories(path.parent_path(), ec);
-    return path.string();
+    return (fs::path(outDir) / relative).string();
   };
   for (const SceneFileBuild& file : files_) {
-    if (!files.Add(prepare(WithSlashes(file.group().sceneFile)), file.writer.Bytes(), error))
+    if (!change.Write(prepare(WithSlashes(file.group().sceneFile)), file.writer.Bytes(), error))
       return false;
     for (const char* image : file.group().targaFiles) {
       const std::string relative = WithSlashes(image);
       if (!written.insert(LowerCase(relative)).second) continue;
-      if (!files.Add(prepare(relative), EncodeTarga(images(LowerCase(BaseName(image)))), error))
+      if (!change.Write(prepare(relative), EncodeTarga(images(LowerCase(BaseName(image)))), error))
         return false;
     }
   }
@@ -95,6 +92,6 @@ bool VenueBuild::Add(const std::string& outDir, const ImageMaker& images,
 
 bool VenueBuild::Write(const std::string& outDir, const ImageMaker& images,
                        std::string& error) const {
-  safe_file::FileSet files;
-  return Add(outDir, images, files, error) && files.Commit(error);
+  VenueTransaction change;
+  return change.Begin(outDir, error) && Add(outDir, images, change, error) && change.Commit(error);
 }

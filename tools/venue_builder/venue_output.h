@@ -15,7 +15,7 @@
 
 #include "scene/scene_writer.h"
 #include "tools/common/image_drawing.h"
-#include "tools/common/safe_file.h"
+#include "tools/common/venue_transaction.h"
 #include "venues/venue_profile.h"
 
 class SceneFileBuild {
@@ -58,11 +58,11 @@ class VenueBuild {
   void KeepOnlyKinds(std::vector<uint32_t> codes) { keptCodes_ = std::move(codes); }
 
   // Adds every scene file and one Targa file per image name of the list
-  // under `outDir` to `files`, backslashes turned into '/' (the folders are
-  // made now). Names that differ only in letter case share one file, written
-  // under the first spelling listed. False with a message when a file cannot
-  // be written; nothing is in place before files.Commit().
-  bool Add(const std::string& outDir, const ImageMaker& images, safe_file::FileSet& files,
+  // under `outDir` to the change, backslashes turned into '/'. Names that
+  // differ only in letter case share one file, written under the first
+  // spelling listed. False with a message when a file cannot be written;
+  // nothing is in place before change.Commit().
+  bool Add(const std::string& outDir, const ImageMaker& images, VenueTransaction& change,
            std::string& error) const;
   // Add, and the files put in place: every old file or none is replaced.
   bool Write(const std::string& outDir, const ImageMaker& images, std::string& error) const;

@@ -109,7 +109,7 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
   for (const VenueProfile* p : profiles) {
     const std::vector<int> sample = SampleSlots(*p);
     const VenueReport report = VenueChecker::Check(*p, &sample);
-    std::printf("%s venue in %s:\n%s", p->name, dir.c_str(),
+    std::printf("%s venue in %s:\n%s", p->name, tool_args::Escaped(dir).c_str(),
                 VenueChecker::ReportText(report).c_str());
     const std::vector<std::string> failures = VenueChecker::Failures(report);
     for (const std::string& failure : failures) args.Warn(failure);

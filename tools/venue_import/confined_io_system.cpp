@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "tools/common/safe_file.h"
+#include "io/input_file.h"
 
 namespace {
 
@@ -41,19 +41,17 @@ class BytesStream : public Assimp::IOStream {
 
 }  // namespace
 
-// Some readers (Ogre's material files) ask for a file by its bare name,
-// which the system takes from the working folder: a relative name that
-// names nothing inside the model's folder tree is the name of a file beside
-// the model.
-std::string ConfinedIOSystem::Located(const char* file) const {
-  const std::filesystem::path name(file);
-  if (name.is_absolute() || safe_file::ConfinementProblem(root_, file).empty()) return file;
-  const std::string beside = (std::filesystem::path(root_) / name).string();
-  return safe_file::ConfinementProblem(root_, beside).empty() ? beside : std::string(file);
+std::string ConfinedIOSystem::OpenConfined(const char* file, io::InputFile& in) const {
+  switch (root_.OpenFile(file, in)) {
+    case io::InputFile::Opened::kFile: return std::string();
+    case io::InputFile::Opened::kOutside: return "is outside the model's folder";
+    default: return in.Problem();
+  }
 }
 
 bool ConfinedIOSystem::Exists(const char* file) const {
-  return file && safe_file::ConfinementProblem(root_, Located(file)).empty();
+  io::InputFile in;
+  return file && OpenConfined(file, in).empty();
 }
 
 Assimp::IOStream* ConfinedIOSystem::Open(const char* file, const char* mode) {
@@ -62,10 +60,10 @@ Assimp::IOStream* ConfinedIOSystem::Open(const char* file, const char* mode) {
     refused_.push_back(std::string(file) + ": not opened for writing");
     return nullptr;
   }
-  const std::string path = Located(file);
-  std::string problem = safe_file::ConfinementProblem(root_, path);
+  io::InputFile in;
+  std::string problem = OpenConfined(file, in);
   std::vector<uint8_t> bytes;
-  if (problem.empty()) safe_file::ReadRegular(path, maxFileBytes_, bytes, problem);
+  if (problem.empty()) io::ReadRegular(in, maxFileBytes_, bytes, problem);
   if (!problem.empty()) {
     // Importers try some files more than once.
     const std::string refused = std::string(file) + ": " + problem;

@@ -1,8 +1,9 @@
 // The files Assimp opens while it reads a model (the model itself, an OBJ's
 // material library, a glTF's buffers) through one door: a regular file
-// inside the model's folder tree, read whole into memory up to a bound.
-// Anything else is refused; what was refused is kept, so the tool can say
-// which reference it was.
+// beneath the model's folder, opened through that folder's descriptor
+// (never through a link out of it) and read whole into memory up to a
+// bound through the descriptor that was checked. Anything else is refused;
+// what was refused is kept, so the tool can say which reference it was.
 #pragma once
 
 #include <assimp/IOSystem.hpp>
@@ -10,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "io/folder.h"
+
 class ConfinedIOSystem : public Assimp::IOSystem {
  public:
-  ConfinedIOSystem(std::string root, uint64_t maxFileBytes)
-      : root_(std::move(root)), maxFileBytes_(maxFileBytes) {}
+  // root: the model's folder, open for as long as Assimp reads.
+  ConfinedIOSystem(const io::Folder& root, uint64_t maxFileBytes)
+      : root_(root), maxFileBytes_(maxFileBytes) {}
 
   bool Exists(const char* file) const override;
   char getOsSeparator() const override { return '/'; }
@@ -24,9 +28,11 @@ class ConfinedIOSystem : public Assimp::IOSystem {
   const std::vector<std::string>& Refused() const { return refused_; }
 
  private:
-  std::string Located(const char* file) const;
+  // Why `file` may not be read ("is outside the model's folder", "no such
+  // file", ...), or "" with it open.
+  std::string OpenConfined(const char* file, io::InputFile& in) const;
 
-  std::string root_;
+  const io::Folder& root_;
   uint64_t maxFileBytes_;
   std::vector<std::string> refused_;
 };

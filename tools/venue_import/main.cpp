@@ -12,10 +12,11 @@
 #include <tuple>
 #include <vector>
 
+#include "io/input_file.h"
 #include "render/gl_api.h"
 #include "scene/data_path.h"
-#include "tools/common/safe_file.h"
 #include "tools/common/tool_args.h"
+#include "tools/common/venue_transaction.h"
 #include "tools/venue_import/colour_palette.h"
 #include "tools/venue_import/load_list_slots.h"
 #include "tools/venue_import/model_placement.h"
@@ -101,7 +102,7 @@ tool_args::ToolInfo Info() {
        "in a process of its own, which is stopped at this limit"},
       {"time-limit", "S", "the seconds the model reader may take, CPU and wall time (default 120)"},
   };
-  info.details =
+  static const std::string details =
       "Materials without an image share one palette texture: one texture slot\n"
       "for all their colours, times the colours of their vertices. A face whose\n"
       "corners differ in colour gets a cell of the palette holding its gradient\n"
@@ -143,13 +144,17 @@ tool_args::ToolInfo Info() {
       "The model and every file it names (buffers, material libraries, images)\n"
       "must be regular files in the model's folder or below it; images are\n"
       "refused from the size in their header when they are larger than the\n"
-      "loader takes. The scene file and its images are written together: each\n"
-      "to a temporary file beside it, renamed into place when all are complete,\n"
-      "so a failure leaves every old file as it was. --out may not name the\n"
-      "model.\n"
+      "loader takes. Neither --out nor an image may name a file the model is\n"
+      "made of (the model, its material library, buffers or images).\n"
+      "\n"
+      "The scene file and its images are one change of the venue folder (DIR\n"
+      "with --venue, else the scene file's folder, or the folder above it and\n"
+      "the images).\n" +
+      std::string(kChangeHelp) +
       "\n"
       "Exit status: 0 written, 1 the model could not be read or written, 2 usage\n"
       "error.\n";
+  info.details = details.c_str();
   info.minPositional = 1;
   info.maxPositional = 1;
   return info;
@@ -243,6 +248,24 @@ void WarnOfLeadingGroup(const VenueProfile& profile, uint32_t firstSlot, Importe
       "painted over nearer ones; import into a later file of the list");
 }
 
+// The folder one change of the import locks: the venue's with --venue;
+// otherwise the scene file's, or the folder above it and every image named.
+std::string ChangedFolder(const std::filesystem::path& out, const ComposeOptions& compose) {
+  namespace fs = std::filesystem;
+  if (compose.group) return compose.venueRoot;
+  std::error_code ec;
+  fs::path common = fs::absolute(out, ec).lexically_normal().parent_path();
+  for (const std::string& name : compose.textureNames) {
+    const fs::path image = (common / name).lexically_normal().parent_path();
+    fs::path shared;
+    for (auto a = common.begin(), b = image.begin();
+         a != common.end() && b != image.end() && *a == *b; ++a, ++b)
+      shared /= *a;
+    common = shared;
+  }
+  return common.string();
+}
+
 }  // namespace
 
 static int Run(tool_args::Arguments& args, int argc, char** argv) {
@@ -315,9 +338,6 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
     compose.profile = &profile;
     compose.force = args.Has("force");
   }
-  ComposeWarnings venueNotes;
-  if (compose.group) venueNotes = PlanForVenue(*compose.profile, *compose.group, compose);
-
   ModelReaderLimits limits;
   long memory = static_cast<long>(limits.memoryMegabytes), seconds = limits.seconds;
   if (!args.Int("memory-limit", 64, 1L << 20, memory) || !args.Int("time-limit", 1, 86400, seconds))
@@ -329,10 +349,22 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
   const std::string model = args.Positional()[0];
   if (const std::string problem = tool_args::FileProblem(model); !problem.empty())
     return args.Fail(model + ": " + problem);
-  if (safe_file::SameFile(model, out))
+  if (io::SameFile(model, out))
     return args.Fail("--out " + out + " names the model itself; give another file");
-  ImportedModel imported;
+  // What an interrupted change left beside the model (an export's) is
+  // settled before it is read; then the venue is locked from the plan (its
+  // other files are read for it) to the commit. The files the model is
+  // made of are kept from being written over (the model reader hands them
+  // back); the old files of the venue are what the change replaces.
   std::string error;
+  TransactionOptions changeOptions;
+  changeOptions.onWait = [&](const std::string& message) { args.Warn(message); };
+  if (!SettleAround(model, error, changeOptions.onWait)) return args.Fail(error);
+  VenueTransaction change;
+  if (!change.Begin(ChangedFolder(outPath, compose), error, changeOptions)) return args.Fail(error);
+  ComposeWarnings venueNotes;
+  if (compose.group) venueNotes = PlanForVenue(*compose.profile, *compose.group, compose);
+  ImportedModel imported;
   if (!ReadModelApart(model, read, limits, imported, error)) return args.Fail(model + ": " + error);
   if (!PlaceModel(imported, place, error)) return args.Fail(model + ": " + error);
   const std::string placed = PlacementText(BoundsOf(imported));
@@ -355,15 +387,6 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
   for (const std::string& warning : venueNotes.warnings) args.Warn(warning);
   if (!SceneFileComposer::Compose(imported, compose, folder, composed, error))
     return args.Fail(model + ": " + error);
-  // Every file complete before any is put in place; the folders on the way
-  // are made first.
-  safe_file::FileSet files;
-  auto add = [&](const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-    return files.Add(path, bytes, error);
-  };
   if (compose.group) {
     // The table's 128 slots are the whole load list's: the files before this
     // one take theirs first, the files after it keep theirs.
@@ -376,14 +399,16 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
     if (!past.empty()) return args.Fail(model + ": " + past);
   }
   for (const std::string& warning : composed.warnings) args.Warn(warning);
+  // Every file complete before any is put in place.
   for (const TargaOutput& image : composed.images) {
-    if (safe_file::SameFile(model, image.path))
+    if (io::SameFile(model, image.path))
       return args.Fail(image.path + " would be written over the model itself");
-    if (!add(image.path, TargaOutputBytes(image))) return args.Fail(error);
+    if (!change.Write(image.path, TargaOutputBytes(image), error)) return args.Fail(error);
   }
-  if (!add(out, composed.writer.Bytes()) || !files.Commit(error)) return args.Fail(error);
+  if (!change.Write(out, composed.writer.Bytes(), error) || !change.Commit(error))
+    return args.Fail(error);
   using tool_args::Counted;
-  std::printf("%s: %s, %s in the file, %s written", out.c_str(),
+  std::printf("%s: %s, %s in the file, %s written", tool_args::Escaped(out).c_str(),
               Counted(composed.writer.objectCount, "object").c_str(),
               Counted(composed.writer.textures.size(), "texture").c_str(),
               Counted(composed.images.size(), "image").c_str());
@@ -395,8 +420,10 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
   }
   std::printf("\n");
   if (!placed.empty()) std::printf("  %s\n", placed.c_str());
-  for (const std::string& note : scaled) std::printf("  %s\n", note.c_str());
-  for (const std::string& note : composed.notes) std::printf("  %s\n", note.c_str());
+  for (const std::string& note : scaled)
+    std::printf("  %s\n", tool_args::Escaped(note).c_str());
+  for (const std::string& note : composed.notes)
+    std::printf("  %s\n", tool_args::Escaped(note).c_str());
   return tool_args::kExitOk;
 }
 

@@ -13,7 +13,6 @@
 #include <map>
 #include <unordered_map>
 
-#include "tools/common/safe_file.h"
 #include "tools/common/tool_args.h"
 #include "tools/venue_import/confined_io_system.h"
 #include "tools/venue_import/texture_reference.h"
@@ -24,8 +23,8 @@ namespace {
 // its diffuse colour, so every face has a texture slot that shows it.
 class TextureTable {
  public:
-  TextureTable(const aiScene& scene, std::string folder, bool strict, ImportedModel& model)
-      : scene_(scene), folder_(std::move(folder)), strict_(strict), model_(model) {}
+  TextureTable(const aiScene& scene, TextureSearch& search, bool strict, ImportedModel& model)
+      : scene_(scene), search_(search), strict_(strict), model_(model) {}
 
   // The texture of a mesh that has vertex colours: the material's, unless
   // the material is the grey one Assimp makes up for a model that names
@@ -135,11 +134,11 @@ class TextureTable {
   bool LoadFile(const std::string& reference, const aiString& materialName, unsigned index,
                 ImportedTexture& texture, std::string& key, std::string& name, std::string& error) {
     const std::string material = MaterialLabel(materialName, index);
-    const TextureFile file = FindTextureFile(folder_, reference);
+    const TextureFile file = search_.Find(reference);
     std::string problem = file.note;
     if (file.found == TextureFile::Found::kFile) {
       std::string decodeError;
-      if (ImageCodec::DecodeFile(file.path, texture.image, decodeError)) {
+      if (search_.Decode(file, texture.image, decodeError)) {
         key = "file " + file.path;
         name = Base(reference);
         if (!file.note.empty())
@@ -269,7 +268,7 @@ class TextureTable {
   }
 
   const aiScene& scene_;
-  std::string folder_;
+  TextureSearch& search_;
   bool strict_;
   ImportedModel& model_;
   std::map<unsigned, uint32_t> byMaterial_;
@@ -616,21 +615,25 @@ std::string UnreadFormat(const std::string& extension) {
 bool ModelReader::Read(const std::string& path, const ModelReadOptions& options,
                        ImportedModel& model, std::string& error) {
   model = ImportedModel();
-  const std::string folder = std::filesystem::path(path).parent_path().string();
+  // The model's folder, held by its descriptor: Assimp is given the model's
+  // name alone, and every file it opens (the importer owns the door) and
+  // every texture is opened beneath that folder, so a path of any length
+  // works and no link leads out of it.
+  io::Folder root;
+  if (!root.Open(std::filesystem::path(path).parent_path().string(), error)) {
+    error = "its folder " + error;
+    return false;
+  }
   Assimp::Importer importer;
-  // Every file Assimp opens comes through this door (the importer owns it).
-  auto* io = new ConfinedIOSystem(folder.empty() ? "." : folder, options.maxFileBytes);
-  importer.SetIOHandler(io);
-  // No triangulation: quads stay quads. The structure check turns a damaged
-  // file into an error instead of a scene with bad indices. Spherical,
-  // cylindrical and planar mappings (LightWave, 3DS) become texture
-  // coordinates, which is all the programs draw with.
-  const aiScene* scene = importer.ReadFile(
-      path, aiProcess_ValidateDataStructure | aiProcess_GenNormals | aiProcess_GenUVCoords);
+  auto* confined = new ConfinedIOSystem(root, options.maxFileBytes);
+  importer.SetIOHandler(confined);
+  if (options.onStep) options.onStep(ModelReadOptions::kReading);
+  const aiScene* scene =
+      importer.ReadFile(std::filesystem::path(path).filename().string(), kPostProcessing);
   if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
     // A file the model names that was refused is the likely reason.
-    if (!io->Refused().empty()) {
-      error = "the model names " + io->Refused()[0];
+    if (!confined->Refused().empty()) {
+      error = "the model names " + confined->Refused()[0];
       return false;
     }
     const std::string reason = importer.GetErrorString();
@@ -655,13 +658,14 @@ bool ModelReader::Read(const std::string& path, const ModelReadOptions& options,
   // A file that is not there is the importer's to report (an OBJ importer
   // also tries a material library of the model's own name); one that was
   // refused is named.
-  for (const std::string& refused : io->Refused())
+  for (const std::string& refused : confined->Refused())
     if (refused.size() < 14 || refused.compare(refused.size() - 14, 14, ": no such file") != 0)
       model.notes.push_back("the model names " + refused + "; left out");
-  return Convert(*scene, folder, options, model, error);
+  if (options.onStep) options.onStep(ModelReadOptions::kConverting);
+  return Convert(*scene, root, options, model, error);
 }
 
-bool ModelReader::Convert(const aiScene& scene, const std::string& folder,
+bool ModelReader::Convert(const aiScene& scene, const io::Folder& root,
                           const ModelReadOptions& options, ImportedModel& model,
                           std::string& error) {
   if (!scene.mRootNode) {
@@ -684,7 +688,11 @@ bool ModelReader::Convert(const aiScene& scene, const std::string& folder,
     model.notes.push_back("the morph targets of " + tool_args::Counted(morphed, "mesh", "meshes") +
                           " are left out: " + (morphed == 1 ? "it is" : "they are") + " drawn in " +
                           (morphed == 1 ? "its" : "their") + " base shape");
-  TextureTable textures(scene, folder, options.strict, model);
+  TextureSearch search(root, [&](bool searching) {
+    if (options.onStep)
+      options.onStep(searching ? ModelReadOptions::kSearching : ModelReadOptions::kConverting);
+  });
+  TextureTable textures(scene, search, options.strict, model);
   NodeWalker walker(scene, options, textures, model);
   if (options.node.empty()) {
     const bool walked = walker.Walk(*scene.mRootNode, aiMatrix4x4(), error);

@@ -5,10 +5,22 @@
 // more than four corners split into a fan.
 #pragma once
 
+#include <assimp/postprocess.h>
+
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "io/folder.h"
 #include "tools/venue_import/imported_model.h"
+
+// Assimp's steps after reading, the same in the tool and its fuzz target.
+// No triangulation: quads stay quads. The structure check turns a damaged
+// file into an error instead of a scene with bad indices. Spherical,
+// cylindrical and planar mappings (LightWave, 3DS) become texture
+// coordinates, which is all the programs draw with.
+constexpr unsigned kPostProcessing =
+    aiProcess_ValidateDataStructure | aiProcess_GenNormals | aiProcess_GenUVCoords;
 
 struct ModelReadOptions {
   float scale = 1.0f;  // model units per scene unit
@@ -18,6 +30,10 @@ struct ModelReadOptions {
   // A texture reference without an image refuses the model (else: a note,
   // and the material's colour).
   bool strict = false;
+  // Told as reading passes from one step to the next, so that a limit that
+  // stops it can name the step.
+  enum Step : char { kReading = 'R', kSearching = 'S', kConverting = 'C' };
+  std::function<void(Step)> onStep;
 };
 
 struct aiScene;
@@ -32,7 +48,7 @@ class ModelReader {
   static bool Read(const std::string& path, const ModelReadOptions& options, ImportedModel& model,
                    std::string& error);
   // The conversion alone, of a scene Assimp has read; texture files are
-  // looked for under folder.
-  static bool Convert(const aiScene& scene, const std::string& folder,
-                      const ModelReadOptions& options, ImportedModel& model, std::string& error);
+  // looked for beneath root, the model's folder.
+  static bool Convert(const aiScene& scene, const io::Folder& root, const ModelReadOptions& options,
+                      ImportedModel& model, std::string& error);
 };

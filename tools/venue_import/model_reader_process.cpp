@@ -15,7 +15,8 @@
 #include <new>
 #include <vector>
 
-#include "tools/common/safe_file.h"
+#include "io/input_file.h"
+#include "io/whole_file.h"
 #include "tools/venue_import/imported_model_bytes.h"
 
 namespace {
@@ -24,9 +25,34 @@ namespace {
 constexpr int kChildDone = 0;
 constexpr int kChildOutOfMemory = 3;
 
-// What the child sends: one byte, then the model's bytes (kModel) or the
-// reason it could not be read (kError).
+// What the child sends: one byte, then (kModel) the files it read (a u32
+// count, then each file's device and inode as two u64) and the model's
+// bytes, or (kError) the reason it could not be read.
 constexpr uint8_t kModel = 'M', kError = 'E';
+
+void PutU64(std::vector<uint8_t>& out, uint64_t v) {
+  for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+uint64_t U64At(const uint8_t* p) {
+  uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
+  return v;
+}
+
+// The files the child read, so that the tool can keep from writing over
+// any of them; the model's bytes follow.
+std::vector<uint8_t> FilesRead() {
+  const std::vector<io::FileId>& ids = io::InputsRead();
+  std::vector<uint8_t> out;
+  const uint32_t count = static_cast<uint32_t>(ids.size());
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(count >> (8 * i)));
+  for (const io::FileId& id : ids) {
+    PutU64(out, id.device);
+    PutU64(out, id.inode);
+  }
+  return out;
+}
 
 // AddressSanitizer and ThreadSanitizer reserve terabytes of address space
 // for their shadow, so a limit on the address space would stop every
@@ -61,10 +87,20 @@ constexpr bool kMemoryLimitWorks = true;
   std::string error;
   std::vector<uint8_t> message;
   bool read = false;
+  // Each step is told to the tool as it begins, so that a limit that stops
+  // the reader names the step.
+  ModelReadOptions stepped = options;
+  stepped.onStep = [out](ModelReadOptions::Step step) {
+    const uint8_t byte = static_cast<uint8_t>(step);
+    io::WriteAll(out, &byte, 1);
+  };
   try {
-    read = ModelReader::Read(path, options, model, error);
+    io::RecordInputs(true);
+    read = ModelReader::Read(path, stepped, model, error);
     if (read) {
-      message = ImportedModelBytes(model);
+      message = FilesRead();
+      const std::vector<uint8_t> bytes = ImportedModelBytes(model);
+      message.insert(message.end(), bytes.begin(), bytes.end());
       message.insert(message.begin(), kModel);
     }
   } catch (const std::bad_alloc&) {
@@ -76,7 +112,7 @@ constexpr bool kMemoryLimitWorks = true;
     message.assign(error.begin(), error.end());
     message.insert(message.begin(), kError);
   }
-  safe_file::WriteAll(out, message.data(), message.size());
+  io::WriteAll(out, message.data(), message.size());
   ::_exit(kChildDone);
 }
 
@@ -131,10 +167,23 @@ bool ReadModelApart(const std::string& path, const ModelReadOptions& options,
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
 
+  // The steps the child told of come first; the last names where it was.
+  char step = ModelReadOptions::kReading;
+  size_t told = 0;
+  while (told < received.size() && (received[told] == ModelReadOptions::kReading ||
+                                    received[told] == ModelReadOptions::kSearching ||
+                                    received[told] == ModelReadOptions::kConverting))
+    step = static_cast<char>(received[told++]);
+  received.erase(received.begin(), received.begin() + static_cast<std::ptrdiff_t>(told));
   const std::string seconds = std::to_string(limits.seconds);
   if (timedOut || (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)) {
-    error = "the model reader took longer than " + seconds +
-            " s on this file (give --time-limit to allow more)";
+    error = step == ModelReadOptions::kSearching
+                ? "the search of the model's folder tree for its textures took longer than " +
+                      seconds +
+                      " s (give --time-limit to allow more, or put the model in a folder of "
+                      "its own)"
+                : "the model reader took longer than " + seconds +
+                      " s on this file (give --time-limit to allow more)";
     return false;
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == kChildOutOfMemory) {
@@ -156,8 +205,18 @@ bool ReadModelApart(const std::string& path, const ModelReadOptions& options,
     error.assign(received.begin() + 1, received.end());
     return false;
   }
-  if (received[0] != kModel ||
-      !ReadImportedModelBytes(received.data() + 1, received.size() - 1, model)) {
+  size_t start = 1 + 4;
+  uint32_t files = 0;
+  if (received.size() >= start)
+    for (int i = 3; i >= 0; --i) files = files << 8 | received[1 + i];
+  if (received.size() >= start && (received.size() - start) / 16 >= files) {
+    for (uint32_t k = 0; k < files; ++k, start += 16)
+      io::AddInputRead({U64At(&received[start]), U64At(&received[start + 8])});
+  } else {
+    start = received.size() + 1;
+  }
+  if (received[0] != kModel || start > received.size() ||
+      !ReadImportedModelBytes(received.data() + start, received.size() - start, model)) {
     error = "the model reader crashed on this file (its answer was cut short)";
     return false;
   }

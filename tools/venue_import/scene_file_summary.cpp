@@ -4,16 +4,17 @@
 #include "scene/allocation.h"
 #include "scene/byte_cursor.h"
 #include "scene/data_path.h"
+#include "scene/file_window.h"
 #include "scene/object_factory.h"
 #include "scene/status.h"
 
 SceneFileSummary SummariseSceneFile(const std::string& path) {
   SceneFileSummary s;
-  uint8_t* data = nullptr;
-  size_t size = 0;
-  if (ReadWholeFile(path.c_str(), data, size) != kOk) return s;
+  // Read in pieces as the records reach them: a file costs what they hold.
+  FileWindow window;
+  ByteCursor cursor;
+  if (window.Open(path.c_str(), cursor) != kOk) return s;
   s.exists = true;
-  ByteCursor cursor(data, size);
   uint32_t n = 0;
   bool whole = cursor.U32(n);
   for (uint32_t i = 0; whole && i < n; ++i) {
@@ -43,6 +44,5 @@ SceneFileSummary SummariseSceneFile(const std::string& path) {
     if (whole) ++s.sectionTextures;
   }
   s.whole = whole;
-  allocation::Release(data);
   return s;
 }

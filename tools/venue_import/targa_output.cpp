@@ -1,7 +1,7 @@
 #include "tools/venue_import/targa_output.h"
 
+#include "io/input_file.h"
 #include "scene/targa.h"
-#include "tools/common/safe_file.h"
 #include "tools/common/targa_writer.h"
 
 std::vector<uint8_t> TargaOutputBytes(const TargaOutput& out) {
@@ -12,6 +12,5 @@ bool TargaFileHolds(const std::string& path, const RgbaImage& image) {
   // A Targa file of the loader's largest image, with its header.
   std::vector<uint8_t> bytes;
   std::string error;
-  return safe_file::ReadRegular(path, kTargaMaxBytes + 1024, bytes, error) &&
-         bytes == EncodeTarga(image);
+  return io::ReadRegular(path, kTargaMaxBytes + 1024, bytes, error) && bytes == EncodeTarga(image);
 }

@@ -5,39 +5,16 @@
 #include <algorithm>
 #include <cctype>
 #include <deque>
-#include <vector>
 
+#include "io/stop_point.h"
 #include "scene/data_path.h"
-#include "tools/common/safe_file.h"
-
-namespace fs = std::filesystem;
+#include "tools/common/image_codec.h"
 
 namespace {
 
-// The folder tree is searched breadth first up to this depth and this many
-// folders, so that a model in a large folder (a home directory) costs a
-// bounded walk.
-constexpr int kMaxDepth = 8;
-constexpr size_t kMaxFolders = 2000;
-
-bool StartsWith(const fs::path& root, const fs::path& path) {
-  auto r = root.begin(), p = path.begin();
-  for (; r != root.end(); ++r, ++p) {
-    if (r->empty()) continue;  // a trailing separator
-    if (p == path.end() || *r != *p) return false;
-  }
-  return true;
-}
-
-fs::path Absolute(const fs::path& p) {
-  std::error_code ec;
-  const fs::path a = fs::absolute(p, ec);
-  return (ec ? p : a).lexically_normal();
-}
-
-bool IsRegularFile(const std::string& path) {
-  std::error_code ec;
-  return fs::is_regular_file(fs::path(path), ec);
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
 }
 
 // "D:/...", "/..." and "//server/..." name a place on some machine, not a
@@ -48,46 +25,73 @@ bool IsAbsolute(const std::string& slashed) {
          slashed[1] == ':';
 }
 
-// `name` in `folder`, letter case ignored, when it is a regular file inside
-// the tree of `root`.
-std::string FileIn(const fs::path& root, const fs::path& folder, const std::string& name) {
-  const std::string resolved = ResolveDataPath((folder / name).string().c_str());
-  if (!IsRegularFile(resolved) || !safe_file::InsideFolderTree(root.string(), resolved)) return "";
-  return resolved;
-}
-
-// The nearest file of that name in the tree: the root first, then each
-// level's folders in name order. Linked folders are not entered.
-std::string FindByName(const fs::path& root, const std::string& name, bool& walkCut) {
-  std::deque<std::pair<fs::path, int>> folders{{root, 0}};
-  size_t visited = 0;
-  while (!folders.empty()) {
-    const auto [folder, depth] = folders.front();
-    folders.pop_front();
-    if (++visited > kMaxFolders) {
-      walkCut = true;
-      return "";
-    }
-    if (std::string found = FileIn(root, folder, name); !found.empty()) return found;
-    if (depth == kMaxDepth) {
-      walkCut = true;
+// The words of a relative path with "." gone and ".." taken back; false
+// when a ".." climbs above the start.
+bool Normalised(const std::string& slashed, std::string& out) {
+  std::vector<std::string> kept;
+  for (const std::string& word : io::PathWords(slashed)) {
+    if (word != "..") {
+      kept.push_back(word);
       continue;
     }
-    std::vector<fs::path> below;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-      std::error_code kind;
-      if (it->is_directory(kind) && !it->is_symlink(kind)) below.push_back(it->path());
-    }
-    std::sort(below.begin(), below.end());
-    for (const fs::path& p : below) folders.emplace_back(p, depth + 1);
+    if (kept.empty()) return false;
+    kept.pop_back();
   }
-  return "";
+  out.clear();
+  for (const std::string& word : kept) out += (out.empty() ? "" : "/") + word;
+  return true;
 }
 
 }  // namespace
 
-TextureFile FindTextureFile(const std::string& modelFolder, const std::string& reference) {
+void TextureSearch::ListTree() {
+  listed_ = true;
+  if (onListing_) onListing_(true);
+  io::StopPoint("search");
+  List();
+  if (onListing_) onListing_(false);
+}
+
+void TextureSearch::List() {
+  // Breadth first, each level's folders in name order, so that the first
+  // file of a name is the nearest; linked folders are not entered.
+  std::deque<std::pair<std::string, int>> folders{{"", 0}};
+  size_t visited = 0;
+  while (!folders.empty()) {
+    const auto [relative, depth] = folders.front();
+    folders.pop_front();
+    if (++visited > kMaxFolders) {
+      cut_ = true;
+      return;
+    }
+    io::Folder folder;
+    std::string ignored;
+    std::vector<io::FolderEntry> entries;
+    if (!root_.OpenFolder(relative, folder, ignored) || !folder.List(entries)) continue;
+    std::sort(entries.begin(), entries.end(),
+              [](const io::FolderEntry& a, const io::FolderEntry& b) { return a.name < b.name; });
+    for (const io::FolderEntry& e : entries) {
+      const std::string path = relative.empty() ? e.name : relative + "/" + e.name;
+      if (e.kind == io::EntryKind::kFolder) {
+        if (depth == kMaxDepth)
+          cut_ = true;
+        else
+          folders.emplace_back(path, depth + 1);
+        continue;
+      }
+      // Files, and links that may lead to one inside (opening decides).
+      byLowerPath_.emplace(Lower(path), path);
+      byLowerName_[Lower(e.name)].push_back(path);
+    }
+  }
+}
+
+std::string TextureSearch::Listed(const std::string& slashed) const {
+  const auto found = byLowerPath_.find(Lower(slashed));
+  return found == byLowerPath_.end() ? std::string() : found->second;
+}
+
+TextureFile TextureSearch::Find(const std::string& reference) {
   TextureFile out;
   const std::string slashed = WithSlashes(reference.c_str());
   const size_t cut = slashed.rfind('/');
@@ -97,39 +101,57 @@ TextureFile FindTextureFile(const std::string& modelFolder, const std::string& r
     out.note = "Assimp's placeholder for a material without an image";
     return out;
   }
-  const fs::path root = Absolute(modelFolder.empty() ? fs::path(".") : fs::path(modelFolder));
+  auto opens = [&](const std::string& relative) {
+    io::InputFile file;
+    return !relative.empty() && root_.OpenFile(relative, file) == io::InputFile::Opened::kFile;
+  };
   const bool absolute = IsAbsolute(slashed);
-  bool outside = false;
-  if (!absolute) {
-    // Checked on the spelling first, so that nothing outside the tree is
-    // even looked at.
-    const fs::path candidate = (root / slashed).lexically_normal();
-    outside = !StartsWith(root, candidate);
-    if (!outside) {
-      const std::string resolved = ResolveDataPath(candidate.string().c_str());
-      if (IsRegularFile(resolved) && safe_file::InsideFolderTree(root.string(), resolved)) {
-        out.found = TextureFile::Found::kFile;
-        out.path = resolved;
-        return out;
-      }
-    }
-  }
-  bool walkCut = false;
-  if (!name.empty() && name != "." && name != "..") {
-    if (std::string found = FindByName(root, name, walkCut); !found.empty()) {
+  std::string written;
+  // Checked on the spelling first, so that nothing outside the tree is
+  // even looked at.
+  const bool outside = !absolute && !Normalised(slashed, written);
+  if (!absolute && !outside) {
+    // As written (a link inside the tree is followed), then in any letter
+    // case, from the listing.
+    if (opens(written)) {
       out.found = TextureFile::Found::kFile;
-      out.path = found;
-      out.note =
-          "read " + fs::path(found).lexically_relative(root).string() + " from the model's folder";
+      out.path = written;
       return out;
     }
+    if (!listed_) ListTree();
+    if (const std::string listed = Listed(written); opens(listed)) {
+      out.found = TextureFile::Found::kFile;
+      out.path = listed;
+      return out;
+    }
+  }
+  if (!listed_) ListTree();
+  if (!name.empty() && name != "." && name != "..") {
+    const auto same = byLowerName_.find(Lower(name));
+    if (same != byLowerName_.end())
+      for (const std::string& path : same->second)
+        if (opens(path)) {
+          out.found = TextureFile::Found::kFile;
+          out.path = path;
+          out.note = "read " + path + " from the model's folder";
+          return out;
+        }
   }
   out.note = absolute  ? "an absolute path, and there is no " + name + " in the model's folder tree"
              : outside ? "it lies outside the model's folder, which is not read, and there is no " +
                              name + " in the model's folder tree (copy the image beside the model)"
                        : "no such file in the model's folder tree";
-  if (walkCut)
-    out.note += " (searched " + std::to_string(kMaxDepth) + " levels or " +
-                std::to_string(kMaxFolders) + " folders deep)";
+  if (cut_)
+    out.note += " (the search of the folder tree stopped at " + std::to_string(kMaxDepth) +
+                " levels or " + std::to_string(kMaxFolders) + " folders)";
   return out;
+}
+
+bool TextureSearch::Decode(const TextureFile& file, RgbaImage& image, std::string& error) const {
+  io::InputFile in;
+  if (root_.OpenFile(file.path, in) != io::InputFile::Opened::kFile) {
+    error = in.Problem();
+    return false;
+  }
+  return ImageCodec::DecodeFile(in, image, error);
 }

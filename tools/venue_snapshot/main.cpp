@@ -14,15 +14,16 @@
 #include "app/app_main.h"
 #include "app/platform.h"
 #include "app/window_proc.h"
+#include "io/input_file.h"
 #include "render/gl_api.h"
 #include "render/gl_device.h"
 #include "scene/data_path.h"
 #include "scene/scene.h"
-#include "tools/venue_snapshot/demo_scene.h"
-#include "tools/common/venue_checker.h"
 #include "tools/common/engine_session.h"
 #include "tools/common/image_codec.h"
 #include "tools/common/tool_args.h"
+#include "tools/common/venue_checker.h"
+#include "tools/venue_snapshot/demo_scene.h"
 #include "venues/venue_profile.h"
 
 namespace {
@@ -196,14 +197,14 @@ bool ReportWhatDidNotLoad(const VenueProfile& profile) {
       std::fprintf(stderr, "venue_snapshot: warning: %s not found, skipped\n", f.listed.c_str());
     else if (f.damaged)
       std::fprintf(stderr, "venue_snapshot: warning: %s: %s\n", f.listed.c_str(),
-                   f.problem.c_str());
+                   tool_args::Escaped(f.problem).c_str());
     if (f.ownPastTable > 0)
       std::fprintf(stderr, "venue_snapshot: warning: %s: %s\n", f.listed.c_str(),
-                   f.OwnPastTableText().c_str());
+                   tool_args::Escaped(f.OwnPastTableText()).c_str());
     for (const ImageReport& i : f.images)
       if (i.missing || i.refused)
         std::fprintf(stderr, "venue_snapshot: warning: %s: %s\n", i.listed.c_str(),
-                     i.problems.front().c_str());
+                     tool_args::Escaped(i.problems.front()).c_str());
   }
   return report.AllLoad();
 }
@@ -236,7 +237,7 @@ int Run(const Options& o) {
   EngineSession session;
   std::string error;
   if (!session.Start(profile, o.dataDir, error)) {
-    std::fprintf(stderr, "venue_snapshot: %s\n", error.c_str());
+    std::fprintf(stderr, "venue_snapshot: %s\n", tool_args::Escaped(error).c_str());
     return kRunError;
   }
   const bool allLoaded = ReportWhatDidNotLoad(profile);
@@ -244,7 +245,7 @@ int Run(const Options& o) {
   if (&profile == &DemoProfile()) {
     std::string problem;
     if (!PrepareDemoScene(*g_scene, problem)) {
-      std::fprintf(stderr, "venue_snapshot: demo scene: %s\n", problem.c_str());
+      std::fprintf(stderr, "venue_snapshot: demo scene: %s\n", tool_args::Escaped(problem).c_str());
       status = kRunError;
     }
   }
@@ -262,7 +263,7 @@ int Run(const Options& o) {
   session.End();
   if (status != 0) return status;
   if (!ImageCodec::WritePng(o.out, image, &error)) {
-    std::fprintf(stderr, "venue_snapshot: %s\n", error.c_str());
+    std::fprintf(stderr, "venue_snapshot: %s\n", tool_args::Escaped(error).c_str());
     return kRunError;
   }
   return o.strict && !allLoaded ? kRunError : 0;
@@ -280,6 +281,8 @@ int main(int argc, char** argv) {
     // it moves into the data folder.
     std::error_code ec;
     options.out = std::filesystem::absolute(options.out, ec).string();
+    // The picture may not be written over a file of the venue it shows.
+    io::RecordInputs(true);
     return Run(options);
   });
 }
