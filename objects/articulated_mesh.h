@@ -33,6 +33,9 @@ class ArticulatedMesh : public MeshObject {
  public:
   static constexpr int kStackDepth = 21;
 
+  static constexpr ObjectKind kKind = ObjectKind::kArticulatedMesh;
+
+  ArticulatedMesh() { kind_ = kKind; }
   ~ArticulatedMesh() override { ArticulatedMesh::Destroy(); }
 
   int Destroy() override;

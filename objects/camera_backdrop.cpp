@@ -4,6 +4,13 @@
 #include "render/camera.h"
 #include "render/gl_api.h"
 
+const CameraBackdrop* CameraBackdropOf(const SceneObject& object) {
+  const ObjectKind k = object.kind();
+  return k == ObjectKind::kBackdrop || k == ObjectKind::kTranslucentBackdrop
+             ? static_cast<const CameraBackdrop*>(&object)
+             : nullptr;
+}
+
 // A stored vertex v lands at (eye.x + p.x, p.y, eye.z + p.z) + R (v.x, v.y, -v.z)
 // with p, R the current pose: z is negated before the rotation, and the eye's
 // height is not added. The attribute pop restores blending, the blend function

@@ -20,3 +20,7 @@ class CameraBackdrop : public MeshObject {
  private:
   float opacity_;
 };
+
+// The object as a camera-following backdrop (either kind); null for the
+// other kinds.
+const CameraBackdrop* CameraBackdropOf(const SceneObject& object);

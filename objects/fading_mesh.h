@@ -5,6 +5,8 @@
 
 class FadingMesh : public MeshObject {
  public:
+  static constexpr ObjectKind kKind = ObjectKind::kFadingMesh;
+  FadingMesh() { kind_ = kKind; }
   int Draw(const Camera& camera) override;
   int GetSortKey() const override { return SortDepth() | 3; }
 };

@@ -8,6 +8,8 @@
 
 class FadingPanel : public MeshObject {
  public:
+  static constexpr ObjectKind kKind = ObjectKind::kFadingPanel;
+  FadingPanel() { kind_ = kKind; }
   int Update() override { return 0; }
   int Draw(const Camera& camera) override;
   int GetSortKey() const override { return SortDepth() | 3; }

@@ -11,7 +11,12 @@
 
 class HeightField : public MeshObject {
  public:
-  HeightField() { sphereRadius = -1.0f; }
+  static constexpr ObjectKind kKind = ObjectKind::kHeightField;
+
+  HeightField() {
+    kind_ = kKind;
+    sphereRadius = -1.0f;
+  }
   ~HeightField() override { HeightField::Destroy(); }
 
   int Destroy() override;

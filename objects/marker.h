@@ -14,7 +14,12 @@ static_assert(sizeof(MarkerRecord) == 140, "marker record is 140 bytes");
 
 class Marker : public SceneObject {
  public:
-  Marker() { sphereRadius = -1.0f; }
+  static constexpr ObjectKind kKind = ObjectKind::kMarker;
+
+  Marker() {
+    kind_ = kKind;
+    sphereRadius = -1.0f;
+  }
   int Update() override { return 0; }
   int GetSortKey() const override { return 0; }
   int SetFrameRange(int first, int last) override {

@@ -100,6 +100,18 @@ void MeshObject::CurrentPose(Vec3& p, Quat& q) const {
   }
 }
 
+const MeshObject* MeshObjectOf(const SceneObject& object) {
+  const KindInfo* kind = KindInfoOf(object.kind());
+  if (!kind) return nullptr;
+  switch (kind->record) {
+    case RecordLayout::kMesh:
+    case RecordLayout::kPolygonMesh:
+    case RecordLayout::kArticulatedMesh:
+    case RecordLayout::kLight: return static_cast<const MeshObject*>(&object);
+    default: return nullptr;
+  }
+}
+
 bool MeshObject::FaceInRange(const Face& f) const {
   return FaceIndicesInRange(f, vertexCount, texCoordCount);
 }

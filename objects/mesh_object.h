@@ -87,6 +87,11 @@ class MeshObject : public SceneObject {
   void DrawBoundsOutline() const;
 };
 
+// The object as a MeshObject when its kind's record holds the mesh arrays
+// (the mesh-record kinds, the polygon and articulated meshes, the lights);
+// null for the other kinds.
+const MeshObject* MeshObjectOf(const SceneObject& object);
+
 // True when the face's vertex and texture-coordinate indices all lie inside
 // arrays of the given sizes. Faces that fail are never drawn.
 inline bool FaceIndicesInRange(const Face& f, uint32_t vertexCount, uint32_t texCoordCount) {

@@ -15,7 +15,12 @@ class PointListSet : public SceneObject {
  public:
   static constexpr int kMaxLists = 32;
 
-  PointListSet() { sphereRadius = -1.0f; }
+  static constexpr ObjectKind kKind = ObjectKind::kPointListSet;
+
+  PointListSet() {
+    kind_ = kKind;
+    sphereRadius = -1.0f;
+  }
   ~PointListSet() override { PointListSet::Destroy(); }
 
   int Destroy() override;

@@ -12,6 +12,9 @@
 
 class PolygonMesh : public MeshObject {
  public:
+  static constexpr ObjectKind kKind = ObjectKind::kPolygonMesh;
+
+  PolygonMesh() { kind_ = kKind; }
   ~PolygonMesh() override { PolygonMesh::Destroy(); }
 
   int Destroy() override;

@@ -40,6 +40,9 @@ class OctreeMesh : public SceneObject {
   // recursive cull, draw and release) off the end of the stack.
   static constexpr int kMaxDepth = 32;
 
+  static constexpr ObjectKind kKind = ObjectKind::kOctreeMesh;
+
+  OctreeMesh() { kind_ = kKind; }
   ~OctreeMesh() override { OctreeMesh::Destroy(); }
 
   int Destroy() override;

@@ -40,6 +40,9 @@ static_assert(sizeof(VertexArrayRecord36) == 36, "36-byte record");
 //   u32 nw, nw x 4 words | u32 s, u32 tag, s bytes
 class VertexArrayMesh : public SceneObject {
  public:
+  static constexpr ObjectKind kKind = ObjectKind::kVertexArrayMesh;
+
+  VertexArrayMesh() { kind_ = kKind; }
   ~VertexArrayMesh() override { VertexArrayMesh::Destroy(); }
 
   int Destroy() override;

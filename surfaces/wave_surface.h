@@ -16,7 +16,12 @@ class WaveSurface : public MeshObject {
   static constexpr int kFieldSize = 16;  // spectrum entries along x and along z
   static constexpr int kSpectrumEntries = kFieldSize * kFieldSize;
 
-  WaveSurface() { sphereRadius = -1.0f; }
+  static constexpr ObjectKind kKind = ObjectKind::kWaveSurface;
+
+  WaveSurface() {
+    kind_ = kKind;
+    sphereRadius = -1.0f;
+  }
   ~WaveSurface() override { WaveSurface::Destroy(); }
 
   int Destroy() override;

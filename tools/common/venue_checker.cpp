@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <map>
 #include <set>
-#include <typeinfo>
 
 #include "objects/scene_object.h"
 #include "render/gl_api.h"
@@ -185,14 +184,8 @@ std::size_t RecordStart(const char* path, const uint8_t* data, std::size_t size,
 }
 
 std::string KindOf(const SceneObject& o) {
-  for (uint32_t code = 0; code <= 17; ++code) {
-    if (!KindName(code) || (code >= 7 && code <= 9)) continue;
-    SceneObject* probe = CreateObjectOfKind(code);
-    const bool same = probe && typeid(*probe) == typeid(o);
-    DeleteObject(probe);
-    if (same) return KindName(code);
-  }
-  return "?";
+  const KindInfo* kind = KindInfoOf(o.kind());
+  return kind ? kind->name : "?";
 }
 
 // What went wrong, in the loader's terms, with the byte where it did.
@@ -216,8 +209,9 @@ std::string DamageText(const char* path, const uint8_t* data, std::size_t size, 
            std::to_string(count) + " should start" + kept;
   const uint32_t code = static_cast<uint32_t>(data[at] | data[at + 1] << 8 | data[at + 2] << 16 |
                                               static_cast<uint32_t>(data[at + 3]) << 24);
-  const char* kind = KindName(code);
-  if (!kind || (code >= 7 && code <= 9))
+  const KindInfo* info = KindOfCode(code);
+  const char* kind = info ? info->name : nullptr;
+  if (!info || info->section != KindSection::kObjects)
     return "damaged: object " + std::to_string(loaded) + where + " has type code " +
            std::to_string(code) + ", which names no object kind" + kept;
   return "damaged: object " + std::to_string(loaded) + " (" + kind + "), whose record starts" +
@@ -233,7 +227,7 @@ bool AsStoredSlots(SceneObject& o, std::vector<int32_t>& slots) {
     return false;
   std::set<int32_t> used;
   for (const DrawnTriangle& t : drawn.triangles) used.insert(t.textureSlot);
-  if (const auto* v = dynamic_cast<const VertexArrayMesh*>(&o))
+  if (const auto* v = KindCast<VertexArrayMesh>(&o))
     for (uint32_t b = 0; b < v->batchCount; ++b) {
       used.insert(v->batches[b].textureSlot0);
       used.insert(v->batches[b].textureSlot1);

@@ -62,12 +62,11 @@ std::string ObjectExtras(const SceneObject& object, const DrawnObject& drawn,
   x["vantor_two_sided"] = twoSided;
   Vec3 p = object.position;
   Quat q = object.rotation;
-  if (const auto* mesh = dynamic_cast<const MeshObject*>(&object))
-    if (dynamic_cast<const CameraBackdrop*>(&object)) mesh->CurrentPose(p, q);
+  if (const CameraBackdrop* backdrop = CameraBackdropOf(object)) backdrop->CurrentPose(p, q);
   x["vantor_position"] = Numbers({p.x, p.y, p.z});
   x["vantor_rotation"] = Numbers({q.x, q.y, q.z, q.w});
   if (code == 2 || code == 3) x["vantor_eye"] = Numbers({eye.x, eye.y, eye.z});
-  if (const auto* points = dynamic_cast<const PointListSet*>(&object)) {
+  if (const auto* points = KindCast<PointListSet>(&object)) {
     std::string counts, all;
     for (uint32_t l = 0;
          l < points->listCount && l < static_cast<uint32_t>(PointListSet::kMaxLists); ++l) {
@@ -121,7 +120,7 @@ bool VenueExport::Write(const Scene& scene, const Vec3& eye,
       p.name = light->name;
       light->GetPosition(p.position);
       nlohmann::json x;
-      x["vantor_kind"] = dynamic_cast<const PointLight*>(light) ? "PointLight" : "PlainLight";
+      x["vantor_kind"] = KindName(light->kind());
       x["vantor_light_slot"] = i;
       p.extras = x.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
       out.lights.push_back(p);
