@@ -66,6 +66,12 @@ const KindInfo* KindTable::end() const {
   return kRows + sizeof kRows / sizeof kRows[0];
 }
 
+uint32_t HighestTypeCode() {
+  uint32_t highest = 0;
+  for (const KindInfo& k : kKinds) highest = k.code > highest ? k.code : highest;
+  return highest;
+}
+
 const KindInfo* KindOfCode(uint32_t code) {
   for (const KindInfo& k : kKinds)
     if (k.code == code) return &k;

@@ -85,6 +85,9 @@ struct KindTable {
 };
 constexpr KindTable kKinds{};
 
+// The largest type code that names a kind.
+uint32_t HighestTypeCode();
+
 // The row of a type code; null when the code names no kind.
 const KindInfo* KindOfCode(uint32_t code);
 // The row of a kind (its first code's); null for kNone.

@@ -10,6 +10,7 @@
 #include "objects/light.h"
 #include "objects/mesh_object.h"
 #include "render/camera.h"
+#include "scene/object_factory.h"
 
 // Raw little-endian byte sink.
 class ByteWriter {
@@ -69,7 +70,8 @@ struct TextureData {
 };
 
 struct LightData {
-  uint32_t code = 8;  // 7 point, 8 or 9 plain
+  // The point light's code, the plain light's, or its second code.
+  uint32_t code = TypeCode(ObjectKind::kPlainLight);
   LightRecord record{};
 };
 
@@ -83,8 +85,9 @@ Camera::Record MakeCameraRecord(const Vec3& eye);
 class SceneFileWriter {
  public:
   // An object whose record bytes were written by one of the record writers.
-  void AddObject(uint32_t code, const std::vector<uint8_t>& record);
-  void AddMesh(uint32_t code, const MeshData& mesh);
+  void AddObject(ObjectKind kind, const std::vector<uint8_t>& record);
+  // An object of a kind whose record is the mesh record (RecordLayout::kMesh).
+  void AddMesh(ObjectKind kind, const MeshData& mesh);
   void AddMarker(const std::string& name, const Vec3& position);
 
   std::vector<TextureData> textures;
@@ -97,19 +100,19 @@ class SceneFileWriter {
   uint32_t objectCount = 0;
   ByteWriter objectBytes;
 
-  // When not empty: objects and lights of other type codes are left out (a
-  // venue reduced to some kinds, to compare what a conversion keeps).
-  std::vector<uint32_t> keptCodes;
+  // When not empty: objects and lights of other kinds are left out (a venue
+  // reduced to some kinds, to compare what a conversion keeps).
+  std::vector<ObjectKind> keptKinds;
 
  private:
-  bool Kept(uint32_t code) const;
+  bool Kept(ObjectKind kind) const;
 };
 
 void WriteTextureSection(ByteWriter& w, const std::vector<TextureData>& textures);
 
 // --- Polygon meshes, articulated meshes and point-list sets
-// (scene_writer_polygon.cpp, scene_writer_point_list.cpp). The backdrops (2,
-// 3) and the fading panel (6) use the plain mesh record: AddMesh.
+// (scene_writer_polygon.cpp, scene_writer_point_list.cpp). The backdrops and
+// the fading panel use the plain mesh record: AddMesh.
 #include "objects/articulated_mesh.h"
 #include "objects/polygon_face.h"
 
@@ -138,9 +141,9 @@ void WritePointListRecord(ByteWriter& w, const std::string& name, const Vec3& po
 void AddPointListSet(SceneFileWriter& file, const std::string& name, const Vec3& position,
                      const std::vector<std::vector<Vec3>>& lists);
 
-// ---- Octree mesh (code 13) and vertex-array mesh (code 14) records ----
-// Written by scene_writer_surfaces.cpp. A height field (code 4) is a plain
-// mesh record: SceneFileWriter::AddMesh(4, ...).
+// ---- Octree mesh and vertex-array mesh records ----
+// Written by scene_writer_surfaces.cpp. A height field is a plain mesh
+// record: SceneFileWriter::AddMesh(ObjectKind::kHeightField, ...).
 #include "surfaces/octree_mesh.h"
 #include "surfaces/vertex_array_mesh.h"
 

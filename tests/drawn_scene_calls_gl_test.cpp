@@ -254,11 +254,11 @@ TEST_F(GatheredKinds, EveryKindIsGatheredAsTheEngineDrawsIt) {
   // panel leaves and the culling a two-sided face leaves show on its faces.
   SceneFileWriter file;
   for (const every_kind::Kind& kind : every_kind::Kinds()) {
-    every_kind::AddKind(file, kind.code);
-    if (kind.code != 6) continue;
+    every_kind::AddKind(file, kind.kind);
+    if (kind.kind != ObjectKind::kFadingPanel) continue;
     MeshData after = every_kind::Quad("after_panel");
     after.faces.push_back(after.faces[0]);
-    file.AddMesh(1, after);
+    file.AddMesh(ObjectKind::kFadingMesh, after);
   }
   every_kind::AddSections(file);
   const std::vector<uint8_t> bytes = file.Bytes();

@@ -71,6 +71,7 @@ TEST(KindTable, CodesThatNameNoKindMakeNothing) {
     EXPECT_EQ(CreateLightOfKind(code), nullptr);
     EXPECT_EQ(TextureSlotRuleOf(code), TextureSlotRule::kNoTextures);
   }
+  EXPECT_EQ(HighestTypeCode(), 17u);
   EXPECT_EQ(KindInfoOf(ObjectKind::kNone), nullptr);
   EXPECT_STREQ(KindName(ObjectKind::kNone), "other");
 }

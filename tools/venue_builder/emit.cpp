@@ -118,7 +118,7 @@ MeshData PolygonRecordOf(const ModelMesh& mesh, std::vector<PolygonFace>& faces)
 void AddOctree(SceneFileWriter& file, const OctreeMeshData& octree) {
   ByteWriter w;
   WriteOctreeRecord(w, octree);
-  file.AddObject(13, w.bytes);
+  file.AddObject(ObjectKind::kOctreeMesh, w.bytes);
 }
 
 void SetBounds(MeshData& m, const Box3& box) {

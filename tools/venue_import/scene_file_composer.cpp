@@ -336,17 +336,22 @@ void SetBounds(MeshData& m) {
 // The kind an exported object is written back as: the kinds whose triangles
 // the export gives where they are drawn and that draw them as stored (the
 // octree and the articulated mesh in its pose) become polygon meshes.
-uint32_t WrittenKind(uint32_t exported) {
-  switch (exported) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 6:
-    case 11:
-    case 12: return exported;
-    default: return 16;
+ObjectKind WrittenKind(uint32_t exportedCode) {
+  const KindInfo* exported = KindOfCode(exportedCode);
+  switch (exported ? exported->kind : ObjectKind::kNone) {
+    case ObjectKind::kOutlinedMesh:
+    case ObjectKind::kFadingMesh:
+    case ObjectKind::kTranslucentBackdrop:
+    case ObjectKind::kBackdrop:
+    case ObjectKind::kFadingPanel:
+    case ObjectKind::kMarker:
+    case ObjectKind::kPointListSet: return exported->kind;
+    default: return ObjectKind::kPolygonMesh;
   }
+}
+
+bool IsBackdrop(ObjectKind kind) {
+  return kind == ObjectKind::kTranslucentBackdrop || kind == ObjectKind::kBackdrop;
 }
 
 // Drawn positions back to a mesh kind's stored ones: the draw negates z, a
@@ -364,11 +369,11 @@ struct StoredFrame {
   }
 };
 
-StoredFrame FrameOf(uint32_t kind, const NodeExtras& x) {
+StoredFrame FrameOf(ObjectKind kind, const NodeExtras& x) {
   StoredFrame f;
   if (!x.present) return f;
-  if (kind == 6) f.offset = x.position;
-  if (kind == 2 || kind == 3) {
+  if (kind == ObjectKind::kFadingPanel) f.offset = x.position;
+  if (IsBackdrop(kind)) {
     QuatToMatrix(x.rotation, f.r);
     f.offset = Vec3(x.eye.x + x.position.x, x.position.y, x.eye.z + x.position.z);
   }
@@ -411,16 +416,16 @@ bool SceneFileComposer::Compose(const ImportedModel& model, const ComposeOptions
 
   for (const ImportedObject& object : model.objects) {
     const NodeExtras& x = object.extras;
-    const uint32_t kind = x.present ? WrittenKind(x.kindCode) : o.kindCode;
-    if (kind == 11) {
+    const ObjectKind kind = x.present ? WrittenKind(x.kindCode) : o.kind;
+    if (kind == ObjectKind::kMarker) {
       out.writer.AddMarker(object.name, x.position);
       continue;
     }
-    if (kind == 12) {
+    if (kind == ObjectKind::kPointListSet) {
       AddPointListSet(out.writer, object.name, x.position, x.pointLists);
       continue;
     }
-    const bool polygon = kind == 16;
+    const bool polygon = kind == ObjectKind::kPolygonMesh;
     const StoredFrame frame = FrameOf(kind, x);
     if (object.vertices.size() > 0xFFFFFFFFull || object.faces.size() > 0xFFFFFFFFull) {
       error = "object \"" + object.name + "\" has more vertices or faces than 32-bit indices reach";
@@ -464,9 +469,11 @@ bool SceneFileComposer::Compose(const ImportedModel& model, const ComposeOptions
         }
       // A fading mesh fades with the eye's distance in z from its position:
       // the middle of the mesh as drawn, unless the export said where.
-      if (kind == 1) m.position = Vec3(m.sphereCentre.x, m.sphereCentre.y, -m.sphereCentre.z);
-      if (x.present && (kind == 1 || kind == 2 || kind == 3 || kind == 6)) m.position = x.position;
-      if (x.present && (kind == 2 || kind == 3)) m.rotation = x.rotation;
+      const bool fading = kind == ObjectKind::kFadingMesh;
+      if (fading) m.position = Vec3(m.sphereCentre.x, m.sphereCentre.y, -m.sphereCentre.z);
+      if (x.present && (fading || IsBackdrop(kind) || kind == ObjectKind::kFadingPanel))
+        m.position = x.position;
+      if (x.present && IsBackdrop(kind)) m.rotation = x.rotation;
       out.writer.AddMesh(kind, m);
     }
   }

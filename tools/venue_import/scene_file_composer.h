@@ -25,7 +25,8 @@
 #include "venues/venue_profile.h"
 
 struct ComposeOptions {
-  uint32_t kindCode = 16;  // 16 polygon mesh, 0 outlined mesh, 1 fading mesh
+  // kPolygonMesh, kOutlinedMesh or kFadingMesh
+  ObjectKind kind = ObjectKind::kPolygonMesh;
   bool lit = false;        // lit flag of every face (the first face's counts)
   bool embed = false;      // textures without a named slot go into the file (a
                            // material's colour always does)
