@@ -42,6 +42,8 @@ class ArticulatedMesh : public MeshObject {
   int Update() override { return 0; }
   int Draw(const Camera& camera) override;
   int Load(ByteCursor& cursor, int textureBase) override;
+  template <class Gl>
+  int DrawSteps(Gl& gl, const Camera& camera);
 
   // The node pass alone: recomputes posedVertices from the nodes.
   void PoseVertices();

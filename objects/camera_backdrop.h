@@ -13,6 +13,8 @@ class CameraBackdrop : public MeshObject {
 
   int Update() override { return 0; }
   int Draw(const Camera& camera) override;
+  template <class Gl>
+  int DrawSteps(Gl& gl, const Camera& camera);
 
   // The alpha of the colour its faces are drawn with.
   float opacity() const { return opacity_; }

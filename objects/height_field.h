@@ -22,6 +22,8 @@ class HeightField : public MeshObject {
   int Destroy() override;
   int Update() override { return 0; }
   int Draw(const Camera& camera) override;
+  template <class Gl>
+  int DrawSteps(Gl& gl, const Camera& camera);
   int GetSortKey() const override { return -0x30000; }
 
   // A flat black plan view of the grid cells, drawn over everything.

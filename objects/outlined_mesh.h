@@ -9,4 +9,6 @@ class OutlinedMesh : public MeshObject {
   OutlinedMesh() { kind_ = kKind; }
   int Update() override { return PlaybackStep(); }
   int Draw(const Camera& camera) override;
+  template <class Gl>
+  int DrawSteps(Gl& gl, const Camera& camera);
 };

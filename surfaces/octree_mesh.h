@@ -9,6 +9,7 @@
 #include "objects/mesh_object.h"
 #include "objects/scene_object.h"
 
+template <class Gl>
 class FaceRun;
 
 struct OctreeNode {
@@ -49,6 +50,8 @@ class OctreeMesh : public SceneObject {
   int Cull(const Frustum& frustum) override;
   int Update() override { return 0; }
   int Draw(const Camera& camera) override;
+  template <class Gl>
+  int DrawSteps(Gl& gl, const Camera& camera);
   int SetFrameRange(int, int) override { return 0; }
   int ContainsXZ(const Vec3&) const override { return 0; }
   int Load(ByteCursor& cursor, int textureBase) override;
@@ -57,7 +60,8 @@ class OctreeMesh : public SceneObject {
   // filled, then its children. `depth` is the level of the node.
   int LoadNode(ByteCursor& cursor, OctreeNode*& slot, int depth);
   void CullNode(const Frustum& frustum, OctreeNode* node);
-  void DrawNode(const OctreeNode* node, FaceRun& run, bool& lightingOff) const;
+  template <class Gl>
+  void DrawNode(Gl& gl, const OctreeNode* node, FaceRun<Gl>& run, bool& lightingOff) const;
   static void DestroyNode(OctreeNode*& node);
 
   // True when every index of the face lies inside the arrays; faces that

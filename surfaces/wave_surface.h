@@ -27,6 +27,8 @@ class WaveSurface : public MeshObject {
   int Destroy() override;
   int Update() override;
   int Draw(const Camera& camera) override;
+  template <class Gl>
+  int DrawSteps(Gl& gl, const Camera& camera);
   int GetSortKey() const override { return SortDepth() | 0x30000; }
 
   // Builds the grid of columns x rows vertices at origin, the spectrum and the
@@ -67,5 +69,6 @@ class WaveSurface : public MeshObject {
 
  private:
   bool ModelReady() const;
-  void SendVertex(int n, float alpha) const;
+  template <class Gl>
+  void SendVertex(Gl& gl, int n, float alpha) const;
 };
