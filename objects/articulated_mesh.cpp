@@ -1,5 +1,6 @@
 #include "objects/articulated_mesh.h"
 
+#include "render/gl_recorder.h"
 #include "render/gl_sink.h"
 
 Mat4 MeshNode::LocalMatrix() const {
@@ -91,3 +92,4 @@ int ArticulatedMesh::DrawSteps(Gl& gl, const Camera&) {
 }
 
 template int ArticulatedMesh::DrawSteps(GlSink&, const Camera&);
+template int ArticulatedMesh::DrawSteps(GlRecorder&, const Camera&);

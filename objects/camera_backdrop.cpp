@@ -3,6 +3,7 @@
 #include "objects/textured_faces.h"
 #include "render/camera.h"
 #include "render/gl_api.h"
+#include "render/gl_recorder.h"
 #include "render/gl_sink.h"
 
 const CameraBackdrop* CameraBackdropOf(const SceneObject& object) {
@@ -48,3 +49,4 @@ int CameraBackdrop::DrawSteps(Gl& gl, const Camera& camera) {
 }
 
 template int CameraBackdrop::DrawSteps(GlSink&, const Camera&);
+template int CameraBackdrop::DrawSteps(GlRecorder&, const Camera&);

@@ -3,6 +3,7 @@
 #include "objects/fade.h"
 #include "render/camera.h"
 #include "render/gl_api.h"
+#include "render/gl_recorder.h"
 #include "render/gl_sink.h"
 
 int FadingMesh::Draw(const Camera& camera) {
@@ -30,3 +31,4 @@ int FadingMesh::DrawSteps(Gl& gl, const Camera& camera) {
 }
 
 template int FadingMesh::DrawSteps(GlSink&, const Camera&);
+template int FadingMesh::DrawSteps(GlRecorder&, const Camera&);

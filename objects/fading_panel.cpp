@@ -4,6 +4,7 @@
 #include "objects/textured_faces.h"
 #include "render/camera.h"
 #include "render/gl_api.h"
+#include "render/gl_recorder.h"
 #include "render/gl_sink.h"
 
 int FadingPanel::Draw(const Camera& camera) {
@@ -35,6 +36,7 @@ int FadingPanel::DrawSteps(Gl& gl, const Camera& camera) {
 }
 
 template int FadingPanel::DrawSteps(GlSink&, const Camera&);
+template int FadingPanel::DrawSteps(GlRecorder&, const Camera&);
 
 // The four geometry arrays the object already holds are released first, so
 // building over a loaded mesh (or building twice) leaks nothing; keyframes are

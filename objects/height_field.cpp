@@ -5,6 +5,7 @@
 
 #include "render/camera.h"
 #include "render/gl_api.h"
+#include "render/gl_recorder.h"
 #include "render/gl_sink.h"
 #include "scene/allocation.h"
 #include "scene/data_path.h"
@@ -168,6 +169,7 @@ int HeightField::DrawSteps(Gl& gl, const Camera& camera) {
 }
 
 template int HeightField::DrawSteps(GlSink&, const Camera&);
+template int HeightField::DrawSteps(GlRecorder&, const Camera&);
 
 // Outlines rows 0 to 255 and columns 0 to 254 at most, flattened onto y = 0
 // and drawn without depth test; a smaller grid is outlined as far as it

@@ -41,4 +41,12 @@ class Marker : public SceneObject {
   }
   int ContainsXZ(const Vec3&) const override { return 0; }
   int Load(ByteCursor& cursor, int textureBase) override;
+
+  // What the kind draws: nothing for GL (Draw stays SceneObject's); for the
+  // tools, the point where the record puts it.
+  template <class Gl>
+  int DrawSteps(Gl& gl, const Camera&) {
+    gl.Point(homePosition);
+    return 0;
+  }
 };

@@ -5,6 +5,7 @@
 #include "objects/face_run.h"
 #include "render/camera.h"
 #include "render/gl_api.h"
+#include "render/gl_recorder.h"
 #include "render/gl_sink.h"
 #include "scene/allocation.h"
 #include "scene/byte_cursor.h"
@@ -174,3 +175,4 @@ int MeshObject::DrawSteps(Gl& gl, const Camera&) {
 }
 
 template int MeshObject::DrawSteps(GlSink&, const Camera&);
+template int MeshObject::DrawSteps(GlRecorder&, const Camera&);

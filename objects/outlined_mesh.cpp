@@ -1,6 +1,7 @@
 #include "objects/outlined_mesh.h"
 
 #include "render/gl_api.h"
+#include "render/gl_recorder.h"
 #include "render/gl_sink.h"
 
 int OutlinedMesh::Draw(const Camera& camera) {
@@ -23,3 +24,4 @@ int OutlinedMesh::DrawSteps(Gl& gl, const Camera& camera) {
 }
 
 template int OutlinedMesh::DrawSteps(GlSink&, const Camera&);
+template int OutlinedMesh::DrawSteps(GlRecorder&, const Camera&);

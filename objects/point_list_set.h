@@ -33,6 +33,14 @@ class PointListSet : public SceneObject {
   int ContainsXZ(const Vec3&) const override { return 0; }
   int Load(ByteCursor& cursor, int textureBase) override;
 
+  // What the kind draws: nothing for GL (Draw stays SceneObject's); for the
+  // tools, the point at its position.
+  template <class Gl>
+  int DrawSteps(Gl& gl, const Camera&) {
+    gl.Point(position);
+    return 0;
+  }
+
   uint32_t listCount = 0;
   uint32_t pointCounts[kMaxLists] = {};
   Vec3* pointLists[kMaxLists] = {};

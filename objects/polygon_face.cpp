@@ -2,6 +2,7 @@
 
 #include "objects/face_run.h"
 #include "render/gl_api.h"
+#include "render/gl_recorder.h"
 #include "render/gl_sink.h"
 #include "scene/scene.h"
 
@@ -62,3 +63,4 @@ void DrawPolygonFaces(Gl& gl, const PolygonFaceSource& s, bool bindEmptySlot) {
 }
 
 template void DrawPolygonFaces(GlSink&, const PolygonFaceSource&, bool);
+template void DrawPolygonFaces(GlRecorder&, const PolygonFaceSource&, bool);

@@ -1,5 +1,6 @@
 #include "objects/polygon_mesh.h"
 
+#include "render/gl_recorder.h"
 #include "render/gl_sink.h"
 #include "venues/venue_profile.h"
 
@@ -33,3 +34,4 @@ int PolygonMesh::DrawSteps(Gl& gl, const Camera&) {
 }
 
 template int PolygonMesh::DrawSteps(GlSink&, const Camera&);
+template int PolygonMesh::DrawSteps(GlRecorder&, const Camera&);

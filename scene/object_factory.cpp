@@ -11,6 +11,7 @@
 #include "objects/point_list_set.h"
 #include "objects/polygon_mesh.h"
 #include "objects/translucent_backdrop.h"
+#include "render/gl_recorder.h"
 #include "scene/allocation.h"
 #include "surfaces/octree_mesh.h"
 #include "surfaces/vertex_array_mesh.h"
@@ -23,16 +24,30 @@ SceneObject* Make() {
   return NewObject<T>();
 }
 
+template <class T>
+void Record(SceneObject& object, const Camera& camera, GlRecorder& recorder) {
+  static_cast<T&>(object).DrawSteps(recorder, camera);
+}
+
 // A row of a kind class T, read under its type code.
 template <class T>
 constexpr KindInfo Row(const char* name, KindSection section, RecordLayout record,
-                       TextureSlotRule slots, bool clamps = false,
-                       uint32_t code = TypeCode(T::kKind)) {
-  return KindInfo{T::kKind, code, name, section, record, slots, clamps, &Make<T>};
+                       TextureSlotRule slots, const char* notExported = nullptr,
+                       bool clamps = false) {
+  return KindInfo{T::kKind, TypeCode(T::kKind), name,      section,    record, slots,
+                  clamps,   &Make<T>,           &Record<T>, notExported};
 }
 
+template <class T>
+constexpr KindInfo LightRow(const char* name, uint32_t code = TypeCode(T::kKind)) {
+  return KindInfo{T::kKind, code,     name,    KindSection::kLights, RecordLayout::kLight,
+                  TextureSlotRule::kNoTextures, false, &Make<T>, nullptr, nullptr};
+}
+
+constexpr const char* kGrid =
+    "height fields and wave surfaces are drawn from grids built at run time; not exported";
+
 constexpr KindSection kObject = KindSection::kObjects;
-constexpr KindSection kLight = KindSection::kLights;
 constexpr TextureSlotRule kBase = TextureSlotRule::kAddsTextureBase;
 constexpr TextureSlotRule kStored = TextureSlotRule::kAsStored;
 constexpr TextureSlotRule kNone = TextureSlotRule::kNoTextures;
@@ -40,19 +55,20 @@ constexpr TextureSlotRule kNone = TextureSlotRule::kNoTextures;
 const KindInfo kRows[] = {
     Row<OutlinedMesh>("OutlinedMesh", kObject, RecordLayout::kMesh, kBase),
     Row<FadingMesh>("FadingMesh", kObject, RecordLayout::kMesh, kBase),
-    Row<TranslucentBackdrop>("TranslucentBackdrop", kObject, RecordLayout::kMesh, kBase, true),
-    Row<Backdrop>("Backdrop", kObject, RecordLayout::kMesh, kBase, true),
-    Row<HeightField>("HeightField", kObject, RecordLayout::kMesh, kBase),
-    Row<WaveSurface>("WaveSurface", kObject, RecordLayout::kMesh, kBase),
+    Row<TranslucentBackdrop>("TranslucentBackdrop", kObject, RecordLayout::kMesh, kBase, nullptr,
+                             true),
+    Row<Backdrop>("Backdrop", kObject, RecordLayout::kMesh, kBase, nullptr, true),
+    Row<HeightField>("HeightField", kObject, RecordLayout::kMesh, kBase, kGrid),
+    Row<WaveSurface>("WaveSurface", kObject, RecordLayout::kMesh, kBase, kGrid),
     Row<FadingPanel>("FadingPanel", kObject, RecordLayout::kMesh, kBase),
-    Row<PointLight>("PointLight", kLight, RecordLayout::kLight, kNone),
-    Row<PlainLight>("PlainLight", kLight, RecordLayout::kLight, kNone),
-    Row<PlainLight>("PlainLight", kLight, RecordLayout::kLight, kNone, false,
-                    kPlainLightSecondCode),
+    LightRow<PointLight>("PointLight"),
+    LightRow<PlainLight>("PlainLight"),
+    LightRow<PlainLight>("PlainLight", kPlainLightSecondCode),
     Row<Marker>("Marker", kObject, RecordLayout::kMarker, kNone),
     Row<PointListSet>("PointListSet", kObject, RecordLayout::kPointListSet, kNone),
     Row<OctreeMesh>("OctreeMesh", kObject, RecordLayout::kOctreeMesh, kStored),
-    Row<VertexArrayMesh>("VertexArrayMesh", kObject, RecordLayout::kVertexArrayMesh, kStored),
+    Row<VertexArrayMesh>("VertexArrayMesh", kObject, RecordLayout::kVertexArrayMesh, kStored,
+                         "vertex-array meshes are not exported"),
     Row<PolygonMesh>("PolygonMesh", kObject, RecordLayout::kPolygonMesh, kBase),
     Row<ArticulatedMesh>("ArticulatedMesh", kObject, RecordLayout::kArticulatedMesh, kBase),
 };

@@ -1,13 +1,16 @@
 // The object kinds a scene file names, and one table of what each kind is:
 // its type code and class name, the section of the file it belongs to, the
-// layout of its record, how its faces name textures, and the function that
-// makes one. The loader, the scene-file writer, the tools and the tests all
-// read the kinds from here; no other place spells a type code as a number.
+// layout of its record, how its faces name textures, the function that
+// makes one and the one that records what it draws for the tools. The
+// loader, the scene-file writer, the tools and the tests all read the kinds
+// from here; no other place spells a type code as a number.
 #pragma once
 
 #include <cstdint>
 #include <type_traits>
 
+class Camera;
+class GlRecorder;
 class SceneObject;
 
 // Each kind by name; the value is the type code the file stores for it.
@@ -75,6 +78,12 @@ struct KindInfo {
   bool clampsFileTextures;
   // A new object of the kind, or null when it cannot be allocated.
   SceneObject* (*create)();
+  // The kind's draw steps sent to a recorder (render/gl_recorder.h), as the
+  // scene would draw the object from `camera`; null for the lights, which
+  // the scene does not draw.
+  void (*recordDraw)(SceneObject& object, const Camera& camera, GlRecorder& recorder);
+  // Why the exporters leave the kind's geometry out; null when they write it.
+  const char* notExported;
 };
 
 // The table, one row per type code in code order (code 9 has a row of its

@@ -3,6 +3,7 @@
 #include "objects/face_run.h"
 #include "render/frustum.h"
 #include "render/gl_api.h"
+#include "render/gl_recorder.h"
 #include "render/gl_sink.h"
 #include "scene/allocation.h"
 #include "scene/byte_cursor.h"
@@ -149,3 +150,4 @@ void OctreeMesh::DrawNode(Gl& gl, const OctreeNode* node, FaceRun<Gl>& run,
 }
 
 template int OctreeMesh::DrawSteps(GlSink&, const Camera&);
+template int OctreeMesh::DrawSteps(GlRecorder&, const Camera&);

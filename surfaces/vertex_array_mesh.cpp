@@ -1,6 +1,7 @@
 #include "surfaces/vertex_array_mesh.h"
 
 #include "render/gl_api.h"
+#include "render/gl_recorder.h"
 #include "render/gl_sink.h"
 #include "scene/allocation.h"
 #include "scene/byte_cursor.h"
@@ -125,3 +126,4 @@ int VertexArrayMesh::DrawSteps(Gl& gl, const Camera&) {
 }
 
 template int VertexArrayMesh::DrawSteps(GlSink&, const Camera&);
+template int VertexArrayMesh::DrawSteps(GlRecorder&, const Camera&);

@@ -6,6 +6,7 @@
 
 #include "render/camera.h"
 #include "render/gl_api.h"
+#include "render/gl_recorder.h"
 #include "render/gl_sink.h"
 #include "scene/allocation.h"
 #include "scene/scene.h"
@@ -238,3 +239,4 @@ int WaveSurface::DrawSteps(Gl& gl, const Camera& camera) {
 }
 
 template int WaveSurface::DrawSteps(GlSink&, const Camera&);
+template int WaveSurface::DrawSteps(GlRecorder&, const Camera&);
