@@ -379,6 +379,7 @@ void GlRecorder::AddLine(std::size_t a, std::size_t b) {
   l.end[0] = corners_[a];
   l.end[1] = corners_[b];
   l.state = stateIndex_;
+  l.beforeTriangle = static_cast<uint32_t>(out_->triangles.size());
   out_->lines.push_back(l);
 }
 
@@ -434,6 +435,11 @@ void GlRecorder::DrawArrays(GLenum mode, GLint first, GLsizei count) {
   state_.current.texCoord[0][1] = saved.texCoord[0][1];
   state_.current.texCoord[1][0] = saved.texCoord[1][0];
   state_.current.texCoord[1][1] = saved.texCoord[1][1];
+}
+
+void GlRecorder::TextureSlot(int32_t slot) {
+  slot_[state_.activeUnit] = slot;
+  if (out_ && (out_->slots.empty() || out_->slots.back() != slot)) out_->slots.push_back(slot);
 }
 
 void GlRecorder::Point(const Vec3& p) {

@@ -103,6 +103,7 @@ struct DrawnTriangle {
 struct DrawnLine {
   DrawnCorner end[2];
   uint32_t state = 0;
+  uint32_t beforeTriangle = 0;  // sent after this many of its geometry's triangles
 };
 
 // What draws sent, in the order they sent it.
@@ -111,6 +112,7 @@ struct DrawnGeometry {
   std::vector<DrawnLine> lines;
   std::vector<Vec3> points;          // points noted for the tools (drawing nothing)
   std::vector<GlDrawState> states;   // each distinct state once, in order of first use
+  std::vector<int32_t> slots;        // the texture slots noted, in order (repeats left out)
   bool readsEye = false;             // a draw asked for the camera's eye
 };
 
@@ -160,7 +162,7 @@ class GlRecorder {
   void DrawArrays(GLenum mode, GLint first, GLsizei count);
 
   // The notes.
-  void TextureSlot(int32_t slot) { slot_[state_.activeUnit] = slot; }
+  void TextureSlot(int32_t slot);
   void Group(const void* group) { group_ = group; }
   void Point(const Vec3& p);
   void UnsentNormal(float x, float y, float z);

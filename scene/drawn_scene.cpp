@@ -30,9 +30,10 @@ std::vector<DrawnObject> DrawnScene::Frame(const Scene& scene, const Camera& cam
   GlRecorder recorder(options);
   recorder.Start(start);
   std::vector<DrawnObject> objects;
-  scene.DrawObjects(recorder, [&](uint32_t slot, SceneObject& object) {
+  scene.DrawObjects(recorder, [&](uint32_t slot, SceneObject& object, bool leading) {
     objects.emplace_back();
     RecordObject(recorder, slot, object, camera, objects.back());
+    objects.back().leading = leading;
   });
   return objects;
 }

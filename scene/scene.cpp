@@ -88,7 +88,7 @@ int Scene::Draw() {
   static const Camera kDefaultView;  // stands in when slot 0 is empty
   const Camera& view = camera ? *camera : kDefaultView;
   GlSink gl;
-  DrawObjects(gl, [&view](uint32_t, SceneObject& object) { object.Draw(view); });
+  DrawObjects(gl, [&view](uint32_t, SceneObject& object, bool) { object.Draw(view); });
   CountFrame();
   return 0;
 }

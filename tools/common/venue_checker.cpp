@@ -10,16 +10,16 @@
 #include <set>
 
 #include "objects/scene_object.h"
+#include "render/camera.h"
 #include "render/gl_api.h"
 #include "scene/allocation.h"
 #include "scene/byte_cursor.h"
 #include "scene/data_path.h"
+#include "scene/drawn_scene.h"
 #include "scene/object_factory.h"
 #include "scene/scene.h"
 #include "scene/status.h"
 #include "scene/targa.h"
-#include "surfaces/vertex_array_mesh.h"
-#include "tools/common/drawn_scene.h"
 #include "tools/common/tool_args.h"
 
 namespace {
@@ -218,20 +218,13 @@ std::string DamageText(const char* path, const uint8_t* data, std::size_t size, 
          where + ", runs past the end of the file (" + std::to_string(size) + " bytes)" + kept;
 }
 
-// The slots a kind that uses them as stored names (the scene it was loaded
-// into has texture base 0, so the other kinds' slots would be relative).
+// The slots the draw of a kind that uses them as stored names (the scene it
+// was loaded into has texture base 0, so the other kinds' slots would be
+// relative).
 bool AsStoredSlots(SceneObject& o, std::vector<int32_t>& slots) {
-  DrawnObject drawn;
-  if (!DrawnScene::CollectObject(o, Vec3(0, 0, 0), drawn) ||
-      TextureSlotRuleOf(drawn.kindCode) != TextureSlotRule::kAsStored)
-    return false;
-  std::set<int32_t> used;
-  for (const DrawnTriangle& t : drawn.triangles) used.insert(t.textureSlot);
-  if (const auto* v = KindCast<VertexArrayMesh>(&o))
-    for (uint32_t b = 0; b < v->batchCount; ++b) {
-      used.insert(v->batches[b].textureSlot0);
-      used.insert(v->batches[b].textureSlot1);
-    }
+  if (TextureSlotRuleOf(o.kind()) != TextureSlotRule::kAsStored) return false;
+  const DrawnObject drawn = DrawnScene::CollectObject(o, Camera());
+  const std::set<int32_t> used(drawn.slots.begin(), drawn.slots.end());
   for (int32_t slot : used)
     if (slot >= 0) slots.push_back(slot);
   return !slots.empty();

@@ -22,12 +22,13 @@
 #include "app/app_main.h"
 #include "app/platform.h"
 #include "app/window_proc.h"
+#include "objects/scene_object.h"
 #include "render/camera.h"
 #include "render/gl_api.h"
 #include "render/gl_device.h"
 #include "scene/allocation.h"
+#include "scene/drawn_scene.h"
 #include "scene/scene.h"
-#include "tools/common/drawn_scene.h"
 #include "tools/common/engine_session.h"
 #include "tools/common/safe_file.h"
 #include "tools/common/tool_args.h"
@@ -143,11 +144,13 @@ Summary Summarise(std::vector<double> v) {
   return s;
 }
 
-Vec3 CurrentEye() {
-  Vec3 eye(0, 0, 0);
-  if (Scene* scene = g_scene)
-    if (const Camera* c = scene->cameras[scene->currentCamera]) c->GetEye(eye);
-  return eye;
+// The camera the scene draws from (the default view when its slot is empty).
+const Camera& CurrentCamera() {
+  static const Camera kDefaultView;
+  const Scene* scene = g_scene;
+  const int slot = scene ? scene->currentCamera : -1;
+  const Camera* c = slot >= 0 && slot < Scene::kCameraSlots ? scene->cameras[slot] : nullptr;
+  return c ? *c : kDefaultView;
 }
 
 // The venue's start placement (Venue::Load, step 4): target, then eye.
@@ -266,15 +269,15 @@ void DrawAll(GatheredScene& limit, std::vector<uint8_t>& real, std::vector<uint8
     g_scene->Update();
     g_scene->Draw();
   });
-  picture(gathered, [&] { limit.Draw(CurrentEye()); });
-  picture(ordered, [&] { limit.DrawOrdered(CurrentEye()); });
+  picture(gathered, [&] { limit.Draw(CurrentCamera()); });
+  picture(ordered, [&] { limit.DrawOrdered(CurrentCamera()); });
   picture(immediate,
-          [&] { limit.DrawOrdered(CurrentEye(), GatheredScene::Submission::kImmediate); });
+          [&] { limit.DrawOrdered(CurrentCamera(), GatheredScene::Submission::kImmediate); });
 }
 
 void LimitFrame(GatheredScene& limit) {
   g_glDevice->Clear();
-  limit.Draw(CurrentEye());
+  limit.Draw(CurrentCamera());
   g_glDevice->Swap();
   glFinish();
 }
@@ -282,7 +285,7 @@ void LimitFrame(GatheredScene& limit) {
 void OrderedFrame(GatheredScene& limit,
                   GatheredScene::Submission how = GatheredScene::Submission::kArrays) {
   g_glDevice->Clear();
-  limit.DrawOrdered(CurrentEye(), how);
+  limit.DrawOrdered(CurrentCamera(), how);
   g_glDevice->Swap();
   glFinish();
 }
@@ -373,7 +376,7 @@ struct Report {
   bool buffers = false;
   int rebuilds = 0;
   uint64_t limitStaticTriangles = 0;
-  std::vector<std::string> notGathered, uncounted;
+  std::vector<std::string> notGathered;
   uint64_t startDrawn = 0;
   PictureDifference pictures;  // of the per-texture limit
   int checkpoints = 0;
@@ -524,7 +527,6 @@ void PrintJson(const Report& r) {
     j.Close();
   }
   j.Int("path_keys", static_cast<uint64_t>(r.pathKeys));
-  j.List("uncounted", r.uncounted);
   j.Close();
   j.Open("limit");
   j.Str("arrays", r.buffers ? "vertex buffer objects" : "client arrays");
@@ -673,11 +675,6 @@ void PrintTable(const Report& r) {
     for (const std::string& s : r.notGathered) std::printf(" %s", s.c_str());
     std::printf("\n");
   }
-  if (!r.uncounted.empty()) {
-    std::printf("  not counted:");
-    for (const std::string& s : r.uncounted) std::printf(" %s", s.c_str());
-    std::printf("\n");
-  }
   if (r.rebuilds > 0) std::printf("  limit re-gathered %d times for state changes\n", r.rebuilds);
 }
 
@@ -736,7 +733,7 @@ int Run(const tool_args::Arguments& args) {
       gl_calls::Start();
       MeasuredFrame();
       const GlCalls calls = gl_calls::Stop();
-      FrameCounts c = CountFrame(*g_scene, profile, CurrentEye());
+      FrameCounts c = CountFrame(*g_scene, CurrentCamera());
       c.beginEnd = calls.begins;
       c.binds = calls.binds;
       c.drawCalls = calls.DrawCalls();
@@ -781,10 +778,8 @@ int Run(const tool_args::Arguments& args) {
   for (uint32_t i = 0; i < scene.objectCount && i < static_cast<uint32_t>(Scene::kObjectSlots); ++i)
     if (SceneObject* o = scene.objects[i]) {
       ++r.objects;
-      DrawnObject held;
-      if (!DrawnScene::CollectObject(*o, CurrentEye(), held)) held.kindName = "other";
-      ++r.kinds[held.kindName];
-      r.storedTriangles += held.triangles.size();
+      ++r.kinds[KindName(o->kind())];
+      r.storedTriangles += DrawnScene::CollectObject(*o, CurrentCamera()).triangles.size();
     }
   r.textures = scene.textureCount;
 
@@ -794,7 +789,7 @@ int Run(const tool_args::Arguments& args) {
   MeasuredFrame();
   auto gatheredScene = std::make_unique<GatheredScene>();  // its buffers go before the context
   GatheredScene& limit = *gatheredScene;
-  limit.Build(scene, profile, CurrentEye());
+  limit.Build(scene, CurrentCamera());
   r.buffers = limit.UsesBuffers();
   r.limitStaticTriangles = limit.StaticTriangles();
 
@@ -823,7 +818,7 @@ int Run(const tool_args::Arguments& args) {
     }
   }
   r.start.time = Summarise(times);
-  r.start.counts = CountFrame(scene, profile, CurrentEye(), &r.uncounted);
+  r.start.counts = CountFrame(scene, CurrentCamera());
   r.start.counts.beginEnd = calls.beginEnd;
   r.start.counts.binds = calls.binds;
   r.start.counts.drawCalls = calls.drawCalls;
@@ -844,7 +839,7 @@ int Run(const tool_args::Arguments& args) {
   for (int i = 0; i < r.frames; ++i) {
     HandleKey(keys[static_cast<std::size_t>(i) % keys.size()]);
     times.push_back(CountedFrame(calls, cullChanges));
-    FrameCounts c = CountFrame(scene, profile, CurrentEye());
+    FrameCounts c = CountFrame(scene, CurrentCamera());
     c.beginEnd = calls.beginEnd;
     c.binds = calls.binds;
     c.drawCalls = calls.drawCalls;
