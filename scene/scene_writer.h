@@ -141,6 +141,56 @@ void WritePointListRecord(ByteWriter& w, const std::string& name, const Vec3& po
 void AddPointListSet(SceneFileWriter& file, const std::string& name, const Vec3& position,
                      const std::vector<std::vector<Vec3>>& lists);
 
+// ---- Records from what is to be drawn (scene_writer_drawn.cpp) ----
+// The mesh kinds' draws backwards: from the corners as a kind is to draw
+// them, the record fields that make it draw exactly those. The venue builder
+// models in drawn terms and the importer in a modelling tool's; both compose
+// their records here.
+
+// A face of three or four corners; position, normal and texture coordinate
+// of a corner share its index.
+struct ShapeFace {
+  uint32_t corners = 3;
+  uint32_t v[4] = {};
+  int32_t textureSlot = 0;
+  bool twoSided = false;
+  bool lit = false;
+};
+
+// A mesh where it is to be drawn: positions and normals in the world the
+// kind draws into, texture coordinates with t = 0 at the image's top row (as
+// GL receives them) or, from a modelling tool, v = 0 at its bottom row, and
+// faces wound clockwise as the draw sends them (the front on screen) or,
+// from a modelling tool, counter-clockwise seen from the front.
+struct DrawnShape {
+  enum class TexOrigin : uint8_t { kTopRow, kBottomRow };
+  enum class Winding : uint8_t { kClockwise, kCounterClockwise };
+  std::vector<Vec3> positions;
+  std::vector<Vec3> normals;
+  std::vector<TexCoord> texCoords;
+  std::vector<ShapeFace> faces;
+  TexOrigin texOrigin = TexOrigin::kTopRow;
+  Winding winding = Winding::kClockwise;
+};
+
+// Where a mesh-record kind's draw puts a stored vertex v: turned by
+// `rotation` (when `turned`) after z is negated, then moved by `offset` (a
+// backdrop: its pose and the eye's x and z; a fading panel: its position).
+struct DrawPlacement {
+  bool turned = false;
+  Quat rotation{0, 0, 0, 1};
+  Vec3 offset{0, 0, 0};
+};
+
+// The vertices, normals, texture coordinates and faces of a mesh-record kind
+// (z stored negated, the texture row flipped, each quad as its two
+// triangles from its first corner, `placement` undone); the other fields of
+// `out` are left as they are.
+void MeshRecordFromDrawn(const DrawnShape& shape, const DrawPlacement& placement, MeshData& out);
+// The same for the polygon-face kinds, which draw what they store: quads kept.
+void PolygonRecordFromDrawn(const DrawnShape& shape, MeshData& out,
+                            std::vector<PolygonFace>& faces);
+
 // ---- Octree mesh and vertex-array mesh records ----
 // Written by scene_writer_surfaces.cpp. A height field is a plain mesh
 // record: SceneFileWriter::AddMesh(ObjectKind::kHeightField, ...).
