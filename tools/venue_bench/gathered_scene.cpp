@@ -372,8 +372,7 @@ void GatheredScene::EndLimitState() {
   glPopAttrib();
 }
 
-void GatheredScene::Draw(const Camera& camera) {
-  Prepare(camera);
+void GatheredScene::Draw() {
   streamData_.clear();
   std::vector<std::pair<uint64_t, uint64_t>> streamRanges(keys_.size(), {0, 0});
   for (std::size_t k = 0; k < keys_.size(); ++k) {
@@ -449,8 +448,7 @@ void SendImmediate(GLenum mode, const LimitVertex* v, GLsizei count) {
 
 }  // namespace
 
-void GatheredScene::DrawOrdered(const Camera& camera, Submission how) {
-  Prepare(camera);
+void GatheredScene::DrawOrdered(Submission how) {
   BeginLimitState();
   if (how == Submission::kArrays) UploadStream(api_, orderedStreamBuffer_, orderedDynamic_);
   VertexSource source(api_, orderedStaticBuffer_, orderedStreamBuffer_, orderedStatic_,

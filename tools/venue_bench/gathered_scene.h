@@ -4,6 +4,9 @@
 // with, drawn from vertex buffers with one call per texture and state
 // (glMultiDrawArrays over its ranges).
 //
+// The gathering is done before a limit frame (Prepare) and not timed with
+// it: a limit frame is its GL calls alone.
+//
 // A face gets the colour the fixed pipeline gives it: the global ambient
 // term when it is drawn lit, its current colour when not. The objects whose
 // draw asks for the eye (the backdrops, the fading kinds) are gathered again
@@ -61,14 +64,18 @@ class GatheredScene {
   // Gathers the scene as the last real frame left it (the GL state at the end
   // of that frame is where the first object's state comes from).
   void Build(const Scene& scene, const Camera& camera);
-  // One frame's drawing from the camera, with the view it loaded; no clear,
+  // What the next limit frame from `camera` draws, from the engine's own
+  // draw of that frame: the gathering, which is not part of a limit frame.
+  void Prepare(const Camera& camera);
+  // The prepared frame's drawing, with the view the camera loaded; no clear,
   // no swap. GL state is as it was afterwards.
-  void Draw(const Camera& camera);
+  void Draw();
   // How the order-keeping limit sends its runs: one glDrawArrays each, or
   // vertex by vertex in immediate mode, the way the real draws must.
   enum class Submission { kArrays, kImmediate };
-  // The same frame in draw order (see above); the counts below then describe it.
-  void DrawOrdered(const Camera& camera, Submission how = Submission::kArrays);
+  // The prepared frame in draw order (see above); the counts below then
+  // describe it.
+  void DrawOrdered(Submission how = Submission::kArrays);
 
   uint64_t StaticTriangles() const { return staticTriangles_; }
   uint64_t FrameTriangles() const { return frameTriangles_; }  // of the last Draw
@@ -118,7 +125,6 @@ class GatheredScene {
   std::vector<Piece> Pieces(const DrawnObject& object, bool dynamic);
   std::size_t KeyIndex(const Key& key);
   GlFollowedState Gather(const Camera& camera);
-  void Prepare(const Camera& camera);
   void UploadStatic();
   void BeginLimitState();
   void EndLimitState();

@@ -70,10 +70,11 @@ tool_args::ToolInfo Info() {
       "         the triangles per frame counted from the scene's data and the\n"
       "         begin/end pairs, texture binds, draw calls and culling changes\n"
       "         counted at the GL entry points;\n"
-      "  limit  the same triangles and textures gathered into world coordinates and\n"
-      "         drawn from vertex buffers, one draw call per texture and state, each\n"
-      "         limit frame right after the real one from the same camera (and each\n"
-      "         limit load after a real one); the ratio of the frame times, and the\n"
+      "  limit  the same triangles and textures, gathered from the engine's own draw\n"
+      "         into world coordinates before the frame's clock starts, drawn from\n"
+      "         vertex buffers, one draw call per texture and state, each limit\n"
+      "         frame right after the real one from the same camera (and each limit\n"
+      "         load after a real one); the ratio of the frame times, and the\n"
       "         pixels (of 800 x 600) whose colour differs at all between the two\n"
       "         pictures (0: byte-identical), beside those that differ by more than\n"
       "         8 steps;\n"
@@ -269,25 +270,35 @@ void DrawAll(GatheredScene& limit, std::vector<uint8_t>& real, std::vector<uint8
     g_scene->Update();
     g_scene->Draw();
   });
-  picture(gathered, [&] { limit.Draw(CurrentCamera()); });
-  picture(ordered, [&] { limit.DrawOrdered(CurrentCamera()); });
-  picture(immediate,
-          [&] { limit.DrawOrdered(CurrentCamera(), GatheredScene::Submission::kImmediate); });
+  limit.Prepare(CurrentCamera());
+  picture(gathered, [&] { limit.Draw(); });
+  limit.Prepare(CurrentCamera());
+  picture(ordered, [&] { limit.DrawOrdered(); });
+  limit.Prepare(CurrentCamera());
+  picture(immediate, [&] { limit.DrawOrdered(GatheredScene::Submission::kImmediate); });
 }
 
-void LimitFrame(GatheredScene& limit) {
-  g_glDevice->Clear();
-  limit.Draw(CurrentCamera());
-  g_glDevice->Swap();
-  glFinish();
+// A limit frame from the current camera, timed (its gathering before it is
+// not): the draw, the swap and glFinish.
+double LimitFrame(GatheredScene& limit) {
+  limit.Prepare(CurrentCamera());
+  return TimeMs([&] {
+    g_glDevice->Clear();
+    limit.Draw();
+    g_glDevice->Swap();
+    glFinish();
+  });
 }
 
-void OrderedFrame(GatheredScene& limit,
-                  GatheredScene::Submission how = GatheredScene::Submission::kArrays) {
-  g_glDevice->Clear();
-  limit.DrawOrdered(CurrentCamera(), how);
-  g_glDevice->Swap();
-  glFinish();
+double OrderedFrame(GatheredScene& limit,
+                    GatheredScene::Submission how = GatheredScene::Submission::kArrays) {
+  limit.Prepare(CurrentCamera());
+  return TimeMs([&] {
+    g_glDevice->Clear();
+    limit.DrawOrdered(how);
+    g_glDevice->Swap();
+    glFinish();
+  });
 }
 
 // A real frame with its GL calls counted; the counts go into `counts`.
@@ -808,11 +819,11 @@ int Run(const tool_args::Arguments& args) {
   uint64_t cullChanges = 0;
   for (int i = 0; i < r.frames; ++i) {
     times.push_back(CountedFrame(calls, cullChanges));
-    limitTimes.push_back(TimeMs([&] { LimitFrame(limit); }));
+    limitTimes.push_back(LimitFrame(limit));
     r.limitStart = {Summary(), limit.FrameTriangles(), limit.FrameDrawCalls(), limit.FrameBinds(),
                     0};
     for (int k = 0; k < 2; ++k) {
-      orderedTimes[k].push_back(TimeMs([&] { OrderedFrame(limit, orderedLimits[k]->how); }));
+      orderedTimes[k].push_back(OrderedFrame(limit, orderedLimits[k]->how));
       orderedLimits[k]->start = {Summary(), limit.FrameTriangles(), limit.FrameDrawCalls(),
                                  limit.FrameBinds(), limit.FrameStateChanges()};
     }
@@ -847,12 +858,12 @@ int Run(const tool_args::Arguments& args) {
     cullSum += cullChanges;
     r.path.minTriangles = std::min(r.path.minTriangles, c.triangles);
     r.path.maxTriangles = std::max(r.path.maxTriangles, c.triangles);
-    limitTimes.push_back(TimeMs([&] { LimitFrame(limit); }));
+    limitTimes.push_back(LimitFrame(limit));
     limitSum.triangles += limit.FrameTriangles();
     limitSum.drawCalls += limit.FrameDrawCalls();
     limitSum.binds += limit.FrameBinds();
     for (int k = 0; k < 2; ++k) {
-      orderedTimes[k].push_back(TimeMs([&] { OrderedFrame(limit, orderedLimits[k]->how); }));
+      orderedTimes[k].push_back(OrderedFrame(limit, orderedLimits[k]->how));
       orderedSum[k].triangles += limit.FrameTriangles();
       orderedSum[k].drawCalls += limit.FrameDrawCalls();
       orderedSum[k].binds += limit.FrameBinds();
