@@ -30,6 +30,7 @@
 #include "scene/drawn_scene.h"
 #include "scene/scene.h"
 #include "tools/common/engine_session.h"
+#include "tools/common/read_back.h"
 #include "tools/common/safe_file.h"
 #include "tools/common/tool_args.h"
 #include "tools/venue_bench/camera_path.h"
@@ -175,14 +176,6 @@ double ReloadVenue() {
   });
 }
 
-std::vector<uint8_t> ReadPicture() {
-  std::vector<uint8_t> pixels(static_cast<std::size_t>(kWindowWidth) * kWindowHeight * 4);
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, kWindowWidth, kWindowHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  return pixels;
-}
-
 // How far a limit's pictures are from the real ones, over the start view and
 // the checked views of the path: pixels whose red, green or blue differs at
 // all (0: byte-identical pictures), pixels that differ by more than
@@ -195,13 +188,13 @@ struct PictureDifference {
   Count exact, beyondTolerance;
   int maxSteps = 0;
 
-  void Compare(const std::vector<uint8_t>& real, const std::vector<uint8_t>& limit, bool start) {
+  void Compare(const RgbaImage& real, const RgbaImage& limit, bool start) {
     uint64_t differing = 0, beyond = 0;
-    for (std::size_t i = 0; i + 3 < real.size(); i += 4) {
+    for (std::size_t i = 0; i + 3 < real.rgba.size(); i += 4) {
       int steps = 0;
       for (int c = 0; c < 3; ++c)
-        steps = std::max(steps,
-                         std::abs(static_cast<int>(real[i + c]) - static_cast<int>(limit[i + c])));
+        steps = std::max(steps, std::abs(static_cast<int>(real.rgba[i + c]) -
+                                         static_cast<int>(limit.rgba[i + c])));
       differing += steps > 0 ? 1 : 0;
       beyond += steps > kPixelTolerance ? 1 : 0;
       maxSteps = std::max(maxSteps, steps);
@@ -223,32 +216,30 @@ struct PictureDifference {
 };
 
 // Pixels of the picture not left at the clear colour (opaque green).
-uint64_t DrawnPixels(const std::vector<uint8_t>& rgba) {
+uint64_t DrawnPixels(const RgbaImage& picture) {
   uint64_t n = 0;
-  for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
-    if (rgba[i] != 0 || rgba[i + 1] != 255 || rgba[i + 2] != 0) ++n;
+  const std::vector<uint8_t>& p = picture.rgba;
+  for (std::size_t i = 0; i + 3 < p.size(); i += 4)
+    if (p[i] != 0 || p[i + 1] != 255 || p[i + 2] != 0) ++n;
   return n;
 }
 
 // The picture as a binary PPM file (rows top first), written whole.
-bool WritePpm(const std::string& path, const std::vector<uint8_t>& rgba, std::string& error) {
+bool WritePpm(const std::string& path, const RgbaImage& picture, std::string& error) {
   const std::string header =
-      "P6\n" + std::to_string(kWindowWidth) + " " + std::to_string(kWindowHeight) + "\n255\n";
+      "P6\n" + std::to_string(picture.width) + " " + std::to_string(picture.height) + "\n255\n";
   std::vector<uint8_t> bytes(header.begin(), header.end());
-  bytes.reserve(bytes.size() + static_cast<std::size_t>(kWindowWidth) * kWindowHeight * 3);
-  for (int y = kWindowHeight - 1; y >= 0; --y)
-    for (int x = 0; x < kWindowWidth; ++x) {
-      const uint8_t* pixel = &rgba[(static_cast<std::size_t>(y) * kWindowWidth + x) * 4];
-      bytes.insert(bytes.end(), pixel, pixel + 3);
-    }
+  bytes.reserve(bytes.size() + static_cast<std::size_t>(picture.width) * picture.height * 3);
+  for (std::size_t i = 0; i + 3 < picture.rgba.size(); i += 4)
+    bytes.insert(bytes.end(), picture.rgba.begin() + static_cast<std::ptrdiff_t>(i),
+                 picture.rgba.begin() + static_cast<std::ptrdiff_t>(i + 3));
   return safe_file::WriteWhole(path, bytes, error);
 }
 
 // The four pictures of one view as PREFIX-real.ppm, -limit, -ordered and
 // -immediate; false with the reason when one cannot be written.
-bool WritePictures(const std::string& prefix, const std::vector<uint8_t>& real,
-                   const std::vector<uint8_t>& gathered, const std::vector<uint8_t>& ordered,
-                   const std::vector<uint8_t>& immediate, std::string& error) {
+bool WritePictures(const std::string& prefix, const RgbaImage& real, const RgbaImage& gathered,
+                   const RgbaImage& ordered, const RgbaImage& immediate, std::string& error) {
   return WritePpm(prefix + "-real.ppm", real, error) &&
          WritePpm(prefix + "-limit.ppm", gathered, error) &&
          WritePpm(prefix + "-ordered.ppm", ordered, error) &&
@@ -257,13 +248,13 @@ bool WritePictures(const std::string& prefix, const std::vector<uint8_t>& real,
 
 // The real picture (the frame without its swap), the limit's and both
 // order-keeping limits', from the current camera.
-void DrawAll(GatheredScene& limit, std::vector<uint8_t>& real, std::vector<uint8_t>& gathered,
-             std::vector<uint8_t>& ordered, std::vector<uint8_t>& immediate) {
-  auto picture = [](std::vector<uint8_t>& out, auto draw) {
+void DrawAll(GatheredScene& limit, RgbaImage& real, RgbaImage& gathered, RgbaImage& ordered,
+             RgbaImage& immediate) {
+  auto picture = [](RgbaImage& out, auto draw) {
     g_glDevice->Clear();
     draw();
     glFinish();
-    out = ReadPicture();
+    out = ReadBackBuffer(kWindowWidth, kWindowHeight);
     g_glDevice->Swap();
   };
   picture(real, [] {
@@ -885,7 +876,7 @@ int Run(const tool_args::Arguments& args) {
   // The pictures, from the start camera and from every 16th view of the path.
   ResetCamera(profile);
   MeasuredFrame();
-  std::vector<uint8_t> real, gathered, ordered, immediate;
+  RgbaImage real, gathered, ordered, immediate;
   DrawAll(limit, real, gathered, ordered, immediate);
   r.startDrawn = DrawnPixels(real);
   r.pictures.Compare(real, gathered, true);
