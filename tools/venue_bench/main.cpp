@@ -15,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
@@ -388,191 +389,131 @@ double Ratio(double a, double b) {
   return b > 0 ? a / b : 0;
 }
 
-class Json {
- public:
-  void Open(const char* key = nullptr) {
-    Key(key);
-    out_ += '{';
-    first_ = true;
-  }
-  void Close() {
-    out_ += '}';
-    first_ = false;
-  }
-  void Num(const char* key, double v) {
-    Key(key);
-    char b[64];
-    std::snprintf(b, sizeof b, "%.6g", std::isfinite(v) ? v : 0.0);
-    out_ += b;
-  }
-  void Int(const char* key, uint64_t v) {
-    Key(key);
-    out_ += std::to_string(v);
-  }
-  void Str(const char* key, const std::string& s) {
-    Key(key);
-    out_ += '"';
-    for (char c : s) {
-      if (c == '"' || c == '\\') out_ += '\\';
-      if (static_cast<unsigned char>(c) >= 0x20) out_ += c;
-    }
-    out_ += '"';
-  }
-  void Bool(const char* key, bool v) {
-    Key(key);
-    out_ += v ? "true" : "false";
-  }
-  void List(const char* key, const std::vector<std::string>& items) {
-    Key(key);
-    out_ += '[';
-    first_ = true;
-    for (const std::string& s : items) Str(nullptr, s);
-    out_ += ']';
-    first_ = false;
-  }
-  const std::string& Text() const { return out_; }
+using Json = nlohmann::ordered_json;
 
- private:
-  void Key(const char* key) {
-    if (!first_) out_ += ',';
-    first_ = false;
-    if (key) {
-      out_ += '"';
-      out_ += key;
-      out_ += "\":";
-    }
-  }
-  std::string out_;
-  bool first_ = true;
-};
-
-void SummaryJson(Json& j, const char* key, const Summary& s) {
-  j.Open(key);
-  j.Num("median", s.median);
-  j.Num("p95", s.p95);
-  j.Num("min", s.min);
-  j.Num("max", s.max);
-  j.Close();
+// A time or a ratio; 0 for what cannot be written as a JSON number.
+double Number(double v) {
+  return std::isfinite(v) ? v : 0.0;
 }
 
-void CountsJson(Json& j, const FrameCounts& c) {
-  j.Int("triangles", c.triangles);
-  j.Int("begin_end", c.beginEnd);
-  j.Int("binds", c.binds);
-  j.Int("draw_calls", c.drawCalls);
-  j.Int("objects_drawn", c.objectsDrawn);
+Json SummaryJson(const Summary& s) {
+  return Json{{"median", Number(s.median)},
+              {"p95", Number(s.p95)},
+              {"min", Number(s.min)},
+              {"max", Number(s.max)}};
+}
+
+void AddCounts(Json& j, const FrameCounts& c) {
+  j["triangles"] = c.triangles;
+  j["begin_end"] = c.beginEnd;
+  j["binds"] = c.binds;
+  j["draw_calls"] = c.drawCalls;
+  j["objects_drawn"] = c.objectsDrawn;
 }
 
 // "differing": pixels that differ at all; "beyond_tolerance": by more than
 // the tolerance; "max_steps": the largest difference in one channel.
-void Differences(Json& j, const PictureDifference& d) {
-  j.Int("start_differing", d.exact.start);
-  j.Int("path_max_differing", d.exact.pathMax);
-  j.Num("path_mean_differing", d.exact.pathMean);
-  j.Int("start_beyond_tolerance", d.beyondTolerance.start);
-  j.Int("path_max_beyond_tolerance", d.beyondTolerance.pathMax);
-  j.Num("path_mean_beyond_tolerance", d.beyondTolerance.pathMean);
-  j.Int("max_steps", static_cast<uint64_t>(d.maxSteps));
+void AddDifferences(Json& j, const PictureDifference& d) {
+  j["start_differing"] = d.exact.start;
+  j["path_max_differing"] = d.exact.pathMax;
+  j["path_mean_differing"] = Number(d.exact.pathMean);
+  j["start_beyond_tolerance"] = d.beyondTolerance.start;
+  j["path_max_beyond_tolerance"] = d.beyondTolerance.pathMax;
+  j["path_mean_beyond_tolerance"] = Number(d.beyondTolerance.pathMean);
+  j["max_steps"] = d.maxSteps;
+}
+
+Json TimesJson(const Summary& t) {
+  return Json{{"median_ms", Number(t.median)},
+              {"p95_ms", Number(t.p95)},
+              {"min_ms", Number(t.min)},
+              {"max_ms", Number(t.max)}};
+}
+
+// One limit's two phases and its ratios to the real frame; the
+// order-keeping limit names its binds texture changes and adds its state
+// changes.
+void AddLimitFigures(Json& j, const Report& r, const LimitPhase& start, const LimitPhase& path,
+                     bool ordered) {
+  for (const LimitPhase* phase : {&start, &path}) {
+    Json p = TimesJson(phase->time);
+    p["triangles"] = phase->triangles;
+    p["draw_calls"] = phase->drawCalls;
+    p[ordered ? "texture_changes" : "binds"] = phase->binds;
+    if (ordered) p["state_changes"] = phase->stateChanges;
+    j[phase == &start ? "start" : "path"] = p;
+  }
+  j["ratio_start"] = Number(Ratio(r.start.time.median, start.time.median));
+  j["ratio_path"] = Number(Ratio(r.path.time.median, path.time.median));
+  j["ratio_start_p95"] = Number(Ratio(r.start.time.p95, start.time.p95));
+  j["ratio_path_p95"] = Number(Ratio(r.path.time.p95, path.time.p95));
 }
 
 void PrintJson(const Report& r) {
   Json j;
-  j.Open();
-  j.Str("tool", "venue_bench");
-  j.Str("venue", r.options.venue);
-  j.Int("scale", static_cast<uint64_t>(r.options.scale));
-  j.Int("frames", static_cast<uint64_t>(r.frames));
-  j.Int("warm_up_frames", kWarmUpFrames);
-  j.Open("machine");
-  j.Int("nproc", r.nproc);
-  j.Str("cpu", r.cpu);
-  j.Str("gl_renderer", r.renderer);
-  j.Str("gl_version", r.glVersion);
-  j.Str("mesa", r.mesa);
-  j.Str("lp_num_threads", r.lpThreads);
-  j.Str("load_average_before", r.loadBefore);
-  j.Str("load_average_after", r.loadAfter);
-  j.Int("width", kWindowWidth);
-  j.Int("height", kWindowHeight);
-  j.Close();
-  j.Open("scene");
-  j.Int("objects", r.objects);
-  j.Int("textures", r.textures);
-  j.Int("stored_triangles", r.storedTriangles);
-  j.Open("kinds");
-  for (const auto& k : r.kinds) j.Int(k.first.c_str(), static_cast<uint64_t>(k.second));
-  j.Close();
-  j.Close();
-  j.Open("load");
-  j.Int("runs", kLoadRuns);
-  j.Num("startup_ms", r.startupMs);
-  SummaryJson(j, "venue_ms", r.venueLoad);
-  SummaryJson(j, "limit_ms", r.limitLoad);
-  j.Num("ratio", Ratio(r.venueLoad.median, r.limitLoad.median));
-  j.Int("files", r.load.fileCount);
-  j.Int("bytes_read", r.load.bytesRead);
-  j.Int("textures", r.load.textureCount);
-  j.Int("levels", r.load.levelCount);
-  j.Int("texel_bytes", r.load.texelBytes);
-  j.Close();
-  j.Open("frame");
-  for (const auto* phase : {&r.start, &r.path}) {
-    j.Open(phase == &r.start ? "start" : "path");
-    j.Num("median_ms", phase->time.median);
-    j.Num("p95_ms", phase->time.p95);
-    j.Num("min_ms", phase->time.min);
-    j.Num("max_ms", phase->time.max);
-    CountsJson(j, phase->counts);
-    j.Int("cull_changes", phase->cullChanges);
-    j.Int("triangles_min", phase->minTriangles);
-    j.Int("triangles_max", phase->maxTriangles);
-    j.Close();
+  j["tool"] = "venue_bench";
+  j["venue"] = r.options.venue;
+  j["scale"] = r.options.scale;
+  j["frames"] = r.frames;
+  j["warm_up_frames"] = kWarmUpFrames;
+  j["machine"] = Json{{"nproc", r.nproc},
+                      {"cpu", r.cpu},
+                      {"gl_renderer", r.renderer},
+                      {"gl_version", r.glVersion},
+                      {"mesa", r.mesa},
+                      {"lp_num_threads", r.lpThreads},
+                      {"load_average_before", r.loadBefore},
+                      {"load_average_after", r.loadAfter},
+                      {"width", kWindowWidth},
+                      {"height", kWindowHeight}};
+  Json kinds = Json::object();
+  for (const auto& k : r.kinds) kinds[k.first] = k.second;
+  j["scene"] = Json{{"objects", r.objects},
+                    {"textures", r.textures},
+                    {"stored_triangles", r.storedTriangles},
+                    {"kinds", kinds}};
+  j["load"] = Json{{"runs", kLoadRuns},
+                   {"startup_ms", Number(r.startupMs)},
+                   {"venue_ms", SummaryJson(r.venueLoad)},
+                   {"limit_ms", SummaryJson(r.limitLoad)},
+                   {"ratio", Number(Ratio(r.venueLoad.median, r.limitLoad.median))},
+                   {"files", r.load.fileCount},
+                   {"bytes_read", r.load.bytesRead},
+                   {"textures", r.load.textureCount},
+                   {"levels", r.load.levelCount},
+                   {"texel_bytes", r.load.texelBytes}};
+  Json frame;
+  for (const FramePhase* phase : {&r.start, &r.path}) {
+    Json p = TimesJson(phase->time);
+    AddCounts(p, phase->counts);
+    p["cull_changes"] = phase->cullChanges;
+    p["triangles_min"] = phase->minTriangles;
+    p["triangles_max"] = phase->maxTriangles;
+    frame[phase == &r.start ? "start" : "path"] = p;
   }
-  j.Int("path_keys", static_cast<uint64_t>(r.pathKeys));
-  j.Close();
-  j.Open("limit");
-  j.Str("arrays", r.buffers ? "vertex buffer objects" : "client arrays");
-  j.Int("gathered_triangles", r.limitStaticTriangles);
-  // One limit's two phases and its ratios to the real frame; the
-  // order-keeping limit names its binds texture changes and adds its state
-  // changes.
-  auto limitFigures = [&](const LimitPhase& start, const LimitPhase& path, bool ordered) {
-    for (const LimitPhase* phase : {&start, &path}) {
-      j.Open(phase == &start ? "start" : "path");
-      j.Num("median_ms", phase->time.median);
-      j.Num("p95_ms", phase->time.p95);
-      j.Num("min_ms", phase->time.min);
-      j.Num("max_ms", phase->time.max);
-      j.Int("triangles", phase->triangles);
-      j.Int("draw_calls", phase->drawCalls);
-      j.Int(ordered ? "texture_changes" : "binds", phase->binds);
-      if (ordered) j.Int("state_changes", phase->stateChanges);
-      j.Close();
-    }
-    j.Num("ratio_start", Ratio(r.start.time.median, start.time.median));
-    j.Num("ratio_path", Ratio(r.path.time.median, path.time.median));
-    j.Num("ratio_start_p95", Ratio(r.start.time.p95, start.time.p95));
-    j.Num("ratio_path_p95", Ratio(r.path.time.p95, path.time.p95));
-  };
-  limitFigures(r.limitStart, r.limitPath, false);
+  frame["path_keys"] = r.pathKeys;
+  j["frame"] = frame;
+  Json limit;
+  limit["arrays"] = r.buffers ? "vertex buffer objects" : "client arrays";
+  limit["gathered_triangles"] = r.limitStaticTriangles;
+  AddLimitFigures(limit, r, r.limitStart, r.limitPath, false);
   for (const OrderedLimit* o : {&r.ordered, &r.immediate}) {
-    j.Open(o->key);
-    limitFigures(o->start, o->path, true);
-    Differences(j, o->pictures);
-    j.Close();
+    Json figures;
+    AddLimitFigures(figures, r, o->start, o->path, true);
+    AddDifferences(figures, o->pictures);
+    limit[o->key] = figures;
   }
-  j.Int("state_rebuilds", static_cast<uint64_t>(r.rebuilds));
-  j.List("not_gathered", r.notGathered);
-  j.Close();
-  j.Open("image");
-  j.Int("tolerance_steps", kPixelTolerance);
-  j.Int("pixels", static_cast<uint64_t>(kWindowWidth) * kWindowHeight);
-  j.Int("start_drawn", r.startDrawn);
-  Differences(j, r.pictures);
-  j.Int("path_checkpoints", static_cast<uint64_t>(r.checkpoints));
-  j.Close();
-  j.Close();
-  std::printf("%s\n", j.Text().c_str());
+  limit["state_rebuilds"] = r.rebuilds;
+  limit["not_gathered"] = r.notGathered;
+  j["limit"] = limit;
+  Json image;
+  image["tolerance_steps"] = kPixelTolerance;
+  image["pixels"] = static_cast<uint64_t>(kWindowWidth) * kWindowHeight;
+  image["start_drawn"] = r.startDrawn;
+  AddDifferences(image, r.pictures);
+  image["path_checkpoints"] = r.checkpoints;
+  j["image"] = image;
+  std::printf("%s\n", j.dump(-1, ' ', false, Json::error_handler_t::replace).c_str());
 }
 
 void PrintTable(const Report& r) {
@@ -741,15 +682,11 @@ int Run(const tool_args::Arguments& args) {
       c.drawCalls = calls.DrawCalls();
       total += c;
     }
-    std::printf(
-        "{\"tool\":\"venue_bench\",\"profile\":true,\"venue\":\"%s\",\"scale\":%d,"
-        "\"frames\":%d,\"triangles\":%llu,\"begin_end\":%llu,\"binds\":%llu,"
-        "\"draw_calls\":%llu}\n",
-        options.venue.c_str(), options.scale, r.frames,
-        static_cast<unsigned long long>(total.triangles),
-        static_cast<unsigned long long>(total.beginEnd),
-        static_cast<unsigned long long>(total.binds),
-        static_cast<unsigned long long>(total.drawCalls));
+    const Json j{
+        {"tool", "venue_bench"},       {"profile", true},      {"venue", options.venue},
+        {"scale", options.scale},      {"frames", r.frames},   {"triangles", total.triangles},
+        {"begin_end", total.beginEnd}, {"binds", total.binds}, {"draw_calls", total.drawCalls}};
+    std::printf("%s\n", j.dump().c_str());
     return 0;
   }
 
