@@ -239,3 +239,11 @@ struct VertexArrayData {
 
 void WriteVertexArrayRecord(ByteWriter& w, const VertexArrayData& mesh);
 DrawBatch MakeBatch(uint32_t mode, int32_t first, int32_t count, int32_t slot0, int32_t slot1);
+
+// The octree record of a shape (composed as MeshRecordFromDrawn composes the
+// mesh record, its faces naming their slots as stored): a node holding more
+// than `leafTriangles` triangles is split at the centre of its box into the
+// octants of its triangles' centres, each child's cube fitted to its own
+// triangles in drawn coordinates (the frustum test sees the cubes as
+// stored), six levels at most below the root. The name is left empty.
+OctreeMeshData OctreeRecordFromDrawn(const DrawnShape& shape, std::size_t leafTriangles);

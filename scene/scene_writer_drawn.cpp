@@ -1,4 +1,6 @@
 // Records from what is to be drawn: the mesh kinds' draws backwards.
+#include <algorithm>
+
 #include "scene/scene_writer.h"
 
 namespace {
@@ -68,4 +70,84 @@ void PolygonRecordFromDrawn(const DrawnShape& shape, MeshData& out,
     p.twoSided = f.twoSided ? 1 : 0;
     faces.push_back(p);
   }
+}
+
+namespace {
+
+struct Box {
+  Vec3 min{1e30f, 1e30f, 1e30f}, max{-1e30f, -1e30f, -1e30f};
+  void Add(const Vec3& p) {
+    min = Vec3(std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z));
+    max = Vec3(std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z));
+  }
+  Vec3 Centre() const {
+    const Vec3 sum = min + max;
+    return Vec3(0.5f * sum.x, 0.5f * sum.y, 0.5f * sum.z);
+  }
+};
+
+struct OctreeTriangle {
+  Face face;
+  Box box;  // of its corners as drawn
+};
+
+OctreeNodeData BuildNode(const std::vector<OctreeTriangle>& tris, std::size_t leafTriangles,
+                         int depth) {
+  Box box;
+  for (const OctreeTriangle& t : tris) {
+    box.Add(t.box.min);
+    box.Add(t.box.max);
+  }
+  OctreeNodeData node;
+  node.centre = box.Centre();
+  const Vec3 size = box.max - box.min;
+  node.halfSize = 0.5f * std::max({size.x, size.y, size.z}) + 0.01f;
+  if (tris.size() <= leafTriangles || depth >= 6) {
+    node.isLeaf = 1;
+    for (const OctreeTriangle& t : tris) node.faces.push_back(t.face);
+    return node;
+  }
+  // Split by triangle centre; each child's cube is fitted to its own
+  // triangles, so it lies inside the parent's.
+  std::vector<OctreeTriangle> octants[8];
+  for (const OctreeTriangle& t : tris) {
+    const Vec3 c = t.box.Centre();
+    const int k = (c.x > node.centre.x ? 1 : 0) | (c.y > node.centre.y ? 2 : 0) |
+                  (c.z > node.centre.z ? 4 : 0);
+    octants[k].push_back(t);
+  }
+  int used = 0;
+  for (const auto& o : octants) used += o.empty() ? 0 : 1;
+  if (used <= 1) {  // all centres in one octant: nothing to gain by splitting
+    node.isLeaf = 1;
+    for (const OctreeTriangle& t : tris) node.faces.push_back(t.face);
+    return node;
+  }
+  node.isLeaf = 0;
+  for (int k = 0; k < 8; ++k)
+    if (!octants[k].empty()) node.AddChild(k, BuildNode(octants[k], leafTriangles, depth + 1));
+  return node;
+}
+
+}  // namespace
+
+OctreeMeshData OctreeRecordFromDrawn(const DrawnShape& shape, std::size_t leafTriangles) {
+  OctreeMeshData o;
+  MeshData stored;
+  MeshRecordFromDrawn(shape, DrawPlacement(), stored);
+  o.vertices = stored.vertices;
+  o.normals = stored.normals;
+  o.texCoords = stored.texCoords;
+  std::vector<OctreeTriangle> tris;
+  for (const Face& f : stored.faces) {
+    OctreeTriangle t{f, Box()};
+    for (uint32_t v : {f.a, f.b, f.c}) t.box.Add(shape.positions[v]);
+    tris.push_back(t);
+  }
+  if (tris.empty()) {
+    o.root.isLeaf = 1;
+    return o;
+  }
+  o.root = BuildNode(tris, leafTriangles, 0);
+  return o;
 }

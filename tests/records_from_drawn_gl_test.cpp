@@ -116,6 +116,50 @@ TEST(RecordsFromDrawn, PolygonKindsStoreWhatTheyDrawAndKeepQuads) {
   EXPECT_EQ(cw[0].twoSided, 1u);
 }
 
+// Four triangles, two at x 0..1 and two at x 10..11, at z 0 and at z 1: the
+// root's box runs from (0, 0, 0) to (11, 1, 1), its centre (5.5, 0.5, 0.5),
+// and the triangles' centres lie in octants 0 (x, y, z below), 4 (z above),
+// 1 (x above) and 5 (x and z above).
+TEST(RecordsFromDrawn, AnOctreeSplitsNodesOfMoreThanALeafsTriangles) {
+  DrawnShape shape;
+  for (float x : {0.0f, 10.0f})
+    for (float z : {0.0f, 1.0f}) {
+      const uint32_t first = static_cast<uint32_t>(shape.positions.size());
+      for (const Vec3& p : {Vec3(x, 0, z), Vec3(x + 1, 0, z), Vec3(x, 1, z)}) {
+        shape.positions.push_back(p);
+        shape.normals.push_back(Vec3(0, 0, 1));
+        shape.texCoords.push_back({0, 0});
+      }
+      ShapeFace f;
+      f.v[0] = first, f.v[1] = first + 1, f.v[2] = first + 2;
+      f.textureSlot = static_cast<int32_t>(first);
+      shape.faces.push_back(f);
+    }
+  const OctreeMeshData whole = OctreeRecordFromDrawn(shape, 4);  // as many as a leaf holds
+  EXPECT_EQ(whole.root.isLeaf, 1u);
+  EXPECT_EQ(whole.root.faces.size(), 4u);
+  EXPECT_EQ(whole.vertices[1].z, -0.0f);  // stored as the mesh record stores
+  const OctreeMeshData split = OctreeRecordFromDrawn(shape, 3);
+  EXPECT_EQ(split.root.isLeaf, 0u);
+  EXPECT_FLOAT_EQ(split.root.centre.x, 5.5f);
+  EXPECT_FLOAT_EQ(split.root.halfSize, 0.5f * 11 + 0.01f);
+  const uint32_t flags[8] = {1, 1, 0, 0, 1, 1, 0, 0};
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(split.root.childFlags[k], flags[k]) << k;
+  // Children in octant order: the triangles at slots 0, 6, 3 and 9, each a
+  // leaf whose cube is fitted to it.
+  ASSERT_EQ(split.root.children.size(), 4u);
+  const int32_t slots[4] = {0, 6, 3, 9};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const OctreeNodeData& child = split.root.children[i];
+    EXPECT_EQ(child.isLeaf, 1u);
+    ASSERT_EQ(child.faces.size(), 1u);
+    EXPECT_EQ(child.faces[0].textureSlot, slots[i]);
+    EXPECT_FLOAT_EQ(child.halfSize, 0.51f);
+  }
+  EXPECT_FLOAT_EQ(split.root.children[1].centre.x, 10.5f);
+  EXPECT_FLOAT_EQ(split.root.children[2].centre.z, 1.0f);
+}
+
 // The composed records written, loaded and drawn: each kind puts every
 // corner where the shape said, in the order of the shape's clockwise faces.
 class RecordsFromDrawnGL : public GLTest {};

@@ -24,9 +24,9 @@ MeshData MeshRecordOf(const ModelMesh& mesh, const Vec3& position, const Vec3& f
 // The same geometry for the polygon-face kinds: vertices as drawn.
 MeshData PolygonRecordOf(const ModelMesh& mesh, std::vector<PolygonFace>& faces);
 
-// An octree over the mesh's triangles; a node holding more than
-// `leafTriangles` is split at its centre into eight. `slotBase` is added to
-// the faces' texture indices.
+// An octree over the mesh's triangles (OctreeRecordFromDrawn); a node
+// holding more than `leafTriangles` is split at its centre into eight.
+// `slotBase` is added to the faces' texture indices.
 OctreeMeshData OctreeOf(const ModelMesh& mesh, int slotBase, size_t leafTriangles);
 void AddOctree(SceneFileWriter& file, const OctreeMeshData& octree);
 
