@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "tools/common/tool_args.h"
 #include "tools/common/venue_transaction.h"
 #include "tools/venue_import/colour_palette.h"
+#include "tools/venue_import/import_history.h"
 #include "tools/venue_import/load_list_slots.h"
 #include "tools/venue_import/model_placement.h"
 #include "tools/venue_import/model_reader_process.h"
@@ -32,7 +34,7 @@ namespace {
 tool_args::ToolInfo Info() {
   tool_args::ToolInfo info;
   info.name = "venue_import";
-  info.usage = "MODEL --out FILE.ml [options]";
+  info.usage = "MODEL --out FILE.ml [options] | --undo --out FILE.ml";
   info.summary =
       "Reads a model in any format Assimp reads (glTF 2.0 .gltf/.glb as Blender\n"
       "exports it, OBJ, FBX, DAE, ...) and writes it as one scene file. Every node\n"
@@ -96,7 +98,13 @@ tool_args::ToolInfo Info() {
        "replaced before a later file keeps its count of own textures"},
       {"force", nullptr,
        "with --venue: write images that other groups list too (each is named,\n"
-       "with the group whose faces change)"},
+       "with the group whose faces change); with --undo: put the files back even\n"
+       "where they changed since the import (each is named)"},
+      {"undo", nullptr,
+       "put back every file the last import into FILE changed (the scene file\n"
+       "and each image) as it was, to the byte, and remove the files it made;\n"
+       "again for the import before it, and so on. Takes no MODEL, and of the\n"
+       "options only --out, --venue and --force"},
       {"memory-limit", "MB",
        "the memory the model reader may take (default 4096); the model is read\n"
        "in a process of its own, which is stopped at this limit"},
@@ -148,14 +156,25 @@ tool_args::ToolInfo Info() {
       "made of (the model, its material library, buffers or images).\n"
       "\n"
       "The scene file and its images are one change of the venue folder (DIR\n"
-      "with --venue, else the scene file's folder, or the folder above it and\n"
+      "for a scene file of a load list such as DIR/Hockey/Ice.ml, with --venue\n"
+      "or without; else the scene file's folder; or the folder above it and\n"
       "the images).\n" +
       std::string(kChangeHelp) +
+      "\n"
+      "Undo: every import keeps the files it replaced in that folder, under\n"
+      ".vantor-undo, as one undo step; --undo --out FILE puts the last import\n"
+      "into FILE back, and the one before it at the next --undo. A file that\n"
+      "changed since the import (by hand, by another tool, or by a later import\n"
+      "into another file that wrote the same image) stops the undo, which names\n"
+      "it and the import to undo first; --force puts the old files back over it.\n"
+      "A folder keeps the last 20 imports and at most 500 MB of old files:\n"
+      "each import says what is kept, and which oldest step it let go. An undo\n"
+      "itself is not kept: import again to redo.\n"
       "\n"
       "Exit status: 0 written, 1 the model could not be read or written, 2 usage\n"
       "error.\n";
   info.details = details.c_str();
-  info.minPositional = 1;
+  info.minPositional = 0;
   info.maxPositional = 1;
   return info;
 }
@@ -248,29 +267,62 @@ void WarnOfLeadingGroup(const VenueProfile& profile, uint32_t firstSlot, Importe
       "painted over nearer ones; import into a later file of the list");
 }
 
-// The folder one change of the import locks: the venue's with --venue;
-// otherwise the scene file's, or the folder above it and every image named.
+// The folder one change of the import locks and keeps its undo step in:
+// the scene file's home (its venue's folder for a scene file of a load
+// list, with --venue or without, else its own), or the folder above that
+// and every image --texture-names names.
 std::string ChangedFolder(const std::filesystem::path& out, const ComposeOptions& compose) {
   namespace fs = std::filesystem;
-  if (compose.group) return compose.venueRoot;
+  const std::string home = HomeFolderOf(out);
+  if (compose.group) return home;
   std::error_code ec;
-  fs::path common = fs::absolute(out, ec).lexically_normal().parent_path();
+  const fs::path folder = fs::absolute(out, ec).lexically_normal().parent_path();
+  fs::path common = fs::absolute(home, ec).lexically_normal();
+  const fs::path start = common;
   for (const std::string& name : compose.textureNames) {
-    const fs::path image = (common / name).lexically_normal().parent_path();
+    const fs::path image = (folder / name).lexically_normal().parent_path();
     fs::path shared;
     for (auto a = common.begin(), b = image.begin();
          a != common.end() && b != image.end() && *a == *b; ++a, ++b)
       shared /= *a;
     common = shared;
   }
-  return common.string();
+  return common == start ? home : common.string();
 }
 
 }  // namespace
 
+// venue_import --undo --out FILE: the last import into FILE put back.
+int Undo(const tool_args::Arguments& args, const std::string& out) {
+  if (!args.Positional().empty())
+    return args.UsageError("--undo takes no MODEL: it puts back the last import into --out");
+  for (const char* name : {"kind", "lit", "shade", "scale", "fit", "turn", "at", "on-floor", "node",
+                           "strict", "up", "embed", "texture-names", "memory-limit", "time-limit"})
+    if (args.Has(name))
+      return args.UsageError("--undo puts back the last import as it was: --" + std::string(name) +
+                             " has nothing to do there");
+  std::vector<std::string> lines, warnings;
+  std::string error;
+  if (!UndoLastImport(out, args.Has("force"), lines, warnings, error)) return args.Fail(error);
+  for (const std::string& warning : warnings) args.Warn(warning);
+  for (const std::string& line : lines) std::printf("%s\n", tool_args::Escaped(line).c_str());
+  return tool_args::kExitOk;
+}
+
 static int Run(tool_args::Arguments& args, int argc, char** argv) {
   if (!args.Parse(argc, argv)) return args.ExitCode();
   std::string out, kind = "polygon", up = "y", venue;
+  if (!args.Required("out") || !args.NonEmpty("out", out)) return tool_args::kExitUsage;
+  if (args.Has("venue") && !args.Choice("venue", {"hockey", "basketball"}, venue))
+    return tool_args::kExitUsage;
+  if (args.Has("undo")) {
+    if (!venue.empty() && !GroupFor(venue == "hockey" ? HockeyProfile() : BasketballProfile(),
+                                    std::filesystem::path(out)))
+      return args.UsageError("--out " + out + " is not a scene file of the " + venue +
+                             " load list");
+    return Undo(args, out);
+  }
+  if (args.Positional().size() != 1) return args.UsageError("give the MODEL to import");
   if (!args.Required("out") || !args.NonEmpty("out", out) ||
       !args.Choice("kind", {"polygon", "fading", "mesh"}, kind) ||
       !args.Choice("up", {"y", "z"}, up) || !args.Choice("venue", {"hockey", "basketball"}, venue))
@@ -362,8 +414,11 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
   TransactionOptions changeOptions;
   changeOptions.onWait = [&](const std::string& message) { args.Warn(message); };
   if (!SettleAround(model, error, changeOptions.onWait)) return args.Fail(error);
-  VenueTransaction change;
-  if (!change.Begin(ChangedFolder(outPath, compose), error, changeOptions)) return args.Fail(error);
+  // What the import replaces is kept as an undo step of the folder.
+  const std::string changed = ChangedFolder(outPath, compose);
+  changeOptions.keepAsUndoStep = ImportLabel(changed, outPath);
+  auto change = std::make_unique<VenueTransaction>();
+  if (!change->Begin(changed, error, changeOptions)) return args.Fail(error);
   ComposeWarnings venueNotes;
   if (compose.group) venueNotes = PlanForVenue(*compose.profile, *compose.group, compose);
   ImportedModel imported;
@@ -405,10 +460,12 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
   for (const TargaOutput& image : composed.images) {
     if (io::SameFile(model, image.path))
       return args.Fail(image.path + " would be written over the model itself");
-    if (!change.Write(image.path, TargaOutputBytes(image), error)) return args.Fail(error);
+    if (!change->Write(image.path, TargaOutputBytes(image), error)) return args.Fail(error);
   }
-  if (!change.Write(out, composed.writer.Bytes(), error) || !change.Commit(error))
+  if (!change->Write(out, composed.writer.Bytes(), error) || !change->Commit(error))
     return args.Fail(error);
+  change.reset();  // the lock let go: the undo steps are kept in bounds under their own
+  const std::vector<std::string> undo = KeepImportsInBounds(changed, outPath);
   using tool_args::Counted;
   std::printf("%s: %s, %s in the file, %s written", tool_args::Escaped(out).c_str(),
               Counted(composed.writer.objectCount, "object").c_str(),
@@ -426,6 +483,7 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
     std::printf("  %s\n", tool_args::Escaped(note).c_str());
   for (const std::string& note : composed.notes)
     std::printf("  %s\n", tool_args::Escaped(note).c_str());
+  for (const std::string& line : undo) std::printf("  %s\n", tool_args::Escaped(line).c_str());
   return tool_args::kExitOk;
 }
 
