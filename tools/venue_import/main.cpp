@@ -16,6 +16,7 @@
 #include "io/input_file.h"
 #include "render/gl_api.h"
 #include "scene/data_path.h"
+#include "tools/common/texture_slots.h"
 #include "tools/common/tool_args.h"
 #include "tools/common/venue_transaction.h"
 #include "tools/venue_import/colour_palette.h"
@@ -25,6 +26,7 @@
 #include "tools/venue_import/model_reader_process.h"
 #include "tools/venue_import/power_of_two_images.h"
 #include "tools/venue_import/scene_file_composer.h"
+#include "tools/venue_import/scene_file_parts.h"
 #include "tools/venue_import/scene_file_summary.h"
 #include "tools/venue_import/targa_output.h"
 #include "venues/venue_profile.h"
@@ -34,7 +36,7 @@ namespace {
 tool_args::ToolInfo Info() {
   tool_args::ToolInfo info;
   info.name = "venue_import";
-  info.usage = "MODEL --out FILE.ml [options] | --undo --out FILE.ml";
+  info.usage = "MODEL --out FILE.ml [--add] [options] | --undo --out FILE.ml";
   info.summary =
       "Reads a model in any format Assimp reads (glTF 2.0 .gltf/.glb as Blender\n"
       "exports it, OBJ, FBX, DAE, ...) and writes it as one scene file. Every node\n"
@@ -47,6 +49,12 @@ tool_args::ToolInfo Info() {
       "tiling and offsets) is baked into them.";
   info.options = {
       {"out", "FILE", "the scene file to write"},
+      {"add", nullptr,
+       "add the model's objects to FILE, which keeps its objects, its own\n"
+       "textures, lights and cameras (and, with --venue, its group's images):\n"
+       "the model's textures join the file's own section (one the same as a\n"
+       "texture there or as one of the group's images takes its slot), and the\n"
+       "file's faces that show its group's images are renumbered to keep them"},
       {"kind", "KIND",
        "polygon (default): polygon meshes, quads kept, drawn from any distance;\n"
        "fading: fading meshes, which vanish when the eye is more than 64 units\n"
@@ -160,6 +168,15 @@ tool_args::ToolInfo Info() {
       "or without; else the scene file's folder; or the folder above it and\n"
       "the images).\n" +
       std::string(kChangeHelp) +
+      "\n"
+      "With --add the file must be there and whole. With --venue the file's\n"
+      "octree and vertex-array meshes, whose faces name texture slots as stored,\n"
+      "are renumbered too; the import is refused when the model's textures\n"
+      "would move the slots of such faces in a file after it in the load list\n"
+      "(or, without --venue, in the file itself), or when the objects would\n"
+      "pass the 1023 a scene takes. The model's objects go after the file's, or\n"
+      "just before its last one where that object's kind decides how the\n"
+      "file's own textures wrap (clamped after a backdrop, else repeated).\n"
       "\n"
       "Undo: every import keeps the files it replaced in that folder, under\n"
       ".vantor-undo, as one undo step; --undo --out FILE puts the last import\n"
@@ -290,14 +307,98 @@ std::string ChangedFolder(const std::filesystem::path& out, const ComposeOptions
   return common == start ? home : common.string();
 }
 
+bool ClampsItsSection(uint32_t lastCode) {
+  return lastCode == TypeCode(ObjectKind::kTranslucentBackdrop) ||
+         lastCode == TypeCode(ObjectKind::kBackdrop);
+}
+
+// --add: the composed objects and textures joined to the file `old`, where
+// nothing of it or (with --venue) of the files after it shows another
+// picture. `firstSlot` is the object slot of the file's first object.
+bool AddToFile(const SceneFileParts& old, const ComposedFile& composed, const ComposeOptions& o,
+               uint32_t firstSlot, int base, std::vector<uint8_t>& bytes,
+               std::vector<std::string>& notes, ImportedModel& model, std::string& error) {
+  SceneFileParts added;
+  if (!SplitSceneFile(composed.writer.Bytes(), added, error)) {
+    error = "the objects composed do not read back: " + error;
+    return false;
+  }
+  const size_t gained = added.sectionTextures.size();
+  const std::string name = o.addToName;
+  if (gained > 0) {
+    const std::string moved = "; the model's " + tool_args::Counted(gained, "texture") +
+                              " would join " + name + "'s own section and move those slots on";
+    for (size_t i = 0; i < old.objects.size() && base < 0; ++i)
+      if (!old.objects[i].storedSlots.empty()) {
+        error = "object " + std::to_string(i) + " of " + name + " (\"" + old.objects[i].name +
+                "\") names texture slots as stored (an octree or vertex-array mesh)" + moved +
+                ", and without --venue the slot the file's textures start at is unknown. Give "
+                "--venue, or give the model textures that are already there";
+        return false;
+      }
+  }
+  uint64_t total = firstSlot + old.objects.size() + added.objects.size();
+  if (o.group) {
+    const auto& list = o.profile->loadList;
+    for (size_t k = static_cast<size_t>(o.group - list.data()) + 1; k < list.size(); ++k) {
+      const SceneFileSummary later =
+          SummariseSceneFile(ResolveDataPath((o.venueRoot + "/" + list[k].sceneFile).c_str()));
+      total += later.objects;
+      if (gained > 0 && later.storedSlotObjects > 0) {
+        error = std::string(list[k].sceneFile) + ", after " + name +
+                " in the load list, holds objects whose faces name texture slots as stored "
+                "(octree or vertex-array meshes); the model's " +
+                tool_args::Counted(gained, "texture") + " would join " + name +
+                "'s own section and move those slots on. Add the model to " + list[k].sceneFile +
+                " or a file after it, or give the model textures that are already there";
+        return false;
+      }
+    }
+  }
+  if (total > SceneFileComposer::kMaxObjects) {
+    error = "the scene would hold " + std::to_string(total) + " objects with the model's " +
+            std::to_string(added.objects.size()) + (o.group ? " (over the whole load list)" : "") +
+            "; it takes at most " + std::to_string(SceneFileComposer::kMaxObjects);
+    return false;
+  }
+  // The last object read decides whether the file's own textures clamp or
+  // repeat: it stays last when the model's last object would decide
+  // otherwise.
+  const bool beforeLast = !old.objects.empty() && ClampsItsSection(old.objects.back().code) !=
+                                                      ClampsItsSection(added.objects.back().code);
+  if (beforeLast)
+    notes.push_back("the model's objects go before \"" + old.objects.back().name + "\", " + name +
+                    "'s last object, which stays last so that the file's own textures stay " +
+                    (ClampsItsSection(old.objects.back().code) ? "clamped" : "repeated"));
+  if (o.group) {
+    const uint32_t at =
+        firstSlot + static_cast<uint32_t>(old.objects.size() - (beforeLast ? 1 : 0));
+    WarnOfLeadingGroup(*o.profile, at, model);
+  }
+  constexpr float kSlack = 1e-3f;  // exporters write 1.0000001 for 1
+  const bool outside = std::any_of(model.objects.begin(), model.objects.end(), [&](const auto& m) {
+    return std::any_of(m.vertices.begin(), m.vertices.end(), [&](const ImportedVertex& v) {
+      return std::min(v.u, v.v) < -kSlack || std::max(v.u, v.v) > 1 + kSlack;
+    });
+  });
+  if (gained > 0 && outside && !old.objects.empty() && ClampsItsSection(old.objects.back().code))
+    model.notes.push_back(name +
+                          "'s own textures are clamped (its last object is a backdrop): "
+                          "the model's textures show only their edge where its texture "
+                          "coordinates leave 0..1");
+  bytes = JoinSceneFiles(old, added, beforeLast, base);
+  return true;
+}
+
 }  // namespace
 
 // venue_import --undo --out FILE: the last import into FILE put back.
 int Undo(const tool_args::Arguments& args, const std::string& out) {
   if (!args.Positional().empty())
     return args.UsageError("--undo takes no MODEL: it puts back the last import into --out");
-  for (const char* name : {"kind", "lit", "shade", "scale", "fit", "turn", "at", "on-floor", "node",
-                           "strict", "up", "embed", "texture-names", "memory-limit", "time-limit"})
+  for (const char* name :
+       {"add", "kind", "lit", "shade", "scale", "fit", "turn", "at", "on-floor", "node", "strict",
+        "up", "embed", "texture-names", "memory-limit", "time-limit"})
     if (args.Has(name))
       return args.UsageError("--undo puts back the last import as it was: --" + std::string(name) +
                              " has nothing to do there");
@@ -376,6 +477,11 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
   }
   if (!venue.empty() && !compose.textureNames.empty())
     return args.UsageError("--venue and --texture-names both say where textures go; give one");
+  const bool adding = args.Has("add");
+  if (adding && !compose.textureNames.empty())
+    return args.UsageError(
+        "--add puts the model's textures into the file's own section, where the file's "
+        "images stay as they are: leave out --texture-names");
   const std::filesystem::path outPath(out);
   if (!venue.empty()) {
     const VenueProfile& profile = venue == "hockey" ? HockeyProfile() : BasketballProfile();
@@ -421,11 +527,29 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
   if (!change->Begin(changed, error, changeOptions)) return args.Fail(error);
   ComposeWarnings venueNotes;
   if (compose.group) venueNotes = PlanForVenue(*compose.profile, *compose.group, compose);
+  // The file the model joins, read whole under the lock.
+  SceneFileParts old;
+  if (adding) {
+    std::error_code ec;
+    if (!std::filesystem::exists(outPath, ec))
+      return args.Fail("--add: " + out + " is not there to add to; leave out --add to write it");
+    if (!ReadSceneFileParts(out, limits.memoryMegabytes << 20, old, error))
+      return args.Fail(out + ": " + error +
+                       "; --add keeps the file's records as they are, so it must be whole "
+                       "(without --add the import replaces it)");
+    compose.addTo = &old;
+    compose.addToName = compose.group ? compose.group->sceneFile : outPath.filename().string();
+    // Its own section grows where the later files' slots allow it (checked
+    // below), whatever count it had.
+    compose.keepSectionTextures = -1;
+    venueNotes.warnings.clear();
+  }
   ImportedModel imported;
   if (!ReadModelApart(model, read, limits, imported, error)) return args.Fail(model + ": " + error);
   if (!PlaceModel(imported, place, error)) return args.Fail(model + ": " + error);
   const std::string placed = PlacementText(BoundsOf(imported));
-  if (compose.group) WarnOfLeadingGroup(*compose.profile, venueNotes.firstObjectSlot, imported);
+  if (compose.group && !adding)
+    WarnOfLeadingGroup(*compose.profile, venueNotes.firstObjectSlot, imported);
   const PaletteResult palette = GatherColours(imported, args.Has("shade"));
   if (palette.unshadedFaces > 0)
     imported.notes.push_back("--shade: " + std::to_string(palette.unshadedFaces) +
@@ -444,6 +568,31 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
   for (const std::string& warning : venueNotes.warnings) args.Warn(warning);
   if (!SceneFileComposer::Compose(imported, compose, folder, composed, error))
     return args.Fail(model + ": " + error);
+  std::vector<uint8_t> bytes;
+  size_t ownTextures = composed.writer.textures.size();
+  if (adding) {
+    std::vector<std::string> addNotes;
+    imported.notes.clear();  // said above
+    // The slot the file's textures start at, for its faces that name slots
+    // as stored: after the files before it, as they are on disk.
+    int base = -1;
+    if (compose.group) {
+      const LoadListOnDisk disk = ReadLoadListSlots(*compose.profile, compose.venueRoot);
+      base =
+          PlaceGroups(
+              disk.own,
+              disk.readable)[static_cast<size_t>(compose.group - compose.profile->loadList.data())]
+              .base;
+    }
+    if (!AddToFile(old, composed, compose, venueNotes.firstObjectSlot, base, bytes, addNotes,
+                   imported, error))
+      return args.Fail(model + ": " + error);
+    for (const std::string& note : imported.notes) args.Warn(note);
+    composed.notes.insert(composed.notes.end(), addNotes.begin(), addNotes.end());
+    ownTextures += old.sectionTextures.size();
+  } else {
+    bytes = composed.writer.Bytes();
+  }
   if (compose.group) {
     // The table's 128 slots are the whole load list's: the files before this
     // one take theirs first, the files after it keep theirs.
@@ -451,8 +600,8 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
     for (const TargaOutput& image : composed.images) written.push_back(image.path);
     const std::string past = SlotsPastTheTable(
         *compose.profile, static_cast<size_t>(compose.group - compose.profile->loadList.data()),
-        ReadLoadListSlots(*compose.profile, compose.venueRoot),
-        static_cast<int>(composed.writer.textures.size()), written);
+        ReadLoadListSlots(*compose.profile, compose.venueRoot), static_cast<int>(ownTextures),
+        written);
     if (!past.empty()) return args.Fail(model + ": " + past);
   }
   for (const std::string& warning : composed.warnings) args.Warn(warning);
@@ -462,15 +611,21 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
       return args.Fail(image.path + " would be written over the model itself");
     if (!change->Write(image.path, TargaOutputBytes(image), error)) return args.Fail(error);
   }
-  if (!change->Write(out, composed.writer.Bytes(), error) || !change->Commit(error))
-    return args.Fail(error);
+  if (!change->Write(out, bytes, error) || !change->Commit(error)) return args.Fail(error);
   change.reset();  // the lock let go: the undo steps are kept in bounds under their own
   const std::vector<std::string> undo = KeepImportsInBounds(changed, outPath);
   using tool_args::Counted;
-  std::printf("%s: %s, %s in the file, %s written", tool_args::Escaped(out).c_str(),
-              Counted(composed.writer.objectCount, "object").c_str(),
-              Counted(composed.writer.textures.size(), "texture").c_str(),
-              Counted(composed.images.size(), "image").c_str());
+  if (adding)
+    std::printf(
+        "%s: %s added to the %u there, %s added to its own %zu", tool_args::Escaped(out).c_str(),
+        Counted(composed.writer.objectCount, "object").c_str(),
+        static_cast<unsigned>(old.objects.size()),
+        Counted(composed.writer.textures.size(), "texture").c_str(), old.sectionTextures.size());
+  else
+    std::printf("%s: %s, %s in the file, %s written", tool_args::Escaped(out).c_str(),
+                Counted(composed.writer.objectCount, "object").c_str(),
+                Counted(composed.writer.textures.size(), "texture").c_str(),
+                Counted(composed.images.size(), "image").c_str());
   if (palette.colours + palette.gradients > 0) {
     std::string cells = palette.colours > 0 ? Counted(palette.colours, "colour") : "";
     if (palette.gradients > 0)

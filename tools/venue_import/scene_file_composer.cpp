@@ -251,11 +251,67 @@ bool PlanGroupSlots(const ImportedModel& model, const ComposeOptions& o, SlotPla
   return true;
 }
 
+bool SameTexture(const TextureData& a, const TextureData& b) {
+  return a.width == b.width && a.height == b.height && a.alpha == b.alpha &&
+         a.environment == b.environment && a.pixels == b.pixels;
+}
+
+// The model's textures where a file they join has room: after its own
+// section's textures, unless one of them or one of its group's images on
+// disk already shows the same picture. The group's images stay as they
+// are: the file's faces show them.
+bool PlanAddedSlots(const ImportedModel& model, const ComposeOptions& o, SlotPlan& plan,
+                    ComposedFile& out, std::string& error) {
+  const std::vector<TextureData>& there = o.addTo->sectionTextures;
+  const size_t n = model.textures.size();
+  std::vector<int32_t> image(n, -1);
+  for (size_t t = 0; t < n; ++t) {
+    const TextureData mine = SectionTexture(model.textures[t].image);
+    const auto same = std::find_if(there.begin(), there.end(),
+                                   [&](const TextureData& d) { return SameTexture(d, mine); });
+    if (same != there.end()) {
+      plan.slot[t] = static_cast<int32_t>(same - there.begin());
+      out.notes.push_back("texture \"" + model.textures[t].name + "\" -> " + o.addToName +
+                          "'s own texture " + std::to_string(plan.slot[t]) + " (already there)");
+      continue;
+    }
+    for (size_t j = 0; o.group && j < o.group->targaFiles.size() && image[t] < 0; ++j) {
+      const std::string path =
+          ResolveDataPath((o.venueRoot + "/" + o.group->targaFiles[j]).c_str());
+      if (TargaFileHolds(path, model.textures[t].image)) image[t] = static_cast<int32_t>(j);
+    }
+    if (image[t] < 0) plan.embedded.push_back(static_cast<uint32_t>(t));
+  }
+  const size_t section = there.size() + plan.embedded.size();
+  if (section > static_cast<size_t>(Scene::kTextureSlots)) {
+    error = o.addToName + " holds " + tool_args::Counted(there.size(), "texture") +
+            " of its own, and the model adds " +
+            tool_args::Counted(plan.embedded.size(), "texture") + "; the texture table holds " +
+            std::to_string(Scene::kTextureSlots);
+    return false;
+  }
+  for (size_t k = 0; k < plan.embedded.size(); ++k) {
+    const uint32_t t = plan.embedded[k];
+    plan.slot[t] = static_cast<int32_t>(there.size() + k);
+    out.notes.push_back("texture \"" + model.textures[t].name + "\" -> " + o.addToName +
+                        "'s own texture " + std::to_string(plan.slot[t]) + " (added)");
+  }
+  for (size_t t = 0; t < n; ++t) {
+    if (image[t] < 0) continue;
+    plan.slot[t] = static_cast<int32_t>(section + static_cast<size_t>(image[t]));
+    plan.targa[t] = true;
+    out.notes.push_back("texture \"" + model.textures[t].name + "\" -> " +
+                        o.group->targaFiles[static_cast<size_t>(image[t])] + " (already there)");
+  }
+  return true;
+}
+
 bool PlanSlots(const ImportedModel& model, const ComposeOptions& o, const std::string& folder,
                SlotPlan& plan, ComposedFile& out, std::string& error) {
   const size_t n = model.textures.size();
   plan.slot.assign(n, -1);
   plan.targa.assign(n, false);
+  if (o.addTo) return PlanAddedSlots(model, o, plan, out, error);
   if (o.group) return PlanGroupSlots(model, o, plan, out, error);
   if (n == 0) return true;
   if (!o.textureNames.empty()) {

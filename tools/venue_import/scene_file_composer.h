@@ -20,6 +20,7 @@
 
 #include "scene/scene_writer.h"
 #include "tools/venue_import/imported_model.h"
+#include "tools/venue_import/scene_file_parts.h"
 #include "venues/venue_profile.h"
 
 struct ComposeOptions {
@@ -48,6 +49,13 @@ struct ComposeOptions {
   int keepSectionTextures = -1;
   std::string laterFiles;  // "Glass.ml, Bowl.ml and Roof.ml"
   size_t laterFileCount = 0;
+  // The file the model's objects join (--add): its objects, section and
+  // images stay, and the model's textures number on from its own section's
+  // (a texture the same as one there, or as one of the group's images on
+  // disk, takes that slot instead). The composed file holds the model's
+  // objects and the textures that join the section; no image is written.
+  const SceneFileParts* addTo = nullptr;
+  std::string addToName;  // as the messages name it
 };
 
 struct TargaOutput {
