@@ -59,7 +59,10 @@ tool_args::ToolInfo Info() {
        "polygon (default): polygon meshes, quads kept, drawn from any distance;\n"
        "fading: fading meshes, which vanish when the eye is more than 64 units\n"
        "away in z; mesh: outlined meshes, drawn with their bounding box in red\n"
-       "and tinted by that red"},
+       "and tinted by that red; octree: octree meshes for big models, whose\n"
+       "triangles are split into cubes of at most 256 and drawn only where a\n"
+       "cube is in view (triangles only; with --venue, as their faces name\n"
+       "texture slots as stored)"},
       {"lit", nullptr,
        "set the faces' lit flag: lit faces are drawn with GL lighting, but the\n"
        "programs switch no light on, so they show only the ambient light and\n"
@@ -307,6 +310,48 @@ std::string ChangedFolder(const std::filesystem::path& out, const ComposeOptions
   return common == start ? home : common.string();
 }
 
+// What a big model adds to a frame, from venue_bench's frame medians on the
+// machine docs/venues.md names (llvmpipe): grids of 100,352 and 601,392
+// flat-coloured triangles added to hockey's Roof.ml in front of the start
+// camera, as polygon meshes and as an octree, against the venue without
+// them. Milliseconds per 100,000 triangles drawn, the mean of the two
+// grids' rates (6.0 and 5.0; 14.0 and 13.4).
+constexpr uint64_t kBigModelTriangles = 50000;
+constexpr double kPolygonMsPer100k = 5.5;  // all of them, in every frame
+constexpr double kOctreeMsPer100k = 13.7;  // those of the cubes in view
+
+// "frame cost: ..." for a model of `triangles` written as `kind`, or "" below
+// the size where it matters.
+std::string FrameCostEstimate(uint64_t triangles, ObjectKind kind) {
+  if (triangles <= kBigModelTriangles) return std::string();
+  char text[512];
+  const double hundreds = static_cast<double>(triangles) / 100000.0;
+  if (kind == ObjectKind::kOctreeMesh)
+    std::snprintf(text, sizeof text,
+                  "frame cost: %llu triangles as an octree: about %.0f ms more per frame with "
+                  "all of it in view, less as its cubes leave the view (%.1f ms per 100,000 "
+                  "triangles drawn, measured with venue_bench; see docs/venues.md)",
+                  static_cast<unsigned long long>(triangles), hundreds * kOctreeMsPer100k,
+                  kOctreeMsPer100k);
+  else
+    std::snprintf(text, sizeof text,
+                  "frame cost: %llu triangles, all drawn in every frame: about %.0f ms more per "
+                  "frame (%.1f ms per 100,000 triangles, measured with venue_bench; see "
+                  "docs/venues.md); --kind octree draws only the cubes in view, at %.1f ms per "
+                  "100,000 triangles drawn: less when under %.0f%% of the model is in view",
+                  static_cast<unsigned long long>(triangles), hundreds * kPolygonMsPer100k,
+                  kPolygonMsPer100k, kOctreeMsPer100k,
+                  100.0 * kPolygonMsPer100k / kOctreeMsPer100k);
+  return text;
+}
+
+uint64_t TrianglesOf(const ImportedModel& model) {
+  uint64_t n = 0;
+  for (const ImportedObject& object : model.objects)
+    for (const ImportedFace& f : object.faces) n += f.cornerCount == 4 ? 2 : 1;
+  return n;
+}
+
 bool ClampsItsSection(uint32_t lastCode) {
   return lastCode == TypeCode(ObjectKind::kTranslucentBackdrop) ||
          lastCode == TypeCode(ObjectKind::kBackdrop);
@@ -316,8 +361,8 @@ bool ClampsItsSection(uint32_t lastCode) {
 // nothing of it or (with --venue) of the files after it shows another
 // picture. `firstSlot` is the object slot of the file's first object.
 bool AddToFile(const SceneFileParts& old, const ComposedFile& composed, const ComposeOptions& o,
-               uint32_t firstSlot, int base, std::vector<uint8_t>& bytes,
-               std::vector<std::string>& notes, ImportedModel& model, std::string& error) {
+               uint32_t firstSlot, std::vector<uint8_t>& bytes, std::vector<std::string>& notes,
+               ImportedModel& model, std::string& error) {
   SceneFileParts added;
   if (!SplitSceneFile(composed.writer.Bytes(), added, error)) {
     error = "the objects composed do not read back: " + error;
@@ -328,7 +373,7 @@ bool AddToFile(const SceneFileParts& old, const ComposedFile& composed, const Co
   if (gained > 0) {
     const std::string moved = "; the model's " + tool_args::Counted(gained, "texture") +
                               " would join " + name + "'s own section and move those slots on";
-    for (size_t i = 0; i < old.objects.size() && base < 0; ++i)
+    for (size_t i = 0; i < old.objects.size() && o.textureBase < 0; ++i)
       if (!old.objects[i].storedSlots.empty()) {
         error = "object " + std::to_string(i) + " of " + name + " (\"" + old.objects[i].name +
                 "\") names texture slots as stored (an octree or vertex-array mesh)" + moved +
@@ -386,7 +431,7 @@ bool AddToFile(const SceneFileParts& old, const ComposedFile& composed, const Co
                           "'s own textures are clamped (its last object is a backdrop): "
                           "the model's textures show only their edge where its texture "
                           "coordinates leave 0..1");
-  bytes = JoinSceneFiles(old, added, beforeLast, base);
+  bytes = JoinSceneFiles(old, added, beforeLast, o.textureBase);
   return true;
 }
 
@@ -425,7 +470,7 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
   }
   if (args.Positional().size() != 1) return args.UsageError("give the MODEL to import");
   if (!args.Required("out") || !args.NonEmpty("out", out) ||
-      !args.Choice("kind", {"polygon", "fading", "mesh"}, kind) ||
+      !args.Choice("kind", {"polygon", "fading", "mesh", "octree"}, kind) ||
       !args.Choice("up", {"y", "z"}, up) || !args.Choice("venue", {"hockey", "basketball"}, venue))
     return tool_args::kExitUsage;
   ModelReadOptions read;
@@ -465,6 +510,7 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
   ComposeOptions compose;
   compose.kind = kind == "polygon"  ? ObjectKind::kPolygonMesh
                  : kind == "fading" ? ObjectKind::kFadingMesh
+                 : kind == "octree" ? ObjectKind::kOctreeMesh
                                     : ObjectKind::kOutlinedMesh;
   compose.lit = args.Has("lit");
   if (compose.lit && args.Has("shade"))
@@ -527,6 +573,13 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
   if (!change->Begin(changed, error, changeOptions)) return args.Fail(error);
   ComposeWarnings venueNotes;
   if (compose.group) venueNotes = PlanForVenue(*compose.profile, *compose.group, compose);
+  // The slot the file's textures start at, for faces that name slots as
+  // stored (octrees): after the files before it, as they are on disk.
+  if (compose.group) {
+    const LoadListOnDisk disk = ReadLoadListSlots(*compose.profile, compose.venueRoot);
+    const size_t index = static_cast<size_t>(compose.group - compose.profile->loadList.data());
+    compose.textureBase = PlaceGroups(disk.own, disk.readable)[index].base;
+  }
   // The file the model joins, read whole under the lock.
   SceneFileParts old;
   if (adding) {
@@ -573,19 +626,8 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
   if (adding) {
     std::vector<std::string> addNotes;
     imported.notes.clear();  // said above
-    // The slot the file's textures start at, for its faces that name slots
-    // as stored: after the files before it, as they are on disk.
-    int base = -1;
-    if (compose.group) {
-      const LoadListOnDisk disk = ReadLoadListSlots(*compose.profile, compose.venueRoot);
-      base =
-          PlaceGroups(
-              disk.own,
-              disk.readable)[static_cast<size_t>(compose.group - compose.profile->loadList.data())]
-              .base;
-    }
-    if (!AddToFile(old, composed, compose, venueNotes.firstObjectSlot, base, bytes, addNotes,
-                   imported, error))
+    if (!AddToFile(old, composed, compose, venueNotes.firstObjectSlot, bytes, addNotes, imported,
+                   error))
       return args.Fail(model + ": " + error);
     for (const std::string& note : imported.notes) args.Warn(note);
     composed.notes.insert(composed.notes.end(), addNotes.begin(), addNotes.end());
@@ -638,6 +680,9 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
     std::printf("  %s\n", tool_args::Escaped(note).c_str());
   for (const std::string& note : composed.notes)
     std::printf("  %s\n", tool_args::Escaped(note).c_str());
+  if (const std::string cost = FrameCostEstimate(TrianglesOf(imported), compose.kind);
+      !cost.empty())
+    std::printf("  %s\n", cost.c_str());
   for (const std::string& line : undo) std::printf("  %s\n", tool_args::Escaped(line).c_str());
   return tool_args::kExitOk;
 }

@@ -438,6 +438,13 @@ bool SceneFileComposer::Compose(const ImportedModel& model, const ComposeOptions
     error = "the model holds no faces (no triangles or quads) to write";
     return false;
   }
+  if (o.kind == ObjectKind::kOctreeMesh && o.textureBase < 0 && !model.textures.empty()) {
+    error =
+        "--kind octree: an octree's faces name texture slots as stored, not counted from the "
+        "file's first texture, so the import must know where the file's textures start in "
+        "the texture table: give --venue (and a file of its load list)";
+    return false;
+  }
   if (model.objects.size() > kMaxObjects) {
     error = "the model holds " + std::to_string(model.objects.size()) +
             " objects; a scene takes at most " + std::to_string(kMaxObjects);
@@ -476,6 +483,7 @@ bool SceneFileComposer::Compose(const ImportedModel& model, const ComposeOptions
       continue;
     }
     const bool polygon = kind == ObjectKind::kPolygonMesh;
+    const bool octree = kind == ObjectKind::kOctreeMesh;
     if (object.vertices.size() > 0xFFFFFFFFull || object.faces.size() > 0xFFFFFFFFull) {
       error = "object \"" + object.name + "\" has more vertices or faces than 32-bit indices reach";
       return false;
@@ -495,14 +503,21 @@ bool SceneFileComposer::Compose(const ImportedModel& model, const ComposeOptions
       ShapeFace face;
       face.corners = f.cornerCount;
       for (int k = 0; k < 4; ++k) face.v[k] = f.corner[k];
-      face.textureSlot = plan.slot[f.texture];
+      // An octree's faces name their slots as stored: the file's base added.
+      face.textureSlot = plan.slot[f.texture] + (octree ? o.textureBase : 0);
       face.twoSided = f.twoSided;
       face.lit = lit;
       shape.faces.push_back(face);
     }
     MeshData m;
     m.name = object.name;
-    if (polygon) {
+    if (octree) {
+      OctreeMeshData tree = OctreeRecordFromDrawn(shape, kOctreeLeafTriangles);
+      tree.name = object.name;
+      ByteWriter w;
+      WriteOctreeRecord(w, tree);
+      out.writer.AddObject(ObjectKind::kOctreeMesh, w.bytes);
+    } else if (polygon) {
       std::vector<PolygonFace> faces;
       PolygonRecordFromDrawn(shape, m, faces);
       SetBounds(m);

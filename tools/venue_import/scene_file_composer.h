@@ -24,8 +24,12 @@
 #include "venues/venue_profile.h"
 
 struct ComposeOptions {
-  // kPolygonMesh, kOutlinedMesh or kFadingMesh
+  // kPolygonMesh, kOutlinedMesh, kFadingMesh or kOctreeMesh
   ObjectKind kind = ObjectKind::kPolygonMesh;
+  // The slot of the file's first texture in the table (from the files before
+  // it in the load list), for the octree's faces, which name slots as
+  // stored; -1 when unknown.
+  int textureBase = -1;
   bool lit = false;        // lit flag of every face (the first face's counts)
   bool embed = false;      // textures without a named slot go into the file (a
                            // material's colour always does)
@@ -73,6 +77,8 @@ struct ComposedFile {
 class SceneFileComposer {
  public:
   static constexpr uint32_t kMaxObjects = 1023;  // object slots a scene can append
+  // An octree node holding more triangles is split (OctreeRecordFromDrawn).
+  static constexpr std::size_t kOctreeLeafTriangles = 256;
 
   // False with the reason when the model cannot be written as a file that
   // loads right (too many objects or textures, no faces, textures without a
