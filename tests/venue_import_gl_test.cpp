@@ -1410,7 +1410,10 @@ TEST_F(VenueImport, ANameListedTwiceIsOneImageWrittenOnce) {
 }
 
 // The warnings for what the venue's rules do to a model: hockey clamps its
-// images (BoxTextured's u runs to 6 in places) and draws its first 24 objects
+// images (BoxTextured's u runs to 6 in places; --embed makes them repeat
+// where the file's own section has room: in Boards.ml, which holds 4, not in
+// IceLines.ml, which holds none and must keep that count for the octree in
+// Bowl.ml after it) and draws its first 24 objects
 // without the depth test; basketball repeats its images and depth-tests
 // every object; no program switches a light on.
 TEST_F(VenueImport, WarnsWhereTheVenuesRulesSurpriseAModeller) {
@@ -1422,7 +1425,8 @@ TEST_F(VenueImport, WarnsWhereTheVenuesRulesSurpriseAModeller) {
   } cases[] = {
       {"--venue hockey",
        "Hockey/Ice.ml",
-       {"its texture coordinates run from 0 to 6, but hockey clamps its Targa images",
+       {"its texture coordinates run from 0 to 6, but hockey clamps its Targa images, so only "
+        "their edge shows outside 0..1 (--embed puts textures into the file, where they repeat",
         "object slot 0 is in hockey's leading group (its first 24 objects), drawn without the "
         "depth test"}},
       {"--venue hockey --embed", "Hockey/Ice.ml", {"leading group"}},
@@ -1437,8 +1441,12 @@ TEST_F(VenueImport, WarnsWhereTheVenuesRulesSurpriseAModeller) {
     const char* file;
     std::vector<const char*> warnings;
   } replaced[] = {
-      {"Hockey/Boards.ml", {"run from 0 to 6"}},
-      {"Hockey/IceLines.ml", {"run from 0 to 6", "object slot 2 is in hockey's leading group"}},
+      {"Hockey/Boards.ml", {"(--embed puts textures into the file, where they repeat"}},
+      {"Hockey/IceLines.ml",
+       {"run from 0 to 6, but hockey clamps its Targa images, so only their edge shows outside "
+        "0..1 (--embed cannot help here: Hockey\\IceLines.ml's own section must keep its 0 "
+        "textures, as Boards.ml, Glass.ml, Bowl.ml and Roof.ml follow it; repeat the image",
+        "object slot 2 is in hockey's leading group"}},
   };
   for (const auto& c : replaced) {
     const ToolStreams r = RunToolStreams(Import() + " '" + box + "' --venue hockey --out '" +
@@ -1450,6 +1458,25 @@ TEST_F(VenueImport, WarnsWhereTheVenuesRulesSurpriseAModeller) {
         << c.file << ": " << r.err;
   }
   std::filesystem::remove_all(sample);
+  // A texture named like one of the group's images takes that image's slot
+  // whatever --embed says: the warning says to rename it.
+  {
+    const std::string data = MakeTempDir("warnings_named");
+    std::filesystem::copy_file(*dir_ + "/red.png", data + "/PCIce.png");
+    std::ofstream(data + "/quad.mtl") << "newmtl m\nKd 1 1 1\nmap_Kd PCIce.png\n";
+    std::ofstream(data + "/quad.obj")
+        << "mtllib quad.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 3 0\nvt 3 3\n"
+           "vt 0 3\nusemtl m\nf 1/1 2/2 3/3 4/4\n";
+    const ToolStreams r =
+        RunToolStreams(Import() + " '" + data + "/quad.obj' --venue hockey --embed --out '" + data +
+                       "/Hockey/Ice.ml'");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("(a texture named like one of the group's images takes that image's "
+                         "slot, even with --embed: rename it"),
+              std::string::npos)
+        << r.err;
+    std::filesystem::remove_all(data);
+  }
   for (const auto& c : cases) {
     const std::string data = MakeTempDir("warnings");
     const ToolStreams r = RunToolStreams(Import() + " '" + box + "' " + c.options + " --out '" +

@@ -62,6 +62,7 @@ struct SlotPlan {
   std::vector<uint32_t> embedded;  // textures of the file's own section, in order
   size_t padding = 0;              // placeholders after them in the section
   std::vector<bool> targa;         // per texture: written as one of the group's images
+  std::vector<bool> named;         // per texture: named like one of the group's images
 };
 
 bool SameName(const char* a, const char* b) {
@@ -124,6 +125,7 @@ bool PlanGroupSlots(const ImportedModel& model, const ComposeOptions& o, SlotPla
       // The same image already there under a shared name: taking its slot
       // changes nothing for the other group.
       const std::string path = ResolveDataPath((o.venueRoot + "/" + images[j]).c_str());
+      plan.named[t] = true;
       if (kept[j] && TargaFileHolds(path, model.textures[t].image)) {
         position[t] = static_cast<int32_t>(j);
         unchanged[j] = true;
@@ -311,6 +313,7 @@ bool PlanSlots(const ImportedModel& model, const ComposeOptions& o, const std::s
   const size_t n = model.textures.size();
   plan.slot.assign(n, -1);
   plan.targa.assign(n, false);
+  plan.named.assign(n, false);
   if (o.addTo) return PlanAddedSlots(model, o, plan, out, error);
   if (o.group) return PlanGroupSlots(model, o, plan, out, error);
   if (n == 0) return true;
@@ -343,6 +346,30 @@ bool PlanSlots(const ImportedModel& model, const ComposeOptions& o, const std::s
   return true;
 }
 
+// What makes texture t, one of the group's images, repeat: the file's own
+// section, where --embed puts the textures not named like an image, when
+// the section may grow; else a larger image.
+std::string WhatRepeats(const ImportedModel& model, const ComposeOptions& o, const SlotPlan& plan,
+                        size_t t) {
+  const std::string larger =
+      "repeat the image into a larger power-of-two image and scale the coordinates";
+  if (o.addTo) return larger;
+  size_t embedded = plan.embedded.size();
+  for (size_t k = 0; k < model.textures.size(); ++k)
+    embedded += plan.targa[k] && !plan.named[k] && !o.embed ? 1 : 0;
+  if (o.keepSectionTextures >= 0 && embedded > static_cast<size_t>(o.keepSectionTextures))
+    return "--embed cannot help here: " + std::string(o.group->sceneFile) +
+           "'s own section must keep its " +
+           tool_args::Counted(static_cast<size_t>(o.keepSectionTextures), "texture") + ", as " +
+           o.laterFiles + (o.laterFileCount == 1 ? " follows" : " follow") + " it; " + larger;
+  if (plan.named[t])
+    return "a texture named like one of the group's images takes that image's slot, even with "
+           "--embed: rename it in the model and give --embed to put it into the file, where "
+           "it repeats; or " +
+           larger;
+  return "--embed puts textures into the file, where they repeat; or " + larger;
+}
+
 // A venue that clamps its Targa images shows only their edge texels where
 // texture coordinates leave 0..1: say so for each texture that does.
 void WarnOfClamping(const ImportedModel& model, const ComposeOptions& o, const SlotPlan& plan,
@@ -367,10 +394,8 @@ void WarnOfClamping(const ImportedModel& model, const ComposeOptions& o, const S
     out.warnings.push_back("texture \"" + model.textures[t].name +
                            "\": its texture coordinates run from " + range + ", but " +
                            o.profile->name +
-                           " clamps its Targa images, so only their edge shows outside 0..1 "
-                           "(--embed puts textures into the file, where they repeat; or repeat "
-                           "the image into a larger power-of-two image and scale the "
-                           "coordinates)");
+                           " clamps its Targa images, so only their edge shows outside 0..1 (" +
+                           WhatRepeats(model, o, plan, t) + ")");
   }
 }
 
