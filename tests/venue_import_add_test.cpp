@@ -248,6 +248,37 @@ TEST(VenueImportAdd, JoinsTheFileKeepingItsRecordsSectionAndCameras) {
   EXPECT_EQ(Slice(c, reused.end, c.size()), Slice(old.bytes, old.skyBegin, old.bytes.size()));
 }
 
+// The duck imported into hockey's Roof.ml with --venue takes one of the
+// group's images for its texture; added again, its texture is that image on
+// disk, so it takes the same slot and nothing joins the section: the file
+// holds two byte-identical records and no texture of its own.
+TEST(VenueImportAdd, ATextureThatIsOneOfTheGroupsImagesTakesItsSlot) {
+  const TempFolder dir("import_add_image");
+  fs::create_directories(dir / "venue");
+  fs::copy(fs::path(VENUE_DATA_DIR) / "Hockey", dir / "venue" / "Hockey",
+           fs::copy_options::recursive);
+  const fs::path roof = dir / "venue" / "Hockey" / "Roof.ml";
+  const std::string duck = Import() +
+                           " /usr/share/assimp/models/Collada/duck.dae --venue hockey --out " +
+                           Q(roof.string());
+  const ToolStreams first = RunToolStreams(duck);
+  ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+  const std::vector<uint8_t> one = Bytes(roof);
+  const ToolStreams again = RunToolStreams(duck + " --add");
+  ASSERT_EQ(again.exitCode, 0) << again.out << again.err;
+  EXPECT_TRUE(Has(again.out, "(already there)")) << again.out;
+  const std::vector<uint8_t> two = Bytes(roof);
+  ASSERT_EQ(U32At(one, 0), 1u);
+  const size_t record =
+      one.size() - 4 - 12;  // the code and record between the count and the sections
+  ASSERT_EQ(two.size(), 4 + 2 * record + 12);
+  EXPECT_EQ(U32At(two, 0), 2u);
+  EXPECT_EQ(Slice(two, 4, 4 + record), Slice(one, 4, 4 + record));
+  EXPECT_EQ(Slice(two, 4 + record, 4 + 2 * record), Slice(one, 4, 4 + record));
+  EXPECT_EQ(Slice(two, 4 + 2 * record, two.size()), (std::vector<uint8_t>(12, 0)))
+      << "no texture, light or camera";
+}
+
 // What --add refuses, each time leaving the file as it was: a file that is
 // not there, one cut short, and a model whose new texture would move the
 // slots an octree's faces name as stored (the same model with a picture the
