@@ -233,7 +233,9 @@ TEST(HostileInput, VenueImportOnAFullDiskKeepsEveryOldFile) {
       << r.err;
   EXPECT_EQ(Text(dir / "out" / "scene.ml"), scene);
   EXPECT_EQ(Text(dir / "out" / "t.tga"), image);
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), {}), 2);
+  // The scene file, its image and the first import's undo step.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), {}), 3);
+  EXPECT_TRUE(fs::exists(dir / "out" / ".vantor-undo"));
 }
 
 // venue_builder on a full disk: the hockey files before the one that no

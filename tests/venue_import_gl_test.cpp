@@ -774,6 +774,51 @@ std::set<std::pair<int, int>> Rounded(std::initializer_list<std::pair<double, do
   return out;
 }
 
+// A material whose image reads the second set of texture coordinates: a
+// glTF quad of our own with TEXCOORD_0 at (0.25, 0.75) in every corner and
+// TEXCOORD_1 at (0, 0), (0.5, 0), (0.5, 0.5), (0, 0.5), its baseColorTexture
+// naming set 1. The polygon mesh stores the second set, in glTF's
+// coordinates as they are.
+TEST_F(VenueImport, TheTextureCoordinateSetTheMaterialNamesIsTheOneStored) {
+  const std::string folder = *dir_ + "/second_set";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(*dir_ + "/red.png", folder + "/red.png");
+  std::vector<uint8_t> bin;
+  Append<float>(bin, {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0});                      // 0: positions
+  Append<float>(bin, {0.25f, 0.75f, 0.25f, 0.75f, 0.25f, 0.75f, 0.25f, 0.75f});  // 48: set 0
+  Append<float>(bin, {0, 0, 0.5f, 0, 0.5f, 0.5f, 0, 0.5f});                      // 80: set 1
+  Append<uint16_t>(bin, {0, 1, 2, 0, 2, 3});                                     // 112: indices
+  ASSERT_EQ(bin.size(), 124u);
+  std::ofstream(folder + "/quad.bin", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bin.data()), static_cast<std::streamsize>(bin.size()));
+  std::ofstream(folder + "/quad.gltf") << R"({"asset": {"version": "2.0"}, "scene": 0,
+  "scenes": [{"nodes": [0]}], "nodes": [{"name": "quad", "mesh": 0}],
+  "images": [{"uri": "red.png"}], "textures": [{"source": 0}],
+  "materials": [{"pbrMetallicRoughness": {"baseColorTexture": {"index": 0, "texCoord": 1}}}],
+  "meshes": [{"primitives": [{"attributes": {"POSITION": 0, "TEXCOORD_0": 1, "TEXCOORD_1": 2},
+                              "indices": 3, "material": 0}]}],
+  "buffers": [{"uri": "quad.bin", "byteLength": 124}],
+  "bufferViews": [{"buffer": 0, "byteOffset": 0, "byteLength": 48},
+                  {"buffer": 0, "byteOffset": 48, "byteLength": 32},
+                  {"buffer": 0, "byteOffset": 80, "byteLength": 32},
+                  {"buffer": 0, "byteOffset": 112, "byteLength": 12}],
+  "accessors": [
+    {"bufferView": 0, "componentType": 5126, "count": 4, "type": "VEC3",
+     "min": [0, 0, 0], "max": [1, 1, 0]},
+    {"bufferView": 1, "componentType": 5126, "count": 4, "type": "VEC2"},
+    {"bufferView": 2, "componentType": 5126, "count": 4, "type": "VEC2"},
+    {"bufferView": 3, "componentType": 5123, "count": 6, "type": "SCALAR"}]})";
+  const ToolResult r =
+      RunTool(Import() + " '" + folder + "/quad.gltf' --embed --out '" + folder + "/quad.ml' 2>&1");
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  Scene scene;
+  ASSERT_EQ(scene.LoadSceneFile((folder + "/quad.ml").c_str()), 0);
+  ASSERT_EQ(scene.objectCount, 1u);
+  auto* mesh = dynamic_cast<PolygonMesh*>(scene.objects[0]);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(StoredTexCoords(*mesh), Rounded({{0, 0}, {0.5, 0}, {0.5, 0.5}, {0, 0.5}}));
+}
+
 // A material's transform of its image's texture coordinates is baked into
 // them. glTF's (TextureTransformTest.gltf from assimp-testmodels, each quad's
 // corners at glTF's (0, 0), (1, 0), (1, 1), (0, 1), "Offset U" at (0, 0) to
@@ -1410,7 +1455,10 @@ TEST_F(VenueImport, ANameListedTwiceIsOneImageWrittenOnce) {
 }
 
 // The warnings for what the venue's rules do to a model: hockey clamps its
-// images (BoxTextured's u runs to 6 in places) and draws its first 24 objects
+// images (BoxTextured's u runs to 6 in places; --embed makes them repeat
+// where the file's own section has room: in Boards.ml, which holds 4, not in
+// IceLines.ml, which holds none and must keep that count for the octree in
+// Bowl.ml after it) and draws its first 24 objects
 // without the depth test; basketball repeats its images and depth-tests
 // every object; no program switches a light on.
 TEST_F(VenueImport, WarnsWhereTheVenuesRulesSurpriseAModeller) {
@@ -1422,7 +1470,8 @@ TEST_F(VenueImport, WarnsWhereTheVenuesRulesSurpriseAModeller) {
   } cases[] = {
       {"--venue hockey",
        "Hockey/Ice.ml",
-       {"its texture coordinates run from 0 to 6, but hockey clamps its Targa images",
+       {"its texture coordinates run from 0 to 6, but hockey clamps its Targa images, so only "
+        "their edge shows outside 0..1 (--embed puts textures into the file, where they repeat",
         "object slot 0 is in hockey's leading group (its first 24 objects), drawn without the "
         "depth test"}},
       {"--venue hockey --embed", "Hockey/Ice.ml", {"leading group"}},
@@ -1437,8 +1486,12 @@ TEST_F(VenueImport, WarnsWhereTheVenuesRulesSurpriseAModeller) {
     const char* file;
     std::vector<const char*> warnings;
   } replaced[] = {
-      {"Hockey/Boards.ml", {"run from 0 to 6"}},
-      {"Hockey/IceLines.ml", {"run from 0 to 6", "object slot 2 is in hockey's leading group"}},
+      {"Hockey/Boards.ml", {"(--embed puts textures into the file, where they repeat"}},
+      {"Hockey/IceLines.ml",
+       {"run from 0 to 6, but hockey clamps its Targa images, so only their edge shows outside "
+        "0..1 (--embed cannot help here: Hockey\\IceLines.ml's own section must keep its 0 "
+        "textures, as Boards.ml, Glass.ml, Bowl.ml and Roof.ml follow it; repeat the image",
+        "object slot 2 is in hockey's leading group"}},
   };
   for (const auto& c : replaced) {
     const ToolStreams r = RunToolStreams(Import() + " '" + box + "' --venue hockey --out '" +
@@ -1450,6 +1503,25 @@ TEST_F(VenueImport, WarnsWhereTheVenuesRulesSurpriseAModeller) {
         << c.file << ": " << r.err;
   }
   std::filesystem::remove_all(sample);
+  // A texture named like one of the group's images takes that image's slot
+  // whatever --embed says: the warning says to rename it.
+  {
+    const std::string data = MakeTempDir("warnings_named");
+    std::filesystem::copy_file(*dir_ + "/red.png", data + "/PCIce.png");
+    std::ofstream(data + "/quad.mtl") << "newmtl m\nKd 1 1 1\nmap_Kd PCIce.png\n";
+    std::ofstream(data + "/quad.obj")
+        << "mtllib quad.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\nvt 3 0\nvt 3 3\n"
+           "vt 0 3\nusemtl m\nf 1/1 2/2 3/3 4/4\n";
+    const ToolStreams r =
+        RunToolStreams(Import() + " '" + data + "/quad.obj' --venue hockey --embed --out '" + data +
+                       "/Hockey/Ice.ml'");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("(a texture named like one of the group's images takes that image's "
+                         "slot, even with --embed: rename it"),
+              std::string::npos)
+        << r.err;
+    std::filesystem::remove_all(data);
+  }
   for (const auto& c : cases) {
     const std::string data = MakeTempDir("warnings");
     const ToolStreams r = RunToolStreams(Import() + " '" + box + "' " + c.options + " --out '" +

@@ -213,6 +213,75 @@ TEST(VenueTransaction, KeptUndoStepsPutEveryFileBackOneByOne) {
   ExpectOld(dir.path());
 }
 
+// A step puts back only over what its change left: a file changed since (by
+// a change that keeps no step, as another tool's, or by hand), or one made
+// where the change removed it, refuses the whole step, naming it, until the
+// caller says to put it back anyway.
+TEST(VenueTransaction, AnUndoStepIsNotPutBackOverAFileChangedSince) {
+  const TempFolder dir("tx_undo_changed");
+  OldVenue(dir.path());
+  std::string error;
+  TransactionOptions keep;
+  keep.keepAsUndoStep = "import";
+  ASSERT_TRUE(WriteNewVenue(dir.path(), error, keep)) << error;
+  {
+    VenueTransaction removal;
+    ASSERT_TRUE(removal.Begin(dir.str(), error, keep)) << error;
+    ASSERT_TRUE(removal.Remove((dir / "Graphics" / "Net.tga").string(), error));
+    ASSERT_TRUE(removal.Commit(error)) << error;
+  }
+  const std::vector<UndoStep> steps = UndoSteps(dir.str());
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(steps[0].bytes, 16u) << "\"old ice\" and \"old image\"";
+  Put(dir / "Graphics" / "Net.tga", "hand net");
+  Put(dir / "Ice.ml", "new ice");  // the same bytes again: unchanged
+  std::vector<std::string> changed;
+  PutBackOptions careful;
+  careful.changedSince = &changed;
+  const struct {
+    unsigned step;
+    const char* changedFile;
+    const char* changedBytes;
+  } cases[] = {{steps[1].number, "Graphics/Net.tga", "hand net"},
+               {steps[0].number, "Graphics/Ice.tga", "other image"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.changedFile);
+    if (c.step == steps[0].number) {
+      VenueTransaction other;
+      ASSERT_TRUE(other.Begin(dir.str(), error)) << error;
+      ASSERT_TRUE(other.Write((dir / c.changedFile).string(), Bytes(c.changedBytes), error));
+      ASSERT_TRUE(other.Commit(error)) << error;
+    }
+    EXPECT_FALSE(PutBackUndoStep(dir.str(), c.step, error, careful));
+    EXPECT_NE(error.find(std::string(c.changedFile) +
+                         " has changed since that change wrote it; nothing is put back"),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(changed, std::vector<std::string>{c.changedFile});
+    EXPECT_EQ(Text(dir / c.changedFile), c.changedBytes);
+    EXPECT_EQ(Text(dir / "Ice.ml"), "new ice");
+    PutBackOptions anyway;
+    anyway.evenIfChangedSince = true;
+    ASSERT_TRUE(PutBackUndoStep(dir.str(), c.step, error, anyway)) << error;
+  }
+  ExpectOld(dir.path());
+}
+
+// A step let go takes its kept files with it, and the steps' folder when it
+// was the last.
+TEST(VenueTransaction, ADroppedUndoStepLeavesNothing) {
+  const TempFolder dir("tx_undo_drop");
+  OldVenue(dir.path());
+  std::string error;
+  TransactionOptions keep;
+  keep.keepAsUndoStep = "import";
+  ASSERT_TRUE(WriteNewVenue(dir.path(), error, keep)) << error;
+  ASSERT_EQ(UndoSteps(dir.str()).size(), 1u);
+  ASSERT_TRUE(DropUndoStep(dir.str(), UndoSteps(dir.str())[0].number, error)) << error;
+  EXPECT_TRUE(UndoSteps(dir.str()).empty());
+  ExpectNew(dir.path());
+}
+
 #ifndef _WIN32
 
 // A folder, a link, a FIFO or a device where a later target of the change

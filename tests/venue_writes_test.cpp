@@ -25,12 +25,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every file under dir with its bytes, and every other name (folders) with "".
+// Every file under dir with its bytes, and every other name (folders) with "";
+// the undo steps the imports keep left out.
 std::map<std::string, std::string> Tree(const fs::path& dir) {
   std::map<std::string, std::string> tree;
-  for (const auto& e : fs::recursive_directory_iterator(dir))
-    tree[fs::relative(e.path(), dir).generic_string()] =
-        e.is_regular_file() && !e.is_symlink() ? Text(e.path()) : "";
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    const std::string name = fs::relative(e.path(), dir).generic_string();
+    if (name.rfind(".vantor-undo", 0) == 0) continue;  // the imports' undo steps
+    tree[name] = e.is_regular_file() && !e.is_symlink() ? Text(e.path()) : "";
+  }
   return tree;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -194,6 +195,28 @@ bool Exists(const io::Folder& folder, const std::string& name) {
   return kind != io::EntryKind::kMissing && kind != io::EntryKind::kError;
 }
 
+// What a file holds, in 16 hexadecimal digits (64-bit FNV-1a over its
+// bytes): an undo step notes it for each file its change wrote, so that
+// putting the step back can tell a file changed since. "-" for no file,
+// "?" for a file that cannot be read.
+std::string DigestOf(const io::Folder& folder, const std::string& relative) {
+  const io::EntryKind kind = folder.KindOf(relative);
+  if (kind == io::EntryKind::kMissing) return "-";
+  io::InputFile file;
+  if (folder.OpenFile(relative, file) != io::InputFile::Opened::kFile) return "?";
+  uint64_t hash = 0xcbf29ce484222325ull;
+  std::vector<uint8_t> chunk(1 << 16);
+  for (;;) {
+    const std::size_t n = file.Read(chunk.data(), chunk.size());
+    for (std::size_t i = 0; i < n; ++i) hash = (hash ^ chunk[i]) * 0x100000001b3ull;
+    if (n < chunk.size()) break;
+  }
+  if (file.Failed()) return "?";
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
 bool OpenParent(const io::Folder& root, const std::string& target, io::Folder& parent,
                 std::string& name) {
   const auto [folder, base] = Split(target);
@@ -267,8 +290,11 @@ void Finish(const io::Folder& root, const Journal& j) {
     std::string name;
     if (!OpenParent(root, e.target, parent, name)) continue;
     if (!e.temp.empty()) parent.Remove(e.temp);
+    // What the change left there: the new file's digest, or "-" where it
+    // removed the file.
+    const std::string now = !keep ? "" : e.temp.empty() ? "-" : DigestOf(parent, name);
     if (e.backup.empty()) {
-      manifest += "created " + Encoded(e.target) + "\n";
+      manifest += "created " + Encoded(e.target) + " " + now + "\n";
       continue;
     }
     // Kept by a rename where the step lies on the same file system, by a
@@ -277,7 +303,7 @@ void Finish(const io::Folder& root, const Journal& j) {
     if (keep && Exists(parent, e.backup) && !parent.Rename(e.backup, step, kept))
       CopyBytes(parent, e.backup, step, kept);
     parent.Remove(e.backup);
-    manifest += "replaced " + Encoded(e.target) + " " + kept + "\n";
+    manifest += "replaced " + Encoded(e.target) + " " + kept + " " + now + "\n";
   }
   if (keep) {
     int code = 0;
@@ -641,6 +667,55 @@ bool SettleAround(const std::string& file, std::string& error,
          SettleInterruptedChange(here + "/..", error, onWait);
 }
 
+namespace {
+
+// One file of an undo step's manifest.
+struct KeptFile {
+  bool created = false;  // the change made it (else it replaced one, kept as `kept`)
+  std::string target, kept;
+  std::string left;  // the digest of what the change left there; "" when not noted
+};
+
+bool ReadManifest(const io::Folder& step, std::string& label, std::vector<KeptFile>& files,
+                  std::string& error) {
+  std::vector<uint8_t> bytes;
+  if (!ReadWhole(step, kManifest, kMaxJournalBytes, bytes, error)) return false;
+  std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string what, name, value;
+    words >> what >> name;
+    if (!Decoded(name, value)) continue;
+    if (what == "label") label = value;
+    if (what != "replaced" && what != "created") continue;
+    KeptFile f;
+    f.created = what == "created";
+    f.target = value;
+    if (!f.created) words >> f.kept;
+    words >> f.left;
+    if (f.left == "?") f.left.clear();
+    files.push_back(f);
+  }
+  return true;
+}
+
+// The files of a step, then the step itself (and the steps' folder when it
+// was the last).
+void RemoveStep(const io::Folder& root, unsigned number) {
+  io::Folder all, kept;
+  std::string ignored;
+  if (!root.OpenFolder(kUndoFolder, all, ignored)) return;
+  std::vector<io::FolderEntry> entries;
+  if (all.OpenFolder(std::to_string(number), kept, ignored) && kept.List(entries))
+    for (const io::FolderEntry& e : entries) kept.Remove(e.name);
+  all.RemoveFolder(std::to_string(number));
+  all.Sync();
+  root.RemoveFolder(kUndoFolder);  // when it was the last step
+}
+
+}  // namespace
+
 std::vector<UndoStep> UndoSteps(const std::string& folder) {
   std::vector<UndoStep> steps;
   io::Folder root, all;
@@ -652,20 +727,16 @@ std::vector<UndoStep> UndoSteps(const std::string& folder) {
   for (const io::FolderEntry& e : entries) {
     UndoStep step;
     step.number = static_cast<unsigned>(std::strtoul(e.name.c_str(), nullptr, 10));
-    std::vector<uint8_t> bytes;
+    io::Folder kept;
+    std::vector<KeptFile> files;
     if (step.number == 0 || std::to_string(step.number) != e.name ||
-        !ReadWhole(all, e.name + "/" + kManifest, kMaxJournalBytes, bytes, ignored))
+        !all.OpenFolder(e.name, kept, ignored) || !ReadManifest(kept, step.label, files, ignored))
       continue;
-    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
-    std::string line;
-    while (std::getline(lines, line)) {
-      std::istringstream words(line);
-      std::string what, name, value;
-      words >> what >> name;
-      if (!Decoded(name, value)) continue;
-      if (what == "label") step.label = value;
-      if (what == "replaced") step.replaced.push_back(value);
-      if (what == "created") step.created.push_back(value);
+    for (const KeptFile& f : files) {
+      (f.created ? step.created : step.replaced).push_back(f.target);
+      io::InputFile file;
+      if (!f.created && kept.OpenFile(f.kept, file) == io::InputFile::Opened::kFile)
+        step.bytes += file.Size();
     }
     steps.push_back(step);
   }
@@ -674,46 +745,61 @@ std::vector<UndoStep> UndoSteps(const std::string& folder) {
   return steps;
 }
 
-bool PutBackUndoStep(const std::string& folder, unsigned number, std::string& error) {
+bool PutBackUndoStep(const std::string& folder, unsigned number, std::string& error,
+                     const PutBackOptions& options) {
   VenueTransaction change;
   if (!change.Begin(folder, error)) return false;
   const std::string step = std::string(kUndoFolder) + "/" + std::to_string(number);
+  const std::string shown = folder + ": undo step " + std::to_string(number) + ": ";
   io::Folder root, kept;
-  std::vector<uint8_t> manifest;
+  std::string label;
+  std::vector<KeptFile> files;
   if (!root.Open(folder, error) || !root.OpenFolder(step, kept, error) ||
-      !ReadWhole(kept, kManifest, kMaxJournalBytes, manifest, error)) {
-    error = folder + ": undo step " + std::to_string(number) + ": " + error;
+      !ReadManifest(kept, label, files, error)) {
+    error = shown + error;
     return false;
   }
-  std::istringstream lines(std::string(manifest.begin(), manifest.end()));
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream words(line);
-    std::string what, name, target, file;
-    words >> what >> name >> file;
-    if (!Decoded(name, target)) continue;
-    const std::string path = folder + "/" + target;
-    if (what == "created" && !change.Remove(path, error)) return false;
-    if (what == "replaced") {
-      std::vector<uint8_t> bytes;
-      if (!ReadWhole(kept, file, UINT64_MAX, bytes, error)) {
-        error = folder + ": undo step " + std::to_string(number) + ": " + target + ": " + error;
-        return false;
-      }
-      if (!change.Write(path, bytes, error)) return false;
+  // Only what the change itself left is put back over.
+  std::vector<std::string> changed;
+  for (const KeptFile& f : files) {
+    io::Folder parent;
+    std::string name;
+    if (!f.left.empty() && OpenParent(root, f.target, parent, name) &&
+        DigestOf(parent, name) != f.left)
+      changed.push_back(f.target);
+  }
+  if (options.changedSince) *options.changedSince = changed;
+  if (!changed.empty() && !options.evenIfChangedSince) {
+    std::string names;
+    for (size_t i = 0; i < changed.size(); ++i)
+      names += (i == 0 ? "" : i + 1 == changed.size() ? " and " : ", ") + changed[i];
+    error = shown + names + (changed.size() == 1 ? " has" : " have") +
+            " changed since that change wrote " + (changed.size() == 1 ? "it" : "them") +
+            "; nothing is put back";
+    return false;
+  }
+  for (const KeptFile& f : files) {
+    const std::string path = folder + "/" + f.target;
+    if (f.created) {
+      if (!change.Remove(path, error)) return false;
+      continue;
     }
+    std::vector<uint8_t> bytes;
+    if (!ReadWhole(kept, f.kept, UINT64_MAX, bytes, error)) {
+      error = shown + f.target + ": " + error;
+      return false;
+    }
+    if (!change.Write(path, bytes, error)) return false;
   }
   if (!change.Commit(error)) return false;
-  // The step is spent: its files, then the step itself.
-  std::vector<io::FolderEntry> entries;
-  if (kept.List(entries))
-    for (const io::FolderEntry& e : entries) kept.Remove(e.name);
-  io::Folder all;
-  std::string ignored;
-  if (root.OpenFolder(kUndoFolder, all, ignored)) {
-    all.RemoveFolder(std::to_string(number));
-    all.Sync();
-    root.RemoveFolder(kUndoFolder);  // when it was the last step
-  }
+  RemoveStep(root, number);  // the step is spent
+  return true;
+}
+
+bool DropUndoStep(const std::string& folder, unsigned number, std::string& error) {
+  VenueTransaction change;
+  io::Folder root;
+  if (!change.Begin(folder, error) || !root.Open(folder, error)) return false;
+  RemoveStep(root, number);
   return true;
 }

@@ -22,8 +22,10 @@
 //
 // A change can keep what it replaced as a numbered undo step in
 // .vantor-undo/N/ (the old bytes of each file it changed, and the names of
-// those it created, with a label); PutBackUndoStep makes the files as they
-// were through another change, and successive steps undo one by one.
+// those it created, with a label, and a digest of what it left in each);
+// PutBackUndoStep makes the files as they were through another change, only
+// over files that still hold what the change left, and successive steps
+// undo one by one.
 #pragma once
 
 #include <cstdint>
@@ -104,11 +106,28 @@ struct UndoStep {
   unsigned number = 0;
   std::string label;
   std::vector<std::string> replaced, created;  // relative to the folder
+  uint64_t bytes = 0;                          // the old files the step keeps
 };
 
 // The undo steps kept in `folder`, oldest first.
 std::vector<UndoStep> UndoSteps(const std::string& folder);
 
+struct PutBackOptions {
+  // Put the old files back even over files that changed after the step's
+  // change wrote them (by hand, another tool, or a later change).
+  bool evenIfChangedSince = false;
+  // When given: the files (relative to the folder) that changed since, be
+  // they put back or not.
+  std::vector<std::string>* changedSince = nullptr;
+};
+
 // Puts every file of step `number` back as it was before that change
-// (through a change of its own), then drops the step.
-bool PutBackUndoStep(const std::string& folder, unsigned number, std::string& error);
+// (through a change of its own), then drops the step. Each file must still
+// hold what the change left there (the step notes a digest of it); a file
+// changed since refuses the whole step, naming it, unless
+// `evenIfChangedSince`.
+bool PutBackUndoStep(const std::string& folder, unsigned number, std::string& error,
+                     const PutBackOptions& options = {});
+
+// Lets step `number` go, its kept files with it (under the folder's lock).
+bool DropUndoStep(const std::string& folder, unsigned number, std::string& error);

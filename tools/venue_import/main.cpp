@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -15,14 +16,17 @@
 #include "io/input_file.h"
 #include "render/gl_api.h"
 #include "scene/data_path.h"
+#include "tools/common/texture_slots.h"
 #include "tools/common/tool_args.h"
 #include "tools/common/venue_transaction.h"
 #include "tools/venue_import/colour_palette.h"
+#include "tools/venue_import/import_history.h"
 #include "tools/venue_import/load_list_slots.h"
 #include "tools/venue_import/model_placement.h"
 #include "tools/venue_import/model_reader_process.h"
 #include "tools/venue_import/power_of_two_images.h"
 #include "tools/venue_import/scene_file_composer.h"
+#include "tools/venue_import/scene_file_parts.h"
 #include "tools/venue_import/scene_file_summary.h"
 #include "tools/venue_import/targa_output.h"
 #include "venues/venue_profile.h"
@@ -32,7 +36,7 @@ namespace {
 tool_args::ToolInfo Info() {
   tool_args::ToolInfo info;
   info.name = "venue_import";
-  info.usage = "MODEL --out FILE.ml [options]";
+  info.usage = "MODEL --out FILE.ml [--add] [options] | --undo --out FILE.ml";
   info.summary =
       "Reads a model in any format Assimp reads (glTF 2.0 .gltf/.glb as Blender\n"
       "exports it, OBJ, FBX, DAE, ...) and writes it as one scene file. Every node\n"
@@ -45,11 +49,20 @@ tool_args::ToolInfo Info() {
       "tiling and offsets) is baked into them.";
   info.options = {
       {"out", "FILE", "the scene file to write"},
+      {"add", nullptr,
+       "add the model's objects to FILE, which keeps its objects, its own\n"
+       "textures, lights and cameras (and, with --venue, its group's images):\n"
+       "the model's textures join the file's own section (one the same as a\n"
+       "texture there or as one of the group's images takes its slot), and the\n"
+       "file's faces that show its group's images are renumbered to keep them"},
       {"kind", "KIND",
        "polygon (default): polygon meshes, quads kept, drawn from any distance;\n"
        "fading: fading meshes, which vanish when the eye is more than 64 units\n"
        "away in z; mesh: outlined meshes, drawn with their bounding box in red\n"
-       "and tinted by that red"},
+       "and tinted by that red; octree: octree meshes for big models, whose\n"
+       "triangles are split into cubes of at most 256 and drawn only where a\n"
+       "cube is in view (triangles only; with --venue, as their faces name\n"
+       "texture slots as stored)"},
       {"lit", nullptr,
        "set the faces' lit flag: lit faces are drawn with GL lighting, but the\n"
        "programs switch no light on, so they show only the ambient light and\n"
@@ -96,7 +109,13 @@ tool_args::ToolInfo Info() {
        "replaced before a later file keeps its count of own textures"},
       {"force", nullptr,
        "with --venue: write images that other groups list too (each is named,\n"
-       "with the group whose faces change)"},
+       "with the group whose faces change); with --undo: put the files back even\n"
+       "where they changed since the import (each is named)"},
+      {"undo", nullptr,
+       "put back every file the last import into FILE changed (the scene file\n"
+       "and each image) as it was, to the byte, and remove the files it made;\n"
+       "again for the import before it, and so on. Takes no MODEL, and of the\n"
+       "options only --out, --venue and --force"},
       {"memory-limit", "MB",
        "the memory the model reader may take (default 4096); the model is read\n"
        "in a process of its own, which is stopped at this limit"},
@@ -148,14 +167,34 @@ tool_args::ToolInfo Info() {
       "made of (the model, its material library, buffers or images).\n"
       "\n"
       "The scene file and its images are one change of the venue folder (DIR\n"
-      "with --venue, else the scene file's folder, or the folder above it and\n"
+      "for a scene file of a load list such as DIR/Hockey/Ice.ml, with --venue\n"
+      "or without; else the scene file's folder; or the folder above it and\n"
       "the images).\n" +
       std::string(kChangeHelp) +
+      "\n"
+      "With --add the file must be there and whole. With --venue the file's\n"
+      "octree and vertex-array meshes, whose faces name texture slots as stored,\n"
+      "are renumbered too; the import is refused when the model's textures\n"
+      "would move the slots of such faces in a file after it in the load list\n"
+      "(or, without --venue, in the file itself), or when the objects would\n"
+      "pass the 1023 a scene takes. The model's objects go after the file's, or\n"
+      "just before its last one where that object's kind decides how the\n"
+      "file's own textures wrap (clamped after a backdrop, else repeated).\n"
+      "\n"
+      "Undo: every import keeps the files it replaced in that folder, under\n"
+      ".vantor-undo, as one undo step; --undo --out FILE puts the last import\n"
+      "into FILE back, and the one before it at the next --undo. A file that\n"
+      "changed since the import (by hand, by another tool, or by a later import\n"
+      "into another file that wrote the same image) stops the undo, which names\n"
+      "it and the import to undo first; --force puts the old files back over it.\n"
+      "A folder keeps the last 20 imports and at most 500 MB of old files:\n"
+      "each import says what is kept, and which oldest step it let go. An undo\n"
+      "itself is not kept: import again to redo.\n"
       "\n"
       "Exit status: 0 written, 1 the model could not be read or written, 2 usage\n"
       "error.\n";
   info.details = details.c_str();
-  info.minPositional = 1;
+  info.minPositional = 0;
   info.maxPositional = 1;
   return info;
 }
@@ -248,31 +287,190 @@ void WarnOfLeadingGroup(const VenueProfile& profile, uint32_t firstSlot, Importe
       "painted over nearer ones; import into a later file of the list");
 }
 
-// The folder one change of the import locks: the venue's with --venue;
-// otherwise the scene file's, or the folder above it and every image named.
+// The folder one change of the import locks and keeps its undo step in:
+// the scene file's home (its venue's folder for a scene file of a load
+// list, with --venue or without, else its own), or the folder above that
+// and every image --texture-names names.
 std::string ChangedFolder(const std::filesystem::path& out, const ComposeOptions& compose) {
   namespace fs = std::filesystem;
-  if (compose.group) return compose.venueRoot;
+  const std::string home = HomeFolderOf(out);
+  if (compose.group) return home;
   std::error_code ec;
-  fs::path common = fs::absolute(out, ec).lexically_normal().parent_path();
+  const fs::path folder = fs::absolute(out, ec).lexically_normal().parent_path();
+  fs::path common = fs::absolute(home, ec).lexically_normal();
+  const fs::path start = common;
   for (const std::string& name : compose.textureNames) {
-    const fs::path image = (common / name).lexically_normal().parent_path();
+    const fs::path image = (folder / name).lexically_normal().parent_path();
     fs::path shared;
     for (auto a = common.begin(), b = image.begin();
          a != common.end() && b != image.end() && *a == *b; ++a, ++b)
       shared /= *a;
     common = shared;
   }
-  return common.string();
+  return common == start ? home : common.string();
+}
+
+// What a big model adds to a frame, from venue_bench's frame medians on the
+// machine docs/venues.md names (llvmpipe): grids of 100,352 and 601,392
+// flat-coloured triangles added to hockey's Roof.ml in front of the start
+// camera, as polygon meshes and as an octree, against the venue without
+// them. Milliseconds per 100,000 triangles drawn, the mean of the two
+// grids' rates (6.0 and 5.0; 14.0 and 13.4).
+constexpr uint64_t kBigModelTriangles = 50000;
+constexpr double kPolygonMsPer100k = 5.5;  // all of them, in every frame
+constexpr double kOctreeMsPer100k = 13.7;  // those of the cubes in view
+
+// "frame cost: ..." for a model of `triangles` written as `kind`, or "" below
+// the size where it matters.
+std::string FrameCostEstimate(uint64_t triangles, ObjectKind kind) {
+  if (triangles <= kBigModelTriangles) return std::string();
+  char text[512];
+  const double hundreds = static_cast<double>(triangles) / 100000.0;
+  if (kind == ObjectKind::kOctreeMesh)
+    std::snprintf(text, sizeof text,
+                  "frame cost: %llu triangles as an octree: about %.0f ms more per frame with "
+                  "all of it in view, less as its cubes leave the view (%.1f ms per 100,000 "
+                  "triangles drawn, measured with venue_bench; see docs/venues.md)",
+                  static_cast<unsigned long long>(triangles), hundreds * kOctreeMsPer100k,
+                  kOctreeMsPer100k);
+  else
+    std::snprintf(text, sizeof text,
+                  "frame cost: %llu triangles, all drawn in every frame: about %.0f ms more per "
+                  "frame (%.1f ms per 100,000 triangles, measured with venue_bench; see "
+                  "docs/venues.md); --kind octree draws only the cubes in view, at %.1f ms per "
+                  "100,000 triangles drawn: less when under %.0f%% of the model is in view",
+                  static_cast<unsigned long long>(triangles), hundreds * kPolygonMsPer100k,
+                  kPolygonMsPer100k, kOctreeMsPer100k,
+                  100.0 * kPolygonMsPer100k / kOctreeMsPer100k);
+  return text;
+}
+
+uint64_t TrianglesOf(const ImportedModel& model) {
+  uint64_t n = 0;
+  for (const ImportedObject& object : model.objects)
+    for (const ImportedFace& f : object.faces) n += f.cornerCount == 4 ? 2 : 1;
+  return n;
+}
+
+bool ClampsItsSection(uint32_t lastCode) {
+  return lastCode == TypeCode(ObjectKind::kTranslucentBackdrop) ||
+         lastCode == TypeCode(ObjectKind::kBackdrop);
+}
+
+// --add: the composed objects and textures joined to the file `old`, where
+// nothing of it or (with --venue) of the files after it shows another
+// picture. `firstSlot` is the object slot of the file's first object.
+bool AddToFile(const SceneFileParts& old, const ComposedFile& composed, const ComposeOptions& o,
+               uint32_t firstSlot, std::vector<uint8_t>& bytes, std::vector<std::string>& notes,
+               ImportedModel& model, std::string& error) {
+  SceneFileParts added;
+  if (!SplitSceneFile(composed.writer.Bytes(), added, error)) {
+    error = "the objects composed do not read back: " + error;
+    return false;
+  }
+  const size_t gained = added.sectionTextures.size();
+  const std::string name = o.addToName;
+  if (gained > 0) {
+    const std::string moved = "; the model's " + tool_args::Counted(gained, "texture") +
+                              " would join " + name + "'s own section and move those slots on";
+    for (size_t i = 0; i < old.objects.size() && o.textureBase < 0; ++i)
+      if (!old.objects[i].storedSlots.empty()) {
+        error = "object " + std::to_string(i) + " of " + name + " (\"" + old.objects[i].name +
+                "\") names texture slots as stored (an octree or vertex-array mesh)" + moved +
+                ", and without --venue the slot the file's textures start at is unknown. Give "
+                "--venue, or give the model textures that are already there";
+        return false;
+      }
+  }
+  uint64_t total = firstSlot + old.objects.size() + added.objects.size();
+  if (o.group) {
+    const auto& list = o.profile->loadList;
+    for (size_t k = static_cast<size_t>(o.group - list.data()) + 1; k < list.size(); ++k) {
+      const SceneFileSummary later =
+          SummariseSceneFile(ResolveDataPath((o.venueRoot + "/" + list[k].sceneFile).c_str()));
+      total += later.objects;
+      if (gained > 0 && later.storedSlotObjects > 0) {
+        error = std::string(list[k].sceneFile) + ", after " + name +
+                " in the load list, holds objects whose faces name texture slots as stored "
+                "(octree or vertex-array meshes); the model's " +
+                tool_args::Counted(gained, "texture") + " would join " + name +
+                "'s own section and move those slots on. Add the model to " + list[k].sceneFile +
+                " or a file after it, or give the model textures that are already there";
+        return false;
+      }
+    }
+  }
+  if (total > SceneFileComposer::kMaxObjects) {
+    error = "the scene would hold " + std::to_string(total) + " objects with the model's " +
+            std::to_string(added.objects.size()) + (o.group ? " (over the whole load list)" : "") +
+            "; it takes at most " + std::to_string(SceneFileComposer::kMaxObjects);
+    return false;
+  }
+  // The last object read decides whether the file's own textures clamp or
+  // repeat: it stays last when the model's last object would decide
+  // otherwise.
+  const bool beforeLast = !old.objects.empty() && ClampsItsSection(old.objects.back().code) !=
+                                                      ClampsItsSection(added.objects.back().code);
+  if (beforeLast)
+    notes.push_back("the model's objects go before \"" + old.objects.back().name + "\", " + name +
+                    "'s last object, which stays last so that the file's own textures stay " +
+                    (ClampsItsSection(old.objects.back().code) ? "clamped" : "repeated"));
+  if (o.group) {
+    const uint32_t at =
+        firstSlot + static_cast<uint32_t>(old.objects.size() - (beforeLast ? 1 : 0));
+    WarnOfLeadingGroup(*o.profile, at, model);
+  }
+  constexpr float kSlack = 1e-3f;  // exporters write 1.0000001 for 1
+  const bool outside = std::any_of(model.objects.begin(), model.objects.end(), [&](const auto& m) {
+    return std::any_of(m.vertices.begin(), m.vertices.end(), [&](const ImportedVertex& v) {
+      return std::min(v.u, v.v) < -kSlack || std::max(v.u, v.v) > 1 + kSlack;
+    });
+  });
+  if (gained > 0 && outside && !old.objects.empty() && ClampsItsSection(old.objects.back().code))
+    model.notes.push_back(name +
+                          "'s own textures are clamped (its last object is a backdrop): "
+                          "the model's textures show only their edge where its texture "
+                          "coordinates leave 0..1");
+  bytes = JoinSceneFiles(old, added, beforeLast, o.textureBase);
+  return true;
 }
 
 }  // namespace
 
+// venue_import --undo --out FILE: the last import into FILE put back.
+int Undo(const tool_args::Arguments& args, const std::string& out) {
+  if (!args.Positional().empty())
+    return args.UsageError("--undo takes no MODEL: it puts back the last import into --out");
+  for (const char* name :
+       {"add", "kind", "lit", "shade", "scale", "fit", "turn", "at", "on-floor", "node", "strict",
+        "up", "embed", "texture-names", "memory-limit", "time-limit"})
+    if (args.Has(name))
+      return args.UsageError("--undo puts back the last import as it was: --" + std::string(name) +
+                             " has nothing to do there");
+  std::vector<std::string> lines, warnings;
+  std::string error;
+  if (!UndoLastImport(out, args.Has("force"), lines, warnings, error)) return args.Fail(error);
+  for (const std::string& warning : warnings) args.Warn(warning);
+  for (const std::string& line : lines) std::printf("%s\n", tool_args::Escaped(line).c_str());
+  return tool_args::kExitOk;
+}
+
 static int Run(tool_args::Arguments& args, int argc, char** argv) {
   if (!args.Parse(argc, argv)) return args.ExitCode();
   std::string out, kind = "polygon", up = "y", venue;
+  if (!args.Required("out") || !args.NonEmpty("out", out)) return tool_args::kExitUsage;
+  if (args.Has("venue") && !args.Choice("venue", {"hockey", "basketball"}, venue))
+    return tool_args::kExitUsage;
+  if (args.Has("undo")) {
+    if (!venue.empty() && !GroupFor(venue == "hockey" ? HockeyProfile() : BasketballProfile(),
+                                    std::filesystem::path(out)))
+      return args.UsageError("--out " + out + " is not a scene file of the " + venue +
+                             " load list");
+    return Undo(args, out);
+  }
+  if (args.Positional().size() != 1) return args.UsageError("give the MODEL to import");
   if (!args.Required("out") || !args.NonEmpty("out", out) ||
-      !args.Choice("kind", {"polygon", "fading", "mesh"}, kind) ||
+      !args.Choice("kind", {"polygon", "fading", "mesh", "octree"}, kind) ||
       !args.Choice("up", {"y", "z"}, up) || !args.Choice("venue", {"hockey", "basketball"}, venue))
     return tool_args::kExitUsage;
   ModelReadOptions read;
@@ -312,6 +510,7 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
   ComposeOptions compose;
   compose.kind = kind == "polygon"  ? ObjectKind::kPolygonMesh
                  : kind == "fading" ? ObjectKind::kFadingMesh
+                 : kind == "octree" ? ObjectKind::kOctreeMesh
                                     : ObjectKind::kOutlinedMesh;
   compose.lit = args.Has("lit");
   if (compose.lit && args.Has("shade"))
@@ -324,6 +523,11 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
   }
   if (!venue.empty() && !compose.textureNames.empty())
     return args.UsageError("--venue and --texture-names both say where textures go; give one");
+  const bool adding = args.Has("add");
+  if (adding && !compose.textureNames.empty())
+    return args.UsageError(
+        "--add puts the model's textures into the file's own section, where the file's "
+        "images stay as they are: leave out --texture-names");
   const std::filesystem::path outPath(out);
   if (!venue.empty()) {
     const VenueProfile& profile = venue == "hockey" ? HockeyProfile() : BasketballProfile();
@@ -362,15 +566,43 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
   TransactionOptions changeOptions;
   changeOptions.onWait = [&](const std::string& message) { args.Warn(message); };
   if (!SettleAround(model, error, changeOptions.onWait)) return args.Fail(error);
-  VenueTransaction change;
-  if (!change.Begin(ChangedFolder(outPath, compose), error, changeOptions)) return args.Fail(error);
+  // What the import replaces is kept as an undo step of the folder.
+  const std::string changed = ChangedFolder(outPath, compose);
+  changeOptions.keepAsUndoStep = ImportLabel(changed, outPath);
+  auto change = std::make_unique<VenueTransaction>();
+  if (!change->Begin(changed, error, changeOptions)) return args.Fail(error);
   ComposeWarnings venueNotes;
   if (compose.group) venueNotes = PlanForVenue(*compose.profile, *compose.group, compose);
+  // The slot the file's textures start at, for faces that name slots as
+  // stored (octrees): after the files before it, as they are on disk.
+  if (compose.group) {
+    const LoadListOnDisk disk = ReadLoadListSlots(*compose.profile, compose.venueRoot);
+    const size_t index = static_cast<size_t>(compose.group - compose.profile->loadList.data());
+    compose.textureBase = PlaceGroups(disk.own, disk.readable)[index].base;
+  }
+  // The file the model joins, read whole under the lock.
+  SceneFileParts old;
+  if (adding) {
+    std::error_code ec;
+    if (!std::filesystem::exists(outPath, ec))
+      return args.Fail("--add: " + out + " is not there to add to; leave out --add to write it");
+    if (!ReadSceneFileParts(out, limits.memoryMegabytes << 20, old, error))
+      return args.Fail(out + ": " + error +
+                       "; --add keeps the file's records as they are, so it must be whole "
+                       "(without --add the import replaces it)");
+    compose.addTo = &old;
+    compose.addToName = compose.group ? compose.group->sceneFile : outPath.filename().string();
+    // Its own section grows where the later files' slots allow it (checked
+    // below), whatever count it had.
+    compose.keepSectionTextures = -1;
+    venueNotes.warnings.clear();
+  }
   ImportedModel imported;
   if (!ReadModelApart(model, read, limits, imported, error)) return args.Fail(model + ": " + error);
   if (!PlaceModel(imported, place, error)) return args.Fail(model + ": " + error);
   const std::string placed = PlacementText(BoundsOf(imported));
-  if (compose.group) WarnOfLeadingGroup(*compose.profile, venueNotes.firstObjectSlot, imported);
+  if (compose.group && !adding)
+    WarnOfLeadingGroup(*compose.profile, venueNotes.firstObjectSlot, imported);
   const PaletteResult palette = GatherColours(imported, args.Has("shade"));
   if (palette.unshadedFaces > 0)
     imported.notes.push_back("--shade: " + std::to_string(palette.unshadedFaces) +
@@ -389,6 +621,20 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
   for (const std::string& warning : venueNotes.warnings) args.Warn(warning);
   if (!SceneFileComposer::Compose(imported, compose, folder, composed, error))
     return args.Fail(model + ": " + error);
+  std::vector<uint8_t> bytes;
+  size_t ownTextures = composed.writer.textures.size();
+  if (adding) {
+    std::vector<std::string> addNotes;
+    imported.notes.clear();  // said above
+    if (!AddToFile(old, composed, compose, venueNotes.firstObjectSlot, bytes, addNotes, imported,
+                   error))
+      return args.Fail(model + ": " + error);
+    for (const std::string& note : imported.notes) args.Warn(note);
+    composed.notes.insert(composed.notes.end(), addNotes.begin(), addNotes.end());
+    ownTextures += old.sectionTextures.size();
+  } else {
+    bytes = composed.writer.Bytes();
+  }
   if (compose.group) {
     // The table's 128 slots are the whole load list's: the files before this
     // one take theirs first, the files after it keep theirs.
@@ -396,8 +642,8 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
     for (const TargaOutput& image : composed.images) written.push_back(image.path);
     const std::string past = SlotsPastTheTable(
         *compose.profile, static_cast<size_t>(compose.group - compose.profile->loadList.data()),
-        ReadLoadListSlots(*compose.profile, compose.venueRoot),
-        static_cast<int>(composed.writer.textures.size()), written);
+        ReadLoadListSlots(*compose.profile, compose.venueRoot), static_cast<int>(ownTextures),
+        written);
     if (!past.empty()) return args.Fail(model + ": " + past);
   }
   for (const std::string& warning : composed.warnings) args.Warn(warning);
@@ -405,15 +651,23 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
   for (const TargaOutput& image : composed.images) {
     if (io::SameFile(model, image.path))
       return args.Fail(image.path + " would be written over the model itself");
-    if (!change.Write(image.path, TargaOutputBytes(image), error)) return args.Fail(error);
+    if (!change->Write(image.path, TargaOutputBytes(image), error)) return args.Fail(error);
   }
-  if (!change.Write(out, composed.writer.Bytes(), error) || !change.Commit(error))
-    return args.Fail(error);
+  if (!change->Write(out, bytes, error) || !change->Commit(error)) return args.Fail(error);
+  change.reset();  // the lock let go: the undo steps are kept in bounds under their own
+  const std::vector<std::string> undo = KeepImportsInBounds(changed, outPath);
   using tool_args::Counted;
-  std::printf("%s: %s, %s in the file, %s written", tool_args::Escaped(out).c_str(),
-              Counted(composed.writer.objectCount, "object").c_str(),
-              Counted(composed.writer.textures.size(), "texture").c_str(),
-              Counted(composed.images.size(), "image").c_str());
+  if (adding)
+    std::printf(
+        "%s: %s added to the %u there, %s added to its own %zu", tool_args::Escaped(out).c_str(),
+        Counted(composed.writer.objectCount, "object").c_str(),
+        static_cast<unsigned>(old.objects.size()),
+        Counted(composed.writer.textures.size(), "texture").c_str(), old.sectionTextures.size());
+  else
+    std::printf("%s: %s, %s in the file, %s written", tool_args::Escaped(out).c_str(),
+                Counted(composed.writer.objectCount, "object").c_str(),
+                Counted(composed.writer.textures.size(), "texture").c_str(),
+                Counted(composed.images.size(), "image").c_str());
   if (palette.colours + palette.gradients > 0) {
     std::string cells = palette.colours > 0 ? Counted(palette.colours, "colour") : "";
     if (palette.gradients > 0)
@@ -426,6 +680,10 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
     std::printf("  %s\n", tool_args::Escaped(note).c_str());
   for (const std::string& note : composed.notes)
     std::printf("  %s\n", tool_args::Escaped(note).c_str());
+  if (const std::string cost = FrameCostEstimate(TrianglesOf(imported), compose.kind);
+      !cost.empty())
+    std::printf("  %s\n", cost.c_str());
+  for (const std::string& line : undo) std::printf("  %s\n", tool_args::Escaped(line).c_str());
   return tool_args::kExitOk;
 }
 

@@ -62,6 +62,7 @@ struct SlotPlan {
   std::vector<uint32_t> embedded;  // textures of the file's own section, in order
   size_t padding = 0;              // placeholders after them in the section
   std::vector<bool> targa;         // per texture: written as one of the group's images
+  std::vector<bool> named;         // per texture: named like one of the group's images
 };
 
 bool SameName(const char* a, const char* b) {
@@ -124,6 +125,7 @@ bool PlanGroupSlots(const ImportedModel& model, const ComposeOptions& o, SlotPla
       // The same image already there under a shared name: taking its slot
       // changes nothing for the other group.
       const std::string path = ResolveDataPath((o.venueRoot + "/" + images[j]).c_str());
+      plan.named[t] = true;
       if (kept[j] && TargaFileHolds(path, model.textures[t].image)) {
         position[t] = static_cast<int32_t>(j);
         unchanged[j] = true;
@@ -251,11 +253,68 @@ bool PlanGroupSlots(const ImportedModel& model, const ComposeOptions& o, SlotPla
   return true;
 }
 
+bool SameTexture(const TextureData& a, const TextureData& b) {
+  return a.width == b.width && a.height == b.height && a.alpha == b.alpha &&
+         a.environment == b.environment && a.pixels == b.pixels;
+}
+
+// The model's textures where a file they join has room: after its own
+// section's textures, unless one of them or one of its group's images on
+// disk already shows the same picture. The group's images stay as they
+// are: the file's faces show them.
+bool PlanAddedSlots(const ImportedModel& model, const ComposeOptions& o, SlotPlan& plan,
+                    ComposedFile& out, std::string& error) {
+  const std::vector<TextureData>& there = o.addTo->sectionTextures;
+  const size_t n = model.textures.size();
+  std::vector<int32_t> image(n, -1);
+  for (size_t t = 0; t < n; ++t) {
+    const TextureData mine = SectionTexture(model.textures[t].image);
+    const auto same = std::find_if(there.begin(), there.end(),
+                                   [&](const TextureData& d) { return SameTexture(d, mine); });
+    if (same != there.end()) {
+      plan.slot[t] = static_cast<int32_t>(same - there.begin());
+      out.notes.push_back("texture \"" + model.textures[t].name + "\" -> " + o.addToName +
+                          "'s own texture " + std::to_string(plan.slot[t]) + " (already there)");
+      continue;
+    }
+    for (size_t j = 0; o.group && j < o.group->targaFiles.size() && image[t] < 0; ++j) {
+      const std::string path =
+          ResolveDataPath((o.venueRoot + "/" + o.group->targaFiles[j]).c_str());
+      if (TargaFileHolds(path, model.textures[t].image)) image[t] = static_cast<int32_t>(j);
+    }
+    if (image[t] < 0) plan.embedded.push_back(static_cast<uint32_t>(t));
+  }
+  const size_t section = there.size() + plan.embedded.size();
+  if (section > static_cast<size_t>(Scene::kTextureSlots)) {
+    error = o.addToName + " holds " + tool_args::Counted(there.size(), "texture") +
+            " of its own, and the model adds " +
+            tool_args::Counted(plan.embedded.size(), "texture") + "; the texture table holds " +
+            std::to_string(Scene::kTextureSlots);
+    return false;
+  }
+  for (size_t k = 0; k < plan.embedded.size(); ++k) {
+    const uint32_t t = plan.embedded[k];
+    plan.slot[t] = static_cast<int32_t>(there.size() + k);
+    out.notes.push_back("texture \"" + model.textures[t].name + "\" -> " + o.addToName +
+                        "'s own texture " + std::to_string(plan.slot[t]) + " (added)");
+  }
+  for (size_t t = 0; t < n; ++t) {
+    if (image[t] < 0) continue;
+    plan.slot[t] = static_cast<int32_t>(section + static_cast<size_t>(image[t]));
+    plan.targa[t] = true;
+    out.notes.push_back("texture \"" + model.textures[t].name + "\" -> " +
+                        o.group->targaFiles[static_cast<size_t>(image[t])] + " (already there)");
+  }
+  return true;
+}
+
 bool PlanSlots(const ImportedModel& model, const ComposeOptions& o, const std::string& folder,
                SlotPlan& plan, ComposedFile& out, std::string& error) {
   const size_t n = model.textures.size();
   plan.slot.assign(n, -1);
   plan.targa.assign(n, false);
+  plan.named.assign(n, false);
+  if (o.addTo) return PlanAddedSlots(model, o, plan, out, error);
   if (o.group) return PlanGroupSlots(model, o, plan, out, error);
   if (n == 0) return true;
   if (!o.textureNames.empty()) {
@@ -287,6 +346,30 @@ bool PlanSlots(const ImportedModel& model, const ComposeOptions& o, const std::s
   return true;
 }
 
+// What makes texture t, one of the group's images, repeat: the file's own
+// section, where --embed puts the textures not named like an image, when
+// the section may grow; else a larger image.
+std::string WhatRepeats(const ImportedModel& model, const ComposeOptions& o, const SlotPlan& plan,
+                        size_t t) {
+  const std::string larger =
+      "repeat the image into a larger power-of-two image and scale the coordinates";
+  if (o.addTo) return larger;
+  size_t embedded = plan.embedded.size();
+  for (size_t k = 0; k < model.textures.size(); ++k)
+    embedded += plan.targa[k] && !plan.named[k] && !o.embed ? 1 : 0;
+  if (o.keepSectionTextures >= 0 && embedded > static_cast<size_t>(o.keepSectionTextures))
+    return "--embed cannot help here: " + std::string(o.group->sceneFile) +
+           "'s own section must keep its " +
+           tool_args::Counted(static_cast<size_t>(o.keepSectionTextures), "texture") + ", as " +
+           o.laterFiles + (o.laterFileCount == 1 ? " follows" : " follow") + " it; " + larger;
+  if (plan.named[t])
+    return "a texture named like one of the group's images takes that image's slot, even with "
+           "--embed: rename it in the model and give --embed to put it into the file, where "
+           "it repeats; or " +
+           larger;
+  return "--embed puts textures into the file, where they repeat; or " + larger;
+}
+
 // A venue that clamps its Targa images shows only their edge texels where
 // texture coordinates leave 0..1: say so for each texture that does.
 void WarnOfClamping(const ImportedModel& model, const ComposeOptions& o, const SlotPlan& plan,
@@ -311,10 +394,8 @@ void WarnOfClamping(const ImportedModel& model, const ComposeOptions& o, const S
     out.warnings.push_back("texture \"" + model.textures[t].name +
                            "\": its texture coordinates run from " + range + ", but " +
                            o.profile->name +
-                           " clamps its Targa images, so only their edge shows outside 0..1 "
-                           "(--embed puts textures into the file, where they repeat; or repeat "
-                           "the image into a larger power-of-two image and scale the "
-                           "coordinates)");
+                           " clamps its Targa images, so only their edge shows outside 0..1 (" +
+                           WhatRepeats(model, o, plan, t) + ")");
   }
 }
 
@@ -382,6 +463,13 @@ bool SceneFileComposer::Compose(const ImportedModel& model, const ComposeOptions
     error = "the model holds no faces (no triangles or quads) to write";
     return false;
   }
+  if (o.kind == ObjectKind::kOctreeMesh && o.textureBase < 0 && !model.textures.empty()) {
+    error =
+        "--kind octree: an octree's faces name texture slots as stored, not counted from the "
+        "file's first texture, so the import must know where the file's textures start in "
+        "the texture table: give --venue (and a file of its load list)";
+    return false;
+  }
   if (model.objects.size() > kMaxObjects) {
     error = "the model holds " + std::to_string(model.objects.size()) +
             " objects; a scene takes at most " + std::to_string(kMaxObjects);
@@ -420,6 +508,7 @@ bool SceneFileComposer::Compose(const ImportedModel& model, const ComposeOptions
       continue;
     }
     const bool polygon = kind == ObjectKind::kPolygonMesh;
+    const bool octree = kind == ObjectKind::kOctreeMesh;
     if (object.vertices.size() > 0xFFFFFFFFull || object.faces.size() > 0xFFFFFFFFull) {
       error = "object \"" + object.name + "\" has more vertices or faces than 32-bit indices reach";
       return false;
@@ -439,14 +528,21 @@ bool SceneFileComposer::Compose(const ImportedModel& model, const ComposeOptions
       ShapeFace face;
       face.corners = f.cornerCount;
       for (int k = 0; k < 4; ++k) face.v[k] = f.corner[k];
-      face.textureSlot = plan.slot[f.texture];
+      // An octree's faces name their slots as stored: the file's base added.
+      face.textureSlot = plan.slot[f.texture] + (octree ? o.textureBase : 0);
       face.twoSided = f.twoSided;
       face.lit = lit;
       shape.faces.push_back(face);
     }
     MeshData m;
     m.name = object.name;
-    if (polygon) {
+    if (octree) {
+      OctreeMeshData tree = OctreeRecordFromDrawn(shape, kOctreeLeafTriangles);
+      tree.name = object.name;
+      ByteWriter w;
+      WriteOctreeRecord(w, tree);
+      out.writer.AddObject(ObjectKind::kOctreeMesh, w.bytes);
+    } else if (polygon) {
       std::vector<PolygonFace> faces;
       PolygonRecordFromDrawn(shape, m, faces);
       SetBounds(m);

@@ -20,11 +20,16 @@
 
 #include "scene/scene_writer.h"
 #include "tools/venue_import/imported_model.h"
+#include "tools/venue_import/scene_file_parts.h"
 #include "venues/venue_profile.h"
 
 struct ComposeOptions {
-  // kPolygonMesh, kOutlinedMesh or kFadingMesh
+  // kPolygonMesh, kOutlinedMesh, kFadingMesh or kOctreeMesh
   ObjectKind kind = ObjectKind::kPolygonMesh;
+  // The slot of the file's first texture in the table (from the files before
+  // it in the load list), for the octree's faces, which name slots as
+  // stored; -1 when unknown.
+  int textureBase = -1;
   bool lit = false;        // lit flag of every face (the first face's counts)
   bool embed = false;      // textures without a named slot go into the file (a
                            // material's colour always does)
@@ -48,6 +53,13 @@ struct ComposeOptions {
   int keepSectionTextures = -1;
   std::string laterFiles;  // "Glass.ml, Bowl.ml and Roof.ml"
   size_t laterFileCount = 0;
+  // The file the model's objects join (--add): its objects, section and
+  // images stay, and the model's textures number on from its own section's
+  // (a texture the same as one there, or as one of the group's images on
+  // disk, takes that slot instead). The composed file holds the model's
+  // objects and the textures that join the section; no image is written.
+  const SceneFileParts* addTo = nullptr;
+  std::string addToName;  // as the messages name it
 };
 
 struct TargaOutput {
@@ -65,6 +77,8 @@ struct ComposedFile {
 class SceneFileComposer {
  public:
   static constexpr uint32_t kMaxObjects = 1023;  // object slots a scene can append
+  // An octree node holding more triangles is split (OctreeRecordFromDrawn).
+  static constexpr std::size_t kOctreeLeafTriangles = 256;
 
   // False with the reason when the model cannot be written as a file that
   // loads right (too many objects or textures, no faces, textures without a

@@ -24,6 +24,8 @@ SceneFileSummary SummariseSceneFile(const std::string& path) {
       whole = false;
       break;
     }
+    if (code == TypeCode(ObjectKind::kOctreeMesh) || code == TypeCode(ObjectKind::kVertexArrayMesh))
+      ++s.storedSlotObjects;
     object->Init();
     whole = object->Load(cursor, 0) == kOk && cursor.Ok();
     DeleteObject(object);

@@ -13,6 +13,10 @@ struct SceneFileSummary {
   bool whole = false;         // every object record and the texture section were read
   uint32_t objects = 0;
   uint32_t sectionTextures = 0;  // the textures of its section that are there whole
+  // Objects of the kinds whose faces name texture slots as stored (octree
+  // and vertex-array meshes): they show other images when a file before
+  // them gains textures.
+  uint32_t storedSlotObjects = 0;
 };
 
 SceneFileSummary SummariseSceneFile(const std::string& path);
