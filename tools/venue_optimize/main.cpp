@@ -58,15 +58,17 @@ int main(int argc, char** argv) {
   info.summary =
       "Loads the venue in DIR as its program loads it and writes its scene files\n"
       "back with the faces of some objects in another order, so that a frame\n"
-      "changes texture less often, where the picture cannot change: the faces of\n"
-      "a polygon mesh or of an octree leaf are put in texture order only when,\n"
-      "from the start view, along venue_bench's camera path and with every octree\n"
-      "leaf and fading object drawn, all of them are drawn opaque (blending off)\n"
-      "and depth-tested under GL_LESS or GL_LEQUAL, outside the leading group.\n"
-      "Even then faces that lie in one plane and overlap keep their order (the\n"
-      "depth test ties them), as do the first face (its lit flag sets lighting)\n"
-      "and the last (its texture stays bound for the next object). Blended faces,\n"
-      "faces drawn without the depth test or in the leading group, fading kinds,\n"
+      "changes texture less often, where the picture cannot change. The faces of\n"
+      "a polygon mesh, of an octree leaf or of a backdrop are put in texture\n"
+      "order only when, from the start view, along venue_bench's camera path and\n"
+      "with every octree leaf and fading object drawn, all of them are drawn\n"
+      "opaque (blending off, or a blend of source alpha 1: an unlit colour of\n"
+      "alpha 1 on a texture without a texel below full alpha) and depth-tested\n"
+      "under GL_LESS or GL_LEQUAL, so never in hockey's leading group. Even then\n"
+      "faces that lie in one plane and overlap keep their order (the depth test\n"
+      "ties them), as do the first face (its lit flag sets lighting) and the\n"
+      "last (its texture stays bound for the next object). Blended faces, faces\n"
+      "drawn without the depth test or in the leading group, the fading kinds,\n"
       "faces naming an empty texture slot and every other kind are never moved;\n"
       "images, texture slots, vertices and every other byte stay as they are.\n"
       "It prints the texture changes and batches per frame from the start view\n"
@@ -79,7 +81,7 @@ int main(int argc, char** argv) {
       {"quiet", nullptr, "print nothing unless it fails"},
   };
   static const std::string details =
-      std::string("The scene files are changed in DIR. ") + kChangeHelp +
+      std::string("The scene files it reads in DIR are the ones it writes back.\n") + kChangeHelp +
       "\n"
       "Exit status: 0 done (written, or nothing to improve), 1 the venue could not\n"
       "be started, read or written (nothing changed), 2 usage error.\n";
