@@ -65,6 +65,24 @@ TEST(FaceOrder, GroupsTexturesAndKeepsWhatTheDepthTestTies) {
   }
 }
 
+// An octree leaf: its first face sets nothing, so it may move, and the leaf
+// can start with the texture the leaf before it left bound.
+TEST(FaceOrder, ARunWhoseFirstFaceMayMoveStartsWithTheTextureBound) {
+  const std::vector<OrderedFace> faces = {Square(2, 0, 0, 0), Square(1, 1, 0, 0),
+                                          Square(2, 2, 0, 0), Square(1, 3, 0, 0)};
+  RunEnds bound;
+  bound.keepsFirst = false;
+  bound.knowsBound = true;
+  bound.bound = 1;
+  const std::vector<uint32_t> chained = OrderByTexture(faces, 0.05f, bound);
+  EXPECT_EQ(chained, (std::vector<uint32_t>{1, 0, 2, 3}));
+  EXPECT_EQ(TextureChanges(faces, chained, bound), 2u);
+  EXPECT_EQ(TextureChanges(faces, {0, 1, 2, 3}, bound), 4u);
+  RunEnds unknown;
+  unknown.keepsFirst = false;
+  EXPECT_EQ(OrderByTexture(faces, 0.05f, unknown), (std::vector<uint32_t>{0, 2, 1, 3}));
+}
+
 TEST(FaceOrder, CountsTextureChangesAlongAnOrder) {
   const std::vector<OrderedFace> faces = {Square(1, 0, 0, 0), Square(2, 1, 0, 0),
                                           Square(1, 2, 0, 0)};

@@ -109,7 +109,8 @@ bool DepthTied(const OrderedFace& fa, const Plane& a, const OrderedFace& fb, con
 
 }  // namespace
 
-std::vector<uint32_t> OrderByTexture(const std::vector<OrderedFace>& faces, float planeTolerance) {
+std::vector<uint32_t> OrderByTexture(const std::vector<OrderedFace>& faces, float planeTolerance,
+                                     const RunEnds& ends) {
   const uint32_t n = static_cast<uint32_t>(faces.size());
   std::vector<uint32_t> order;
   if (n <= 2) {
@@ -124,7 +125,8 @@ std::vector<uint32_t> OrderByTexture(const std::vector<OrderedFace>& faces, floa
   // textures waits for the earlier one.
   std::vector<uint32_t> waitingFor(n, 0);
   std::vector<std::vector<uint32_t>> after(n);
-  for (uint32_t i = 1; i + 1 < n; ++i)
+  const uint32_t first = ends.keepsFirst ? 1 : 0;  // the first face that may move
+  for (uint32_t i = first; i + 1 < n; ++i)
     for (uint32_t j = i + 1; j + 1 < n; ++j) {
       if (faces[i].texture == faces[j].texture) continue;
       if (!DepthTied(faces[i], planes[i], faces[j], planes[j], planeTolerance)) continue;
@@ -132,8 +134,8 @@ std::vector<uint32_t> OrderByTexture(const std::vector<OrderedFace>& faces, floa
       ++waitingFor[j];
     }
 
-  // Faces free to go next, by stored index; the first is sent first and the
-  // last last whatever their textures.
+  // Faces free to go next, by stored index; the last is sent last whatever
+  // its texture, and the first first where it must.
   const uint32_t last = n - 1;
   const int32_t lastTexture = faces[last].texture;
   std::set<std::pair<int32_t, uint32_t>> readyByTexture;  // (texture, index)
@@ -145,17 +147,23 @@ std::vector<uint32_t> OrderByTexture(const std::vector<OrderedFace>& faces, floa
         readyByTexture.insert({faces[j].texture, j});
       }
   };
-  for (uint32_t i = 1; i < last; ++i)
+  for (uint32_t i = first; i < last; ++i)
     if (waitingFor[i] == 0) {
       ready.insert(i);
       readyByTexture.insert({faces[i].texture, i});
     }
-  order.push_back(0);
+  bool known = true;
   int32_t current = faces[0].texture;
+  if (ends.keepsFirst) {
+    order.push_back(0);
+  } else {
+    known = ends.knowsBound;
+    current = ends.bound;
+  }
   while (!ready.empty()) {
     uint32_t next;
     auto same = readyByTexture.lower_bound({current, 0});
-    if (same != readyByTexture.end() && same->first == current) {
+    if (known && same != readyByTexture.end() && same->first == current) {
       next = same->second;
     } else {
       // A new texture: the one whose first free face was stored first,
@@ -167,6 +175,7 @@ std::vector<uint32_t> OrderByTexture(const std::vector<OrderedFace>& faces, floa
           break;
         }
       current = faces[next].texture;
+      known = true;
     }
     ready.erase(next);
     readyByTexture.erase({faces[next].texture, next});
@@ -177,9 +186,14 @@ std::vector<uint32_t> OrderByTexture(const std::vector<OrderedFace>& faces, floa
   return order;
 }
 
-uint32_t TextureChanges(const std::vector<OrderedFace>& faces, const std::vector<uint32_t>& order) {
+uint32_t TextureChanges(const std::vector<OrderedFace>& faces, const std::vector<uint32_t>& order,
+                        const RunEnds& ends) {
   uint32_t changes = 0;
-  for (std::size_t k = 0; k < order.size(); ++k)
-    if (k == 0 || faces[order[k]].texture != faces[order[k - 1]].texture) ++changes;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const int32_t texture = faces[order[k]].texture;
+    if (k == 0 ? !(ends.knowsBound && ends.bound == texture)
+               : texture != faces[order[k - 1]].texture)
+      ++changes;
+  }
   return changes;
 }

@@ -169,6 +169,9 @@ struct FaceRange {
   uint32_t count = 0;
   uint8_t* loaded = nullptr;  // the loaded object's faces (same layout)
   std::vector<OrderedFace> order;
+  // Octree leaves: the lit flag is not read, so the first face may move, and
+  // a leaf can begin with the texture the leaf drawn before it ends with.
+  bool leaf = false;
 };
 
 OrderedFace Ordered(const PolygonFace& f, const Vec3* vertices) {
@@ -243,8 +246,9 @@ bool LeafRanges(const std::vector<uint8_t>& bytes, std::size_t& offset, OctreeNo
   if (offset + faceBytes + 32 > bytes.size()) return false;
   if (faceBytes > 0 && std::memcmp(bytes.data() + offset, node->faces, faceBytes) != 0)
     return false;
-  if (node->isLeaf == 1 && node->faceCount > 2) {
+  if (node->isLeaf == 1 && node->faceCount > 0) {
     FaceRange r;
+    r.leaf = true;
     r.fileOffset = offset;
     r.stride = sizeof(Face);
     r.count = node->faceCount;
@@ -330,7 +334,7 @@ void LoadedRuns(SceneObject& object, std::vector<uint8_t*>& runs) {
   if (OctreeMesh* octree = KindCast<OctreeMesh>(&object)) {
     std::function<void(OctreeNode*)> walk = [&](OctreeNode* node) {
       if (!node) return;
-      if (node->isLeaf == 1 && node->faceCount > 2)
+      if (node->isLeaf == 1 && node->faceCount > 0)
         runs.push_back(reinterpret_cast<uint8_t*>(node->faces));
       for (OctreeNode* child : node->children) walk(child);
     };
@@ -459,9 +463,17 @@ bool OptimizeVenue(const VenueProfile& profile, const std::string& dataDir,
         FaceRange& range = ranges[r];
         std::vector<uint32_t> identity(range.count);
         for (uint32_t k = 0; k < range.count; ++k) identity[k] = k;
-        const std::vector<uint32_t> order = OrderByTexture(range.order, kPlaneTolerance);
-        const uint32_t was = TextureChanges(range.order, identity);
-        const uint32_t now = TextureChanges(range.order, order);
+        RunEnds ends;
+        if (range.leaf) {
+          ends.keepsFirst = false;
+          if (r > 0 && ranges[r - 1].leaf) {
+            ends.knowsBound = true;
+            ends.bound = ranges[r - 1].order.back().texture;  // the last face stays last
+          }
+        }
+        const std::vector<uint32_t> order = OrderByTexture(range.order, kPlaneTolerance, ends);
+        const uint32_t was = TextureChanges(range.order, identity, ends);
+        const uint32_t now = TextureChanges(range.order, order, ends);
         oldChanges += was;
         if (now >= was) {
           newChanges += was;
