@@ -233,7 +233,13 @@ void GlRecorder::MultMatrixf(const float b[16]) {
 }
 
 void GlRecorder::BindTexture(GLenum target, GLuint name) {
-  if (target == GL_TEXTURE_2D) state_.draw.unit[state_.activeUnit].texture = name;
+  if (target != GL_TEXTURE_2D) return;
+  uint32_t& bound = state_.draw.unit[state_.activeUnit].texture;
+  if (out_) {
+    ++out_->binds;
+    if (bound != name) ++out_->textureChanges;
+  }
+  bound = name;
 }
 
 void GlRecorder::TexEnvi(GLenum target, GLenum name, GLint value) {
@@ -263,6 +269,7 @@ uint32_t GlRecorder::StateIndex() {
 }
 
 void GlRecorder::Begin(GLenum mode) {
+  if (out_) ++out_->batches;
   inside_ = true;
   mode_ = mode;
   corners_.clear();
@@ -416,7 +423,10 @@ bool ReadFloats(const GlFollowedState::Array& a, GLint i, int want, float* out) 
 // current texture coordinates of the units with an array are left as they
 // were (GL leaves them undefined).
 void GlRecorder::DrawArrays(GLenum mode, GLint first, GLsizei count) {
-  if (first < 0 || count <= 0 || !state_.vertexArray.enabled) return;
+  if (first < 0 || count <= 0 || !state_.vertexArray.enabled) {
+    if (out_) ++out_->batches;  // a call GL takes, drawing nothing
+    return;
+  }
   const GlCurrentValues saved = state_.current;
   Begin(mode);
   for (GLint i = first; i < first + count; ++i) {

@@ -114,6 +114,10 @@ struct DrawnGeometry {
   std::vector<GlDrawState> states;   // each distinct state once, in order of first use
   std::vector<int32_t> slots;        // the texture slots noted, in order (repeats left out)
   bool readsEye = false;             // a draw asked for the camera's eye
+  // What the draws cost GL: their glBindTexture calls, the binds among them
+  // that put another texture on the unit than it held, and their batches
+  // (glBegin/glEnd pairs and glDrawArrays calls).
+  uint32_t binds = 0, textureChanges = 0, batches = 0;
 };
 
 class GlRecorder {

@@ -48,6 +48,8 @@ struct RecordedRun {
 
 struct Recorder {
   std::vector<RecordedRun> runs;
+  uint64_t drawCalls = 0;  // glBegin and glDrawArrays, whatever they draw
+  uint64_t binds = 0, changes = 0;
   float s = 0, t = 0, n[3] = {0, 0, 0};
   float colour[4] = {1, 1, 1, 1};
   bool normalSent = false;
@@ -64,6 +66,7 @@ void __real_glTexCoord2f(GLfloat s, GLfloat t);
 void __real_glNormal3f(GLfloat x, GLfloat y, GLfloat z);
 void __real_glColor4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a);
 void __real_glDrawArrays(GLenum mode, GLint first, GLsizei count);
+void __real_glBindTexture(GLenum target, GLuint name);
 
 // A run with the state GL holds now (outside glBegin/glEnd).
 static void StartRun(GLenum mode) {
@@ -106,7 +109,10 @@ static void AddCorner(GLfloat x, GLfloat y, GLfloat z) {
 }
 
 void __wrap_glBegin(GLenum mode) {
-  if (g_recorder) StartRun(mode);
+  if (g_recorder) {
+    ++g_recorder->drawCalls;
+    StartRun(mode);
+  }
   __real_glBegin(mode);
 }
 void __wrap_glEnd() {
@@ -136,7 +142,17 @@ void __wrap_glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
 }
 // The elements GL reads: positions from the vertex array, unit 0's
 // coordinates from its array when enabled.
+void __wrap_glBindTexture(GLenum target, GLuint name) {
+  if (g_recorder && target == GL_TEXTURE_2D) {
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    ++g_recorder->binds;
+    if (static_cast<GLuint>(bound) != name) ++g_recorder->changes;
+  }
+  __real_glBindTexture(target, name);
+}
 void __wrap_glDrawArrays(GLenum mode, GLint first, GLsizei count) {
+  if (g_recorder) ++g_recorder->drawCalls;
   if (g_recorder && glIsEnabled(GL_VERTEX_ARRAY)) {
     StartRun(mode);
     void* positions = nullptr;
@@ -272,6 +288,15 @@ void ExpectSame(const std::vector<DrawnObject>& frame, const Recorder& recorded,
     }
   }
   EXPECT_EQ(k, sent.size()) << where << ": the engine sent more than was recorded";
+  uint64_t binds = 0, changes = 0, batches = 0;
+  for (const DrawnObject& o : frame) {
+    binds += o.binds;
+    changes += o.textureChanges;
+    batches += o.batches;
+  }
+  EXPECT_EQ(binds, recorded.binds) << where << ": texture binds";
+  EXPECT_EQ(changes, recorded.changes) << where << ": binds that change the texture";
+  EXPECT_EQ(batches, recorded.drawCalls) << where << ": glBegin and glDrawArrays calls";
 }
 
 // Culls as the frame does, then compares one Scene::Draw with the recorded

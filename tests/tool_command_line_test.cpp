@@ -102,6 +102,14 @@ const ToolRow kTools[] = {
      {"{tmp}/dir --venue soccer", "--venue"},
      "{tmp}/none",
      "{tmp}/file.ml"},
+    {"venue_optimize",
+     VENUE_OPTIMIZE_PATH,
+     {"--venue V", "--dry-run", "--quiet"},
+     {"{tmp}/dir --venue hockey --bogus", "--bogus"},
+     {"{tmp}/dir --venue", "--venue"},
+     {"{tmp}/dir --venue soccer", "--venue"},
+     "{tmp}/none --venue hockey",
+     "{tmp}/file.ml --venue hockey"},
 };
 
 class ToolCommandLine : public testing::TestWithParam<ToolRow> {

@@ -291,7 +291,7 @@ void BuildStadium(SceneFileBuild& f, int scale) {
       [&](const RingPiece&) { return upperCrowd; }, stairTop, aisle);
   Ring(bowl, kStands, kBackWall, kBackWallY, kBackWall, kCeiling, 16, kBackWall, 0,
        [&](const RingPiece& p) { return TexRef{p.indexInPart % 2 ? roof : black}; });
-  AddOctree(f.writer, OctreeOf(bowl, f.SlotBase(), 64));
+  AddOctree(f.writer, OctreeOf(bowl, f.SlotBase(), kStandsLeafTriangles));
 
   // Courtside advertising boards and the people along the press row: fading
   // panels, unlit and blended, facing the court.

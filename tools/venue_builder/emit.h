@@ -28,6 +28,11 @@ MeshData PolygonRecordOf(const ModelMesh& mesh, std::vector<PolygonFace>& faces)
 // holding more than `leafTriangles` is split at its centre into eight.
 // `slotBase` is added to the faces' texture indices.
 OctreeMeshData OctreeOf(const ModelMesh& mesh, int slotBase, size_t leafTriangles);
+// The stands' leaves: large enough that a leaf holds whole runs of
+// seats of one image (after venue_optimize a leaf costs a texture change per
+// image it holds), small enough that the cull still leaves most of the bowl
+// out of a view along the floor.
+constexpr size_t kStandsLeafTriangles = 256;
 void AddOctree(SceneFileWriter& file, const OctreeMeshData& octree);
 
 // Bounding box and sphere of a record from a box in its stored frame.

@@ -325,7 +325,7 @@ void BuildBowl(SceneFileBuild& f, int scale) {
   Seats(
       bowl, kRink, {kMidWall, kMidWallTop, kUpperDepth, kUpperRise, kUpperRows}, scale, kMidWall,
       [&](const RingPiece&) { return upperCrowd; }, stairs, sideAisle);
-  AddOctree(f.writer, OctreeOf(bowl, f.SlotBase(), 64));
+  AddOctree(f.writer, OctreeOf(bowl, f.SlotBase(), kStandsLeafTriangles));
 
   // Advertising ribbon boards hung in front of the suites along both sides
   // and the far end; fading panels, so they are unlit and blended.
