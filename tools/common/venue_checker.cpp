@@ -350,11 +350,16 @@ void CheckSceneFile(SceneFileReport& r) {
     // A section of more textures than the table holds fills a fresh table
     // too: its count is in the file, where the last object's record ends.
     if (r.status == kOk && scene.textureCount == static_cast<uint32_t>(Scene::kTextureSlots)) {
-      const std::size_t at = RecordStart(r.listed.c_str(), data, size, ObjectsIn(scene));
-      if (at + 4 <= size)
-        r.sectionTextures =
-            static_cast<uint32_t>(data[at] | data[at + 1] << 8 | data[at + 2] << 16 |
-                                  static_cast<uint32_t>(data[at + 3]) << 24);
+      uint8_t* data = nullptr;
+      std::size_t size = 0;
+      if (ReadWholeFile(r.resolved.c_str(), data, size) == kOk) {
+        const std::size_t at = RecordStart(r.listed.c_str(), data, size, ObjectsIn(scene));
+        if (at + 4 <= size)
+          r.sectionTextures =
+              static_cast<uint32_t>(data[at] | data[at + 1] << 8 | data[at + 2] << 16 |
+                                    static_cast<uint32_t>(data[at + 3]) << 24);
+        allocation::Release(data);
+      }
     }
     r.lights = scene.lightCount;
     r.cameras = scene.cameraCount;
