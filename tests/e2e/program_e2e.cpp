@@ -6,6 +6,7 @@
 
 #include "support/golden_image.h"
 #include "support/snapshot_tool.h"
+#include "support/temp_folder.h"
 // After the project's headers: Xlib's macros would break theirs.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -48,8 +49,6 @@ std::string ReadFile(const fs::path& path) {
 class ProgramRun {
  public:
   explicit ProgramRun(const char* program) : program_(program) {
-    char pattern[] = "/tmp/vantor-e2e-XXXXXX";
-    root_ = mkdtemp(pattern);
     fs::create_directories(root_ / "data");
     fs::create_directories(root_ / "config");
   }
@@ -58,8 +57,6 @@ class ProgramRun {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
 
   // Starts the program with the given variables changed ("NAME=value") or
@@ -111,7 +108,9 @@ class ProgramRun {
 
  private:
   const char* program_;
-  fs::path root_, dataDir_;
+  const TempFolder folder_{"e2e"};
+  const fs::path root_ = folder_.path();
+  fs::path dataDir_;
   pid_t pid_ = -1;
 };
 
@@ -324,8 +323,8 @@ TEST_F(ProgramE2EHockey, NoSoundDeviceWithoutDisplayDoesNotWaitForTheBox) {
 // and ends with 0. Asked for by name, the offscreen driver still gives a
 // window: with no sound device the start fails one step later.
 TEST(ProgramE2ENoDisplay, WindowInitializeFailedOnStandardErrorAndExit0) {
-  char pattern[] = "/tmp/vantor-e2e-nodisplay-XXXXXX";
-  const fs::path dir = mkdtemp(pattern);
+  const TempFolder folder("e2e-nodisplay");
+  const fs::path& dir = folder.path();
   const struct {
     const char* variables;
     const char* line;
@@ -347,8 +346,6 @@ TEST(ProgramE2ENoDisplay, WindowInitializeFailedOnStandardErrorAndExit0) {
       EXPECT_NE(ReadFile(err).find(c.line), std::string::npos) << ReadFile(err);
     }
   }
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
 
 // Whether NumLock is on: the lock modifier that the Num_Lock key sets, in the

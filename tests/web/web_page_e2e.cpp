@@ -19,6 +19,7 @@
 #include "support/golden_image.h"
 #include "support/run_tool.h"
 #include "support/snapshot_tool.h"
+#include "support/temp_folder.h"
 #include "tools/common/image_codec.h"
 
 namespace {
@@ -77,7 +78,8 @@ Server g_server;
 // and it leaves room for the frames after a key); `what` is --screenshot=FILE or
 // --dump-dom. The sandbox cannot start as root, so only then it is left out.
 ToolStreams RunChromium(const std::string& page, const std::string& what) {
-  const std::string profile = MakeTempDir("chromium");
+  const TempFolder profileFolder("chromium");
+  const std::string& profile = profileFolder.str();
   // Its temporary files go into the profile too, removed with it.
   std::string command = "TMPDIR='" + profile + "' timeout 120 chromium --headless=new";
   if (geteuid() == 0) command += " --no-sandbox";
@@ -86,22 +88,18 @@ ToolStreams RunChromium(const std::string& page, const std::string& what) {
       " --user-data-dir='" +
       profile + "' " + what + " '" +
       (page.rfind("file://", 0) == 0 ? page : g_server.Address() + page) + "'";
-  ToolStreams run = RunToolStreams(command);
-  std::error_code ec;
-  std::filesystem::remove_all(profile, ec);  // a profile is some megabytes
-  return run;
+  return RunToolStreams(command);
 }
 
 RgbaImage Screenshot(const std::string& page, const std::string& name) {
-  const std::string dir = MakeTempDir("shot");
+  const TempFolder dirFolder("shot");
+  const std::string& dir = dirFolder.str();
   const std::string file = dir + "/" + name + ".png";
   const ToolStreams run = RunChromium(page, "--screenshot='" + file + "'");
   RgbaImage image;
   std::string error;
   if (run.exitCode != 0 || !ImageCodec::ReadPng(file, image, &error))
     ADD_FAILURE() << "no screenshot of " << page << ": " << error << "\n" << run.err;
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
   return image;
 }
 
