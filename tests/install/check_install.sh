@@ -18,7 +18,7 @@ declare -A venue_of=([hockey_arena]=hockey [basketball_arena]=basketball)
 declare -A folder_of=([hockey_arena]=Hockey [basketball_arena]=BasketBall)
 icon_sizes=(48 128 256)
 
-prefix=$(mktemp -d /tmp/vantor-install-XXXXXX)
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/vantor-install-XXXXXX")
 trap 'rm -rf "$prefix"' EXIT
 failures=0
 fail() {
