@@ -34,6 +34,7 @@
 
 #include "e2e/x_screen.h"
 #include "support/golden_image.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using e2e::Clock;
@@ -46,7 +47,8 @@ namespace {
 using Screen = e2e::Screen;
 
 std::string g_hockeyExe, g_basketballExe, g_dataDir;
-fs::path g_root;  // this run's prefix, homes and outputs
+TempFolder* g_folder = nullptr;  // this run's prefix, homes and outputs
+fs::path g_root;
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path);
@@ -83,11 +85,14 @@ std::string RegQuery(const std::string& key) {
 class WinePrefix : public ::testing::Environment {
  public:
   void SetUp() override {
-    char pattern[] = "/tmp/vantor-wine-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    g_root = pattern;
+    g_folder = new TempFolder("wine-e2e");
+    g_root = g_folder->path();
+    ASSERT_FALSE(g_root.empty());
     fs::create_directories(g_root / "prefix");
     setenv("WINEPREFIX", (g_root / "prefix").c_str(), 1);
+    // The wineserver's socket folder (wine-XXXXXX) goes under TMPDIR.
+    fs::create_directories(g_root / "tmp");
+    setenv("TMPDIR", (g_root / "tmp").c_str(), 1);
     setenv("WINEARCH", "win64", 1);
     setenv("WINEDEBUG", "-all", 1);
     setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
@@ -100,8 +105,8 @@ class WinePrefix : public ::testing::Environment {
   }
   void TearDown() override {
     Shell("wineserver -k");
-    std::error_code ec;
-    if (!g_root.empty() && !::testing::Test::HasFailure()) fs::remove_all(g_root, ec);
+    Shell("wineserver -w");
+    delete g_folder;
   }
 };
 
