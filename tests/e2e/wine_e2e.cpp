@@ -162,6 +162,10 @@ void PrintTo(const Program& p, std::ostream* os) {
 
 constexpr char kArcadeKey[] = "HKCU\\Vantor\\Arcade";
 
+// How long a wait may take before the test gives up: only a program that
+// hangs reaches it, however busy the machine is (Wine starts slowly).
+constexpr double kPatience = 120;
+
 class WineE2E : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -175,10 +179,10 @@ class WineE2E : public ::testing::Test {
   Window StartAndWaitForFrames(WineRun& run) {
     run.Start();
     const Window w =
-        screen.WaitForTitle([](const std::string& t) { return t == "Vantor Render"; }, 60);
+        screen.WaitForTitle([](const std::string& t) { return t == "Vantor Render"; }, kPatience);
     EXPECT_NE(w, 0u) << "no window titled \"Vantor Render\"; stderr: " << run.Stderr();
     if (!w) return 0;
-    const Window framed = screen.WaitForTitle(IsFrameTitle, 10);
+    const Window framed = screen.WaitForTitle(IsFrameTitle, kPatience);
     EXPECT_EQ(framed, w) << "no frame-rate title; stderr: " << run.Stderr();
     return framed == w ? w : 0;
   }
@@ -205,7 +209,7 @@ TEST_P(WineE2EProgram, ShowsTheStartGoldenImageAndEscapeEndsWith1) {
                             GOLDEN_OUTPUT_DIR "/wine"));
 
   ASSERT_EQ(Xdotool("key Escape"), 0);
-  EXPECT_EQ(run.Wait(20), 1) << run.Stderr();
+  EXPECT_EQ(run.Wait(kPatience), 1) << run.Stderr();
   const std::string value = RegQuery(kArcadeKey);
   EXPECT_NE(value.find("Use Mouse    REG_DWORD    0x1"), std::string::npos) << value;
 }
@@ -236,7 +240,7 @@ TEST_F(WineE2E, ArrowKeysChangeTheViewAsVenueSnapshotDoes) {
   const ImageComparison c = CompareImages(moved, want, kGoldenTolerance);
   EXPECT_TRUE(c.Within(kGoldenTolerance)) << c.Describe(kGoldenTolerance);
   ASSERT_EQ(Xdotool("key Escape"), 0);
-  EXPECT_EQ(run.Wait(20), 1) << run.Stderr();
+  EXPECT_EQ(run.Wait(kPatience), 1) << run.Stderr();
 }
 
 // A stored 0 hides the pointer over the window from the start; M shows it
@@ -248,23 +252,15 @@ TEST_F(WineE2E, StoredZeroStartsWithThePointerHiddenAndMTogglesIt) {
   WineRun run(g_hockeyExe);
   const Window w = StartAndWaitForFrames(run);
   ASSERT_NE(w, 0u);
-  ASSERT_EQ(Xdotool("mousemove --window " + std::to_string(w) + " 400 300"), 0);
-  const auto pointerBecomes = [&](int visible) {
-    const auto end = Clock::now() + std::chrono::seconds(3);
-    int now = screen.CursorVisible();
-    while (now != visible && Clock::now() < end) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      now = screen.CursorVisible();
-    }
-    return now;
-  };
-  EXPECT_EQ(pointerBecomes(0), 0) << "pointer shown with Use Mouse = 0";
+  // --sync: xdotool returns once the pointer is over the window.
+  ASSERT_EQ(Xdotool("mousemove --sync --window " + std::to_string(w) + " 400 300"), 0);
+  EXPECT_EQ(screen.WaitForCursor(false, kPatience), 0) << "pointer shown with Use Mouse = 0";
   ASSERT_EQ(Xdotool("key m"), 0);
-  EXPECT_EQ(pointerBecomes(1), 1) << "the first M does not show the pointer";
+  EXPECT_EQ(screen.WaitForCursor(true, kPatience), 1) << "the first M does not show the pointer";
   ASSERT_EQ(Xdotool("key KP_Subtract"), 0);
-  EXPECT_EQ(pointerBecomes(0), 0) << "keypad minus does not hide it again";
+  EXPECT_EQ(screen.WaitForCursor(false, kPatience), 0) << "keypad minus does not hide it again";
   ASSERT_EQ(Xdotool("key Escape"), 0);
-  EXPECT_EQ(run.Wait(20), 1) << run.Stderr();
+  EXPECT_EQ(run.Wait(kPatience), 1) << run.Stderr();
   const std::string value = RegQuery(kArcadeKey);
   EXPECT_NE(value.find("Use Mouse    REG_DWORD    0x0"), std::string::npos)
       << "M is not stored: " << value;
@@ -278,11 +274,14 @@ TEST_F(WineE2E, NoSoundDeviceShowsInitializeFailedAndExits0) {
       0);
   WineRun run(g_hockeyExe);
   run.Start();
-  const Window box = screen.WaitForTitle([](const std::string& t) { return t == "Error"; }, 60);
+  const Window box =
+      screen.WaitForTitle([](const std::string& t) { return t == "Error"; }, kPatience);
   ASSERT_NE(box, 0u) << "no error box; stderr: " << run.Stderr();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // With no window manager the server gives the keys to the window under
+  // the pointer; --sync returns once the pointer is over the box.
+  ASSERT_EQ(Xdotool("mousemove --sync --window " + std::to_string(box) + " 10 10"), 0);
   ASSERT_EQ(Xdotool("key Return"), 0);
-  EXPECT_EQ(run.Wait(20), 0) << run.Stderr();
+  EXPECT_EQ(run.Wait(kPatience), 0) << run.Stderr();
   EXPECT_NE(run.Stderr().find("Error: Initialize failed"), std::string::npos) << run.Stderr();
 }
 

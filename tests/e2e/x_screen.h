@@ -173,20 +173,6 @@ class Screen {
     return visible;
   }
 
-  // Waits until the keyboard focus is on the window, on a window inside it
-  // or on the frame around it. False on time-out.
-  bool WaitForFocusIn(Window w, double seconds) {
-    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    for (;;) {
-      Window focus = 0;
-      int revert = 0;
-      XGetInputFocus(display_, &focus, &revert);
-      if (focus > PointerRoot && (Within(focus, w) || Within(w, focus))) return true;
-      if (Clock::now() >= end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-
   // What a window manager sends when the close box is clicked.
   void RequestClose(Window w) {
     XEvent e;
@@ -220,19 +206,6 @@ class Screen {
         Note(e.xproperty.window);
       }
     }
-  }
-
-  // Whether `inner` is `outer` or lies inside it.
-  bool Within(Window inner, Window outer) {
-    for (Window w = inner; w && w != root_;) {
-      if (w == outer) return true;
-      Window root = 0, parent = 0, *children = nullptr;
-      unsigned int count = 0;
-      if (!XQueryTree(display_, w, &root, &parent, &children, &count)) return false;
-      if (children) XFree(children);
-      w = parent;
-    }
-    return false;
   }
 
   void Note(Window w) {
