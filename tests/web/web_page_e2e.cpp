@@ -273,11 +273,15 @@ TEST_F(WebPages, WhatStopsThePageShowsInTheErrorBox) {
   };
   namespace fs = std::filesystem;
   // A site without the venue's package, and one without the program's .wasm.
+  // Each lacks that one file only: the page fetches the program and the
+  // venue at once, and a second file missing would race the first to the
+  // Error box.
   const struct {
     const char* folder;
     std::vector<const char*> files;
   } partial[] = {
-      {"missing-data", {"hockey.html", "arena.js", "arena.css"}},
+      {"missing-data",
+       {"hockey.html", "arena.js", "arena.css", "hockey.venue.js", "hockey.js", "hockey.wasm"}},
       {"missing-program",
        {"hockey.html", "arena.js", "arena.css", "hockey.data", "hockey.venue.js", "hockey.js"}},
   };
