@@ -43,7 +43,7 @@ using every_kind::Quad;
 void SceneFiles(const fs::path& dir) {
   for (const every_kind::Kind& k : every_kind::Kinds()) {
     SceneFileWriter f;
-    every_kind::AddKind(f, k.code);
+    every_kind::AddKind(f, k.kind);
     Write(dir, std::string("kind_") + k.name + ".ml", f.Bytes());
   }
   Write(dir, "every_kind_and_section.ml", every_kind::File().Bytes());
@@ -63,7 +63,7 @@ void SceneFiles(const fs::path& dir) {
   {
     ByteWriter w;  // a light code in the object list
     w.U32(1);
-    w.U32(9);
+    w.U32(kPlainLightSecondCode);
     w.Put(MakeLightRecord("lamp", Vec3()));
     for (int i = 0; i < 3; ++i) w.U32(0);
     Write(dir, "light_code_as_object.ml", w.bytes);
@@ -73,8 +73,8 @@ void SceneFiles(const fs::path& dir) {
     w.U32(0);
     w.U32(0);
     w.U32(2);
-    w.U32(3);
-    w.U32(7);
+    w.U32(TypeCode(ObjectKind::kBackdrop));
+    w.U32(TypeCode(ObjectKind::kPointLight));
     w.Put(MakeLightRecord("lamp", Vec3()));
     w.U32(0);
     Write(dir, "unknown_light_code.ml", w.bytes);
@@ -85,7 +85,7 @@ void SceneFiles(const fs::path& dir) {
     m.faces[0].a = 1000;
     m.faces[1].tc = 0xFFFFFFFFu;
     m.normalCount = 0;
-    f.AddMesh(0, m);
+    f.AddMesh(ObjectKind::kOutlinedMesh, m);
     Write(dir, "face_indices_outside.ml", f.Bytes());
   }
 }

@@ -101,9 +101,9 @@ void ModelImportTarget(const uint8_t* data, std::size_t size) {
   FUZZ_CHECK(ReadImportedModelBytes(bytes.data(), bytes.size(), back));
   FUZZ_CHECK(ImportedModelBytes(back) == bytes);
 
-  for (const uint32_t kind : {16u, 0u}) {
+  for (const ObjectKind kind : {ObjectKind::kPolygonMesh, ObjectKind::kOutlinedMesh}) {
     ComposeOptions compose;
-    compose.kindCode = kind;
+    compose.kind = kind;
     compose.embed = true;
     ComposedFile out;
     if (SceneFileComposer::Compose(back, compose, FuzzFolder(), out, error)) {

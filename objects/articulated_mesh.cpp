@@ -1,5 +1,8 @@
 #include "objects/articulated_mesh.h"
 
+#include "render/gl_recorder.h"
+#include "render/gl_sink.h"
+
 Mat4 MeshNode::LocalMatrix() const {
   const float* m = matrix;
   return Mat4(Vec3(m[12], m[13], m[14]), Vec3(m[0], m[1], m[2]), Vec3(m[4], m[5], m[6]),
@@ -70,14 +73,23 @@ void ArticulatedMesh::PoseVertices() {
   }
 }
 
+int ArticulatedMesh::Draw(const Camera& camera) {
+  GlSink gl;
+  return DrawSteps(gl, camera);
+}
+
 // Neither the object's pose nor a GL matrix push is involved: the node
 // matrices alone place the vertices. No normals are sent. Lighting from the
 // first face, culling enabled and the last texture stay for the next object.
-int ArticulatedMesh::Draw(const Camera&) {
+template <class Gl>
+int ArticulatedMesh::DrawSteps(Gl& gl, const Camera&) {
   PoseVertices();
   const uint32_t drawable = posedVertices ? vertexCount : 0;
   const PolygonFaceSource source{polygonFaces, faceCount, posedVertices, nullptr,
                                  drawable,     texCoords, texCoordCount};
-  DrawPolygonFaces(source, true);
+  DrawPolygonFaces(gl, source, true);
   return 0;
 }
+
+template int ArticulatedMesh::DrawSteps(GlSink&, const Camera&);
+template int ArticulatedMesh::DrawSteps(GlRecorder&, const Camera&);

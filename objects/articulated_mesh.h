@@ -33,12 +33,17 @@ class ArticulatedMesh : public MeshObject {
  public:
   static constexpr int kStackDepth = 21;
 
+  static constexpr ObjectKind kKind = ObjectKind::kArticulatedMesh;
+
+  ArticulatedMesh() { kind_ = kKind; }
   ~ArticulatedMesh() override { ArticulatedMesh::Destroy(); }
 
   int Destroy() override;
   int Update() override { return 0; }
   int Draw(const Camera& camera) override;
   int Load(ByteCursor& cursor, int textureBase) override;
+  template <class Gl>
+  int DrawSteps(Gl& gl, const Camera& camera);
 
   // The node pass alone: recomputes posedVertices from the nodes.
   void PoseVertices();

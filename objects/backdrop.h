@@ -6,6 +6,7 @@
 
 class Backdrop : public CameraBackdrop {
  public:
-  Backdrop() : CameraBackdrop(1.0f) {}
+  static constexpr ObjectKind kKind = ObjectKind::kBackdrop;
+  Backdrop() : CameraBackdrop(1.0f) { kind_ = kKind; }
   int GetSortKey() const override;
 };

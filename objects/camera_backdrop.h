@@ -13,6 +13,8 @@ class CameraBackdrop : public MeshObject {
 
   int Update() override { return 0; }
   int Draw(const Camera& camera) override;
+  template <class Gl>
+  int DrawSteps(Gl& gl, const Camera& camera);
 
   // The alpha of the colour its faces are drawn with.
   float opacity() const { return opacity_; }
@@ -20,3 +22,7 @@ class CameraBackdrop : public MeshObject {
  private:
   float opacity_;
 };
+
+// The object as a camera-following backdrop (either kind); null for the
+// other kinds.
+const CameraBackdrop* CameraBackdropOf(const SceneObject& object);

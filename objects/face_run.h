@@ -8,16 +8,17 @@
 // setting and the first glBegin of a loop are always issued, whatever the
 // object before left behind (other kinds change texture units and bindings
 // between objects). One FaceRun per loop; End() before the loop's own calls
-// after the faces.
+// after the faces. The calls go to the loop's sink (render/gl_sink.h).
 #pragma once
 
 #include <cstdint>
 
 #include "render/gl_api.h"
 
+template <class Gl>
 class FaceRun {
  public:
-  FaceRun() = default;
+  explicit FaceRun(Gl& gl) : gl_(gl) {}
   FaceRun(const FaceRun&) = delete;
   FaceRun& operator=(const FaceRun&) = delete;
   ~FaceRun() { End(); }
@@ -27,7 +28,7 @@ class FaceRun {
   void Bind(uint32_t name) {
     if (hasBound_ && bound_ == name) return;
     End();
-    glBindTexture(GL_TEXTURE_2D, name);
+    gl_.BindTexture(GL_TEXTURE_2D, name);
     bound_ = name;
     hasBound_ = true;
   }
@@ -38,9 +39,9 @@ class FaceRun {
     if (cull_ == want) return;
     End();
     if (on)
-      glEnable(GL_CULL_FACE);
+      gl_.Enable(GL_CULL_FACE);
     else
-      glDisable(GL_CULL_FACE);
+      gl_.Disable(GL_CULL_FACE);
     cull_ = want;
   }
 
@@ -48,7 +49,7 @@ class FaceRun {
   void Begin(GLenum mode) {
     if (open_ && mode_ == mode) return;
     End();
-    glBegin(mode);
+    gl_.Begin(mode);
     mode_ = mode;
     open_ = true;
   }
@@ -56,11 +57,12 @@ class FaceRun {
   // Closes the open run, if any.
   void End() {
     if (!open_) return;
-    glEnd();
+    gl_.End();
     open_ = false;
   }
 
  private:
+  Gl& gl_;
   uint32_t bound_ = 0;
   bool hasBound_ = false;
   int cull_ = -1;  // -1: not set by this loop yet

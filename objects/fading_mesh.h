@@ -5,6 +5,10 @@
 
 class FadingMesh : public MeshObject {
  public:
+  static constexpr ObjectKind kKind = ObjectKind::kFadingMesh;
+  FadingMesh() { kind_ = kKind; }
   int Draw(const Camera& camera) override;
+  template <class Gl>
+  int DrawSteps(Gl& gl, const Camera& camera);
   int GetSortKey() const override { return SortDepth() | 3; }
 };

@@ -4,29 +4,39 @@
 #include "objects/textured_faces.h"
 #include "render/camera.h"
 #include "render/gl_api.h"
+#include "render/gl_recorder.h"
+#include "render/gl_sink.h"
+
+int FadingPanel::Draw(const Camera& camera) {
+  GlSink gl;
+  return DrawSteps(gl, camera);
+}
 
 // Beyond 64 units in z nothing is drawn and no GL state is touched. Otherwise
 // the blend state and the matrix are restored, but GL_LIGHTING is left enabled
 // whatever it was before and the current colour stays (1, 1, 1, alpha). The
 // blend function is the one in force. Alpha is not clamped here: GL clamps
 // values above 1.
-int FadingPanel::Draw(const Camera& camera) {
-  Vec3 eye;
-  camera.GetEye(eye);
-  float alpha;
-  if (!FadeAlpha(eye.z, position.z, alpha)) return 0;
-  glPushMatrix();
-  glDisable(GL_LIGHTING);
-  glTranslatef(position.x, position.y, position.z);
-  glPushAttrib(GL_COLOR_BUFFER_BIT);
-  glEnable(GL_BLEND);
-  glColor4f(1, 1, 1, alpha);
-  DrawTexturedFaces(*this);
-  glPopAttrib();
-  glEnable(GL_LIGHTING);
-  glPopMatrix();
+template <class Gl>
+int FadingPanel::DrawSteps(Gl& gl, const Camera& camera) {
+  const Vec3 eye = gl.Eye(camera);
+  float alpha = 1;
+  if (!FadeAlpha(eye.z, position.z, alpha) && !gl.DrawsFaded()) return 0;
+  gl.PushMatrix();
+  gl.Disable(GL_LIGHTING);
+  gl.Translatef(position.x, position.y, position.z);
+  gl.PushAttrib(GL_COLOR_BUFFER_BIT);
+  gl.Enable(GL_BLEND);
+  gl.Color4f(1, 1, 1, alpha);
+  DrawTexturedFaces(gl, *this);
+  gl.PopAttrib();
+  gl.Enable(GL_LIGHTING);
+  gl.PopMatrix();
   return 0;
 }
+
+template int FadingPanel::DrawSteps(GlSink&, const Camera&);
+template int FadingPanel::DrawSteps(GlRecorder&, const Camera&);
 
 // The four geometry arrays the object already holds are released first, so
 // building over a loaded mesh (or building twice) leaks nothing; keyframes are

@@ -8,8 +8,12 @@
 
 class FadingPanel : public MeshObject {
  public:
+  static constexpr ObjectKind kKind = ObjectKind::kFadingPanel;
+  FadingPanel() { kind_ = kKind; }
   int Update() override { return 0; }
   int Draw(const Camera& camera) override;
+  template <class Gl>
+  int DrawSteps(Gl& gl, const Camera& camera);
   int GetSortKey() const override { return SortDepth() | 3; }
 
   // Slot 26: builds the typical panel, an upright textured rectangle of width

@@ -5,6 +5,8 @@
 
 #include "render/camera.h"
 #include "render/gl_api.h"
+#include "render/gl_recorder.h"
+#include "render/gl_sink.h"
 #include "scene/allocation.h"
 #include "scene/data_path.h"
 #include "scene/scene.h"
@@ -102,9 +104,14 @@ int HeightField::LoadHeightMap(const char* fileName, const Vec3* gridOrigin, int
 // texture bound. Blending, blend function and current colour are restored.
 // An empty grid still sets up both units and draws nothing.
 int HeightField::Draw(const Camera& camera) {
-  glPushMatrix();
-  Vec3 eye;
-  camera.GetEye(eye);
+  GlSink gl;
+  return DrawSteps(gl, camera);
+}
+
+template <class Gl>
+int HeightField::DrawSteps(Gl& gl, const Camera& camera) {
+  gl.PushMatrix();
+  const Vec3 eye = gl.Eye(camera);
   const bool grid = GridInArrays();
   const int64_t nx = grid ? columns : 0, nz = grid ? rows : 0;
   int64_t c0 = TruncToInt((eye.x - 48.0) - origin.x);
@@ -120,44 +127,49 @@ int HeightField::Draw(const Camera& camera) {
 
   // Both groups go on one stack entry: Mesa 22's llvmpipe does not restore
   // the colour-buffer group when it is popped from under a second entry.
-  glPushAttrib(GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT);
-  glEnable(GL_BLEND);
-  glDisable(GL_LIGHTING);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  arb::glActiveTextureARB(GL_TEXTURE0_ARB);
-  glEnable(GL_TEXTURE_2D);
-  if (g_scene) glBindTexture(GL_TEXTURE_2D, g_scene->GetTexture(baseTextureSlot));
-  arb::glActiveTextureARB(GL_TEXTURE1_ARB);
-  glEnable(GL_TEXTURE_2D);
-  if (g_scene) glBindTexture(GL_TEXTURE_2D, g_scene->GetTexture(detailTextureSlot));
-  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
-  glTexEnvi(GL_TEXTURE_ENV, GL_RGB_SCALE_ARB, 2);
+  gl.PushAttrib(GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT);
+  gl.Enable(GL_BLEND);
+  gl.Disable(GL_LIGHTING);
+  gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  gl.ActiveTexture(GL_TEXTURE0_ARB);
+  gl.Enable(GL_TEXTURE_2D);
+  gl.TextureSlot(baseTextureSlot);
+  if (g_scene) gl.BindTexture(GL_TEXTURE_2D, g_scene->GetTexture(baseTextureSlot));
+  gl.ActiveTexture(GL_TEXTURE1_ARB);
+  gl.Enable(GL_TEXTURE_2D);
+  gl.TextureSlot(detailTextureSlot);
+  if (g_scene) gl.BindTexture(GL_TEXTURE_2D, g_scene->GetTexture(detailTextureSlot));
+  gl.TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE_ARB);
+  gl.TexEnvi(GL_TEXTURE_ENV, GL_RGB_SCALE_ARB, 2);
 
   auto corner = [&](int64_t k, float alpha) {
     const Vec3& v = vertices[k];
-    glColor4f(1, 1, 1, alpha);
-    arb::glMultiTexCoord2fARB(GL_TEXTURE0_ARB, texCoords[k].u, texCoords[k].v);
-    arb::glMultiTexCoord2fARB(GL_TEXTURE1_ARB, texCoords1[k].u, texCoords1[k].v);
-    glVertex3f(v.x - position.x, v.y + position.y, v.z - position.z);
+    gl.Color4f(1, 1, 1, alpha);
+    gl.MultiTexCoord2f(GL_TEXTURE0_ARB, texCoords[k].u, texCoords[k].v);
+    gl.MultiTexCoord2f(GL_TEXTURE1_ARB, texCoords1[k].u, texCoords1[k].v);
+    gl.Vertex3f(v.x - position.x, v.y + position.y, v.z - position.z);
   };
   // r0 >= 0 and r1 <= nz - 1 keep row r + 1 inside the grid; c0 >= 0 and
   // c1 <= nx keep the columns inside it.
   for (int64_t s = 0; s < r1 - r0; ++s) {
     const int64_t r = r0 + s;
-    glBegin(GL_TRIANGLE_STRIP);
+    gl.Begin(GL_TRIANGLE_STRIP);
     for (int64_t c = c0; c < c1; ++c) {
       const int64_t k = r * nx + c;
       corner(k, static_cast<float>(s) * 0.0625f);
       corner(k + nx, static_cast<float>(s + 1) * 0.0625f);
     }
-    glEnd();
+    gl.End();
   }
 
-  arb::glActiveTextureARB(GL_TEXTURE0_ARB);
-  glPopAttrib();
-  glPopMatrix();
+  gl.ActiveTexture(GL_TEXTURE0_ARB);
+  gl.PopAttrib();
+  gl.PopMatrix();
   return 0;
 }
+
+template int HeightField::DrawSteps(GlSink&, const Camera&);
+template int HeightField::DrawSteps(GlRecorder&, const Camera&);
 
 // Outlines rows 0 to 255 and columns 0 to 254 at most, flattened onto y = 0
 // and drawn without depth test; a smaller grid is outlined as far as it

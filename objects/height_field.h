@@ -11,12 +11,19 @@
 
 class HeightField : public MeshObject {
  public:
-  HeightField() { sphereRadius = -1.0f; }
+  static constexpr ObjectKind kKind = ObjectKind::kHeightField;
+
+  HeightField() {
+    kind_ = kKind;
+    sphereRadius = -1.0f;
+  }
   ~HeightField() override { HeightField::Destroy(); }
 
   int Destroy() override;
   int Update() override { return 0; }
   int Draw(const Camera& camera) override;
+  template <class Gl>
+  int DrawSteps(Gl& gl, const Camera& camera);
   int GetSortKey() const override { return -0x30000; }
 
   // A flat black plan view of the grid cells, drawn over everything.

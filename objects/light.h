@@ -33,6 +33,8 @@ class Light : public MeshObject {
 
 class PlainLight : public Light {
  public:
+  static constexpr ObjectKind kKind = ObjectKind::kPlainLight;
+  PlainLight() { kind_ = kKind; }
   int Update() override { return 0; }
   int GetSortKey() const override { return 0; }
   int Enable(int unused, int* lightUnit) override;
@@ -40,6 +42,8 @@ class PlainLight : public Light {
 
 class PointLight : public Light {
  public:
+  static constexpr ObjectKind kKind = ObjectKind::kPointLight;
+  PointLight() { kind_ = kKind; }
   int Update() override { return 0; }
   int GetSortKey() const override { return 0; }
   int Enable(int unused, int* lightUnit) override;

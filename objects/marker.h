@@ -14,7 +14,12 @@ static_assert(sizeof(MarkerRecord) == 140, "marker record is 140 bytes");
 
 class Marker : public SceneObject {
  public:
-  Marker() { sphereRadius = -1.0f; }
+  static constexpr ObjectKind kKind = ObjectKind::kMarker;
+
+  Marker() {
+    kind_ = kKind;
+    sphereRadius = -1.0f;
+  }
   int Update() override { return 0; }
   int GetSortKey() const override { return 0; }
   int SetFrameRange(int first, int last) override {
@@ -36,4 +41,12 @@ class Marker : public SceneObject {
   }
   int ContainsXZ(const Vec3&) const override { return 0; }
   int Load(ByteCursor& cursor, int textureBase) override;
+
+  // What the kind draws: nothing for GL (Draw stays SceneObject's); for the
+  // tools, the point where the record puts it.
+  template <class Gl>
+  int DrawSteps(Gl& gl, const Camera&) {
+    gl.Point(homePosition);
+    return 0;
+  }
 };

@@ -5,6 +5,8 @@
 #include "objects/face_run.h"
 #include "render/camera.h"
 #include "render/gl_api.h"
+#include "render/gl_recorder.h"
+#include "render/gl_sink.h"
 #include "scene/allocation.h"
 #include "scene/byte_cursor.h"
 #include "scene/scene.h"
@@ -100,23 +102,36 @@ void MeshObject::CurrentPose(Vec3& p, Quat& q) const {
   }
 }
 
+const MeshObject* MeshObjectOf(const SceneObject& object) {
+  const KindInfo* kind = KindInfoOf(object.kind());
+  if (!kind) return nullptr;
+  switch (kind->record) {
+    case RecordLayout::kMesh:
+    case RecordLayout::kPolygonMesh:
+    case RecordLayout::kArticulatedMesh:
+    case RecordLayout::kLight: return static_cast<const MeshObject*>(&object);
+    default: return nullptr;
+  }
+}
+
 bool MeshObject::FaceInRange(const Face& f) const {
   return FaceIndicesInRange(f, vertexCount, texCoordCount);
 }
 
-void MeshObject::DrawBoundsOutline() const {
-  glDisable(GL_LIGHTING);
-  glDisable(GL_TEXTURE_2D);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_BLEND);
-  glColor4f(1, 0, 0, 1);
+template <class Gl>
+void MeshObject::DrawBoundsOutline(Gl& gl) const {
+  gl.Disable(GL_LIGHTING);
+  gl.Disable(GL_TEXTURE_2D);
+  gl.Disable(GL_DEPTH_TEST);
+  gl.Disable(GL_BLEND);
+  gl.Color4f(1, 0, 0, 1);
   Vec3 lines[kBoundsOutlineEnds];
   BoundsOutlineLines(boundsMin, boundsMax, lines);
-  glBegin(GL_LINES);
-  for (const Vec3& p : lines) glVertex3f(p.x, p.y, p.z);
-  glEnd();
-  glEnable(GL_TEXTURE_2D);
-  glEnable(GL_DEPTH_TEST);
+  gl.Begin(GL_LINES);
+  for (const Vec3& p : lines) gl.Vertex3f(p.x, p.y, p.z);
+  gl.End();
+  gl.Enable(GL_TEXTURE_2D);
+  gl.Enable(GL_DEPTH_TEST);
 }
 
 void BoundsOutlineLines(const Vec3& lo, const Vec3& hi, Vec3 out[kBoundsOutlineEnds]) {
@@ -132,36 +147,32 @@ void BoundsOutlineLines(const Vec3& lo, const Vec3& hi, Vec3 out[kBoundsOutlineE
       }
 }
 
-void EmitFaceCorners(const Face& f, const Vec3* vertices, const Vec3* normals,
-                     const TexCoord* texCoords) {
-  // Corner by corner rather than in a loop: each call's corner number is a
-  // constant, so choosing the corner's indices costs nothing.
-  auto send = [](const FaceCorner& c) {
-    glNormal3f(c.normal.x, c.normal.y, c.normal.z);
-    glTexCoord2f(c.s, c.t);
-    glVertex3f(c.position.x, c.position.y, c.position.z);
-  };
-  send(FaceCornerOf(f, 0, vertices, normals, texCoords));
-  send(FaceCornerOf(f, 1, vertices, normals, texCoords));
-  send(FaceCornerOf(f, 2, vertices, normals, texCoords));
+int MeshObject::Draw(const Camera& camera) {
+  GlSink gl;
+  return DrawSteps(gl, camera);
 }
 
-int MeshObject::Draw(const Camera&) {
-  if (showBounds == 1) DrawBoundsOutline();
-  if (faceCount > 0 && faces[0].lit != 1) glDisable(GL_LIGHTING);
+template <class Gl>
+int MeshObject::DrawSteps(Gl& gl, const Camera&) {
+  if (showBounds == 1) DrawBoundsOutline(gl);
+  if (faceCount > 0 && faces[0].lit != 1) gl.Disable(GL_LIGHTING);
   // Faces that share texture and culling go out as one run of triangles.
-  FaceRun run;
+  FaceRun<Gl> run(gl);
   for (uint32_t i = 0; i < faceCount; ++i) {
     const Face& f = faces[i];
     // A two-sided face turns culling off for the faces after it even when
     // its own corners are out of range and it is not drawn.
     if (f.twoSided == 1) run.Cull(false);
     if (!FaceInRange(f)) continue;
+    gl.TextureSlot(f.textureSlot);
     if (g_scene) run.Bind(g_scene->GetTexture(f.textureSlot));
     run.Begin(GL_TRIANGLES);
-    EmitFaceCorners(f, vertices, normals, texCoords);
+    EmitFaceCorners(gl, f, vertices, normals, texCoords);
   }
   run.End();
-  glEnable(GL_CULL_FACE);
+  gl.Enable(GL_CULL_FACE);
   return 0;
 }
+
+template int MeshObject::DrawSteps(GlSink&, const Camera&);
+template int MeshObject::DrawSteps(GlRecorder&, const Camera&);

@@ -55,6 +55,10 @@ class MeshObject : public SceneObject {
   int Draw(const Camera& camera) override;
   int Load(ByteCursor& cursor, int textureBase) override;
 
+  // Draw's steps, sent to the sink `gl` (render/gl_sink.h).
+  template <class Gl>
+  int DrawSteps(Gl& gl, const Camera& camera);
+
   // The pose a kind applies when it moves its mesh: keyframe currentFrame when
   // there are keyframes (clamped to the last one), else position and rotation.
   void CurrentPose(Vec3& p, Quat& q) const;
@@ -84,8 +88,14 @@ class MeshObject : public SceneObject {
 
   // The red outline of the bounding box. Leaves lighting and blending off and
   // the colour red; texturing and depth testing are on again afterwards.
-  void DrawBoundsOutline() const;
+  template <class Gl>
+  void DrawBoundsOutline(Gl& gl) const;
 };
+
+// The object as a MeshObject when its kind's record holds the mesh arrays
+// (the mesh-record kinds, the polygon and articulated meshes, the lights);
+// null for the other kinds.
+const MeshObject* MeshObjectOf(const SceneObject& object);
 
 // True when the face's vertex and texture-coordinate indices all lie inside
 // arrays of the given sizes. Faces that fail are never drawn.
@@ -121,10 +131,22 @@ inline FaceCorner FaceCornerOf(const Face& f, int k, const Vec3* vertices, const
                     f.vScale * (1 - t.v)};
 }
 
-// Issues the three corners of a face (FaceCornerOf), each as normal, texture
-// coordinate and vertex.
-void EmitFaceCorners(const Face& f, const Vec3* vertices, const Vec3* normals,
-                     const TexCoord* texCoords);
+// Issues the three corners of a face (FaceCornerOf) to the sink, each as
+// normal, texture coordinate and vertex. Corner by corner rather than in a
+// loop: each call's corner number is a constant, so choosing the corner's
+// indices costs nothing.
+template <class Gl>
+void EmitFaceCorners(Gl& gl, const Face& f, const Vec3* vertices, const Vec3* normals,
+                     const TexCoord* texCoords) {
+  auto send = [&gl](const FaceCorner& c) {
+    gl.Normal3f(c.normal.x, c.normal.y, c.normal.z);
+    gl.TexCoord2f(c.s, c.t);
+    gl.Vertex3f(c.position.x, c.position.y, c.position.z);
+  };
+  send(FaceCornerOf(f, 0, vertices, normals, texCoords));
+  send(FaceCornerOf(f, 1, vertices, normals, texCoords));
+  send(FaceCornerOf(f, 2, vertices, normals, texCoords));
+}
 
 // Reads count records of T into a new array: checks the bytes first, then
 // allocates, then copies. kOk / kFileRejected / kOutOfMemory. Defined here so

@@ -5,6 +5,10 @@
 
 class OutlinedMesh : public MeshObject {
  public:
+  static constexpr ObjectKind kKind = ObjectKind::kOutlinedMesh;
+  OutlinedMesh() { kind_ = kKind; }
   int Update() override { return PlaybackStep(); }
   int Draw(const Camera& camera) override;
+  template <class Gl>
+  int DrawSteps(Gl& gl, const Camera& camera);
 };

@@ -15,7 +15,12 @@ class PointListSet : public SceneObject {
  public:
   static constexpr int kMaxLists = 32;
 
-  PointListSet() { sphereRadius = -1.0f; }
+  static constexpr ObjectKind kKind = ObjectKind::kPointListSet;
+
+  PointListSet() {
+    kind_ = kKind;
+    sphereRadius = -1.0f;
+  }
   ~PointListSet() override { PointListSet::Destroy(); }
 
   int Destroy() override;
@@ -27,6 +32,14 @@ class PointListSet : public SceneObject {
   int SetPosition(const Vec3& v) override;
   int ContainsXZ(const Vec3&) const override { return 0; }
   int Load(ByteCursor& cursor, int textureBase) override;
+
+  // What the kind draws: nothing for GL (Draw stays SceneObject's); for the
+  // tools, the point at its position.
+  template <class Gl>
+  int DrawSteps(Gl& gl, const Camera&) {
+    gl.Point(position);
+    return 0;
+  }
 
   uint32_t listCount = 0;
   uint32_t pointCounts[kMaxLists] = {};

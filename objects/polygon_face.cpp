@@ -2,6 +2,8 @@
 
 #include "objects/face_run.h"
 #include "render/gl_api.h"
+#include "render/gl_recorder.h"
+#include "render/gl_sink.h"
 #include "scene/scene.h"
 
 int ReadPolygonFaces(ByteCursor& cursor, int textureBase, PolygonFace*& faces,
@@ -25,22 +27,24 @@ bool PolygonFaceInRange(const PolygonFace& f, uint32_t vertexCount, uint32_t tex
   return true;
 }
 
-void DrawPolygonFaces(const PolygonFaceSource& s, bool bindEmptySlot) {
+template <class Gl>
+void DrawPolygonFaces(Gl& gl, const PolygonFaceSource& s, bool bindEmptySlot) {
   if (s.faceCount > 0) {
     if (s.faces[0].lit == 1)
-      glEnable(GL_LIGHTING);
+      gl.Enable(GL_LIGHTING);
     else
-      glDisable(GL_LIGHTING);
+      gl.Disable(GL_LIGHTING);
   }
   // Faces that share texture, culling and primitive go out as one run;
   // quads stay quads.
-  FaceRun run;
+  FaceRun<Gl> run(gl);
   for (uint32_t i = 0; i < s.faceCount; ++i) {
     const PolygonFace& f = s.faces[i];
     if (!PolygonFaceInRange(f, s.vertexCount, s.texCoordCount)) continue;
     // Culling is decided again by the next face drawn and on after the loop,
     // so a face not drawn has no say in it.
     run.Cull(f.twoSided != 1);
+    gl.TextureSlot(f.textureSlot);
     if (g_scene) {
       const uint32_t t = g_scene->GetTexture(f.textureSlot);
       if (bindEmptySlot || t != Scene::kNoTexture) run.Bind(t);
@@ -49,11 +53,14 @@ void DrawPolygonFaces(const PolygonFaceSource& s, bool bindEmptySlot) {
     for (int k = 0; k < f.Corners(); ++k) {
       const uint32_t v = f.vertexIndex[k];
       const TexCoord& t = s.texCoords[f.texCoordIndex[k]];
-      if (s.normals) glNormal3f(s.normals[v].x, s.normals[v].y, s.normals[v].z);
-      glTexCoord2f(t.u, t.v);
-      glVertex3f(s.positions[v].x, s.positions[v].y, s.positions[v].z);
+      if (s.normals) gl.Normal3f(s.normals[v].x, s.normals[v].y, s.normals[v].z);
+      gl.TexCoord2f(t.u, t.v);
+      gl.Vertex3f(s.positions[v].x, s.positions[v].y, s.positions[v].z);
     }
   }
   run.End();
-  glEnable(GL_CULL_FACE);
+  gl.Enable(GL_CULL_FACE);
 }
+
+template void DrawPolygonFaces(GlSink&, const PolygonFaceSource&, bool);
+template void DrawPolygonFaces(GlRecorder&, const PolygonFaceSource&, bool);

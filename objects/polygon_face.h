@@ -49,5 +49,7 @@ struct PolygonFaceSource {
 // set from the first face and stays so afterwards; culling is decided per
 // face and left enabled; the last texture bound stays bound. A face whose
 // slot has no texture binds -1 when bindEmptySlot, else keeps the texture
-// bound before it. Faces with indices outside the arrays are not drawn.
-void DrawPolygonFaces(const PolygonFaceSource& source, bool bindEmptySlot);
+// bound before it. Faces with indices outside the arrays are not drawn. The
+// calls go to the sink `gl` (render/gl_sink.h).
+template <class Gl>
+void DrawPolygonFaces(Gl& gl, const PolygonFaceSource& source, bool bindEmptySlot);

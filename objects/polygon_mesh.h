@@ -12,12 +12,17 @@
 
 class PolygonMesh : public MeshObject {
  public:
+  static constexpr ObjectKind kKind = ObjectKind::kPolygonMesh;
+
+  PolygonMesh() { kind_ = kKind; }
   ~PolygonMesh() override { PolygonMesh::Destroy(); }
 
   int Destroy() override;
   int Update() override { return 0; }
   int Draw(const Camera& camera) override;
   int Load(ByteCursor& cursor, int textureBase) override;
+  template <class Gl>
+  int DrawSteps(Gl& gl, const Camera& camera);
 
   // The faces; their number is faceCount. MeshObject's `faces` stays null.
   PolygonFace* polygonFaces = nullptr;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "render/vector_math.h"
+#include "scene/object_factory.h"
 
 class Camera;
 class Frustum;
@@ -80,6 +81,9 @@ class SceneObject {
   // t = -position.z truncated, the depth part of the sort keys.
   int SortDepth() const;
 
+  // The kind of the object (each kind class sets its own as it is made).
+  ObjectKind kind() const { return kind_; }
+
   Vec3 position{0, 0, 0};
   Vec3 homePosition{0, 0, 0};
   Quat rotation{0, 0, 0, 1};
@@ -98,4 +102,7 @@ class SceneObject {
   uint32_t keyframeCount = 0;
   char name[kNameSize] = {};
   int32_t showBounds = 0;
+
+ protected:
+  ObjectKind kind_ = ObjectKind::kNone;
 };

@@ -8,6 +8,8 @@ class TranslucentBackdrop : public CameraBackdrop {
  public:
   static constexpr float kOpacity = 0.8f;
 
-  TranslucentBackdrop() : CameraBackdrop(kOpacity) {}
+  static constexpr ObjectKind kKind = ObjectKind::kTranslucentBackdrop;
+
+  TranslucentBackdrop() : CameraBackdrop(kOpacity) { kind_ = kKind; }
   int GetSortKey() const override;
 };

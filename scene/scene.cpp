@@ -8,6 +8,7 @@
 #include "render/camera.h"
 #include "render/frustum.h"
 #include "render/gl_api.h"
+#include "render/gl_sink.h"
 #include "scene/allocation.h"
 #include "scene/status.h"
 #include "venues/venue_profile.h"
@@ -75,19 +76,19 @@ int Scene::Update() {
   return 0;
 }
 
-int Scene::Draw() {
+Scene::DrawOrder Scene::Order() const {
   const VenueProfile& profile = ActiveProfile();
+  return DrawOrder{static_cast<uint32_t>(profile.leadingGroupSize),
+                   Visited(objectCount, kObjectSlots), profile.leadingDepthFunc,
+                   profile.restDepthFunc};
+}
+
+int Scene::Draw() {
   const Camera* camera = Current();
   static const Camera kDefaultView;  // stands in when slot 0 is empty
   const Camera& view = camera ? *camera : kDefaultView;
-  const uint32_t lead = static_cast<uint32_t>(profile.leadingGroupSize);
-  if (profile.leadingDepthFunc != 0) glDepthFunc(profile.leadingDepthFunc);
-  for (uint32_t i = 0; i < lead; ++i)
-    if (objects[i]) objects[i]->Draw(view);
-  glDepthFunc(profile.restDepthFunc);
-  const uint32_t no = Visited(objectCount, kObjectSlots);
-  for (uint32_t i = lead; i < no; ++i)
-    if (objects[i]) objects[i]->Draw(view);
+  GlSink gl;
+  DrawObjects(gl, [&view](uint32_t, SceneObject& object, bool) { object.Draw(view); });
   CountFrame();
   return 0;
 }

@@ -36,6 +36,20 @@ class Scene {
   int Draw();
   int CountFrame();
 
+  // The objects Draw draws, in its order: the active profile's leading group
+  // under its depth function, then the rest. `gl` (render/gl_sink.h) gets the
+  // depth functions, drawOne(slot, object, leading) each object.
+  template <class Gl, class DrawOne>
+  void DrawObjects(Gl& gl, DrawOne&& drawOne) const {
+    const DrawOrder order = Order();
+    if (order.leadingDepthFunc != 0) gl.DepthFunc(order.leadingDepthFunc);
+    for (uint32_t i = 0; i < order.lead; ++i)
+      if (objects[i]) drawOne(i, *objects[i], true);
+    gl.DepthFunc(order.restDepthFunc);
+    for (uint32_t i = order.lead; i < order.count; ++i)
+      if (objects[i]) drawOne(i, *objects[i], false);
+  }
+
   // Camera commands act on slot currentCamera, then reload the view and the
   // frustum. An empty current slot makes them do nothing.
   int AddCamera(const Vec3& eye, const Vec3& target, const Vec3& up);
@@ -86,6 +100,11 @@ class Scene {
 
  private:
   int LoadSceneRecords(const char* path, ByteCursor& cursor);
+  struct DrawOrder {
+    uint32_t lead, count;  // slots of the leading group; slots visited in all
+    unsigned leadingDepthFunc, restDepthFunc;
+  };
+  DrawOrder Order() const;
   Camera* Current() const;
   Clock clock;
 };

@@ -43,15 +43,13 @@ int Scene::LoadSceneFrom(const char* path, ByteCursor& cursor) {
 int Scene::LoadSceneRecords(const char* path, ByteCursor& cursor) {
   uint32_t n;
   if (!cursor.U32(n)) return kFileRejected;
-  uint32_t lastCode = 0;
-  bool anyObject = false;
+  const KindInfo* last = nullptr;  // the kind of the last object read
   for (uint32_t i = 0; i < n; ++i) {
     const int slot = FindFreeObjectSlot();
     if (slot == kNoSlot) return kOutOfMemory;
     uint32_t code;
     if (!cursor.U32(code)) return kFileRejected;
-    lastCode = code;
-    anyObject = true;
+    last = KindOfCode(code);
     SceneObject* object = CreateObjectOfKind(code);
     if (!object) return kOutOfMemory;
     objects[slot] = object;
@@ -65,7 +63,7 @@ int Scene::LoadSceneRecords(const char* path, ByteCursor& cursor) {
       return cursor.Ok() ? kOutOfMemory : kFileRejected;
     }
   }
-  const int clamp = anyObject && (lastCode == 2 || lastCode == 3) ? 1 : 0;
+  const int clamp = last && last->clampsFileTextures ? 1 : 0;
   int status = LoadTextureSection(path, cursor, clamp);
   if (status != kOk) return status;
   status = LoadLightSection(cursor);
@@ -91,7 +89,9 @@ int Scene::LoadLightSection(ByteCursor& cursor) {
     if (!cursor.U32(code)) return kFileRejected;
     SceneObject* light = CreateLightOfKind(code);
     if (!light) {
-      if (code >= 7 && code <= 9) return kOutOfMemory;  // the record cannot be placed
+      const KindInfo* kind = KindOfCode(code);
+      if (kind && kind->section == KindSection::kLights)
+        return kOutOfMemory;  // the record cannot be placed
       continue;
     }
     light->Init();

@@ -1,6 +1,7 @@
 #include "scene/scene_writer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "io/whole_file.h"
@@ -73,22 +74,23 @@ Camera::Record MakeCameraRecord(const Vec3& eye) {
   return r;
 }
 
-bool SceneFileWriter::Kept(uint32_t code) const {
-  return keptCodes.empty() ||
-         std::find(keptCodes.begin(), keptCodes.end(), code) != keptCodes.end();
+bool SceneFileWriter::Kept(ObjectKind kind) const {
+  return keptKinds.empty() ||
+         std::find(keptKinds.begin(), keptKinds.end(), kind) != keptKinds.end();
 }
 
-void SceneFileWriter::AddObject(uint32_t code, const std::vector<uint8_t>& record) {
-  if (!Kept(code)) return;
-  objectBytes.U32(code);
+void SceneFileWriter::AddObject(ObjectKind kind, const std::vector<uint8_t>& record) {
+  if (!Kept(kind)) return;
+  objectBytes.U32(TypeCode(kind));
   objectBytes.Raw(record.data(), record.size());
   ++objectCount;
 }
 
-void SceneFileWriter::AddMesh(uint32_t code, const MeshData& mesh) {
+void SceneFileWriter::AddMesh(ObjectKind kind, const MeshData& mesh) {
+  assert(KindInfoOf(kind) && KindInfoOf(kind)->record == RecordLayout::kMesh);
   ByteWriter w;
   WriteMeshRecord(w, mesh);
-  AddObject(code, w.bytes);
+  AddObject(kind, w.bytes);
 }
 
 void SceneFileWriter::AddMarker(const std::string& name, const Vec3& position) {
@@ -97,7 +99,7 @@ void SceneFileWriter::AddMarker(const std::string& name, const Vec3& position) {
   r.position = position;
   ByteWriter w;
   w.Put(r);
-  AddObject(11, w.bytes);
+  AddObject(ObjectKind::kMarker, w.bytes);
 }
 
 void WriteTextureSection(ByteWriter& w, const std::vector<TextureData>& textures) {
@@ -116,10 +118,13 @@ std::vector<uint8_t> SceneFileWriter::Bytes() const {
   w.U32(objectCount);
   w.Raw(objectBytes.bytes.data(), objectBytes.bytes.size());
   WriteTextureSection(w, textures);
-  w.U32(static_cast<uint32_t>(std::count_if(lights.begin(), lights.end(),
-                                            [&](const LightData& l) { return Kept(l.code); })));
+  auto kept = [&](const LightData& l) {
+    const KindInfo* kind = KindOfCode(l.code);
+    return keptKinds.empty() || (kind && Kept(kind->kind));
+  };
+  w.U32(static_cast<uint32_t>(std::count_if(lights.begin(), lights.end(), kept)));
   for (const LightData& l : lights) {
-    if (!Kept(l.code)) continue;
+    if (!kept(l)) continue;
     w.U32(l.code);
     w.Put(l.record);
   }

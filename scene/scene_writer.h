@@ -10,6 +10,7 @@
 #include "objects/light.h"
 #include "objects/mesh_object.h"
 #include "render/camera.h"
+#include "scene/object_factory.h"
 
 // Raw little-endian byte sink.
 class ByteWriter {
@@ -69,7 +70,8 @@ struct TextureData {
 };
 
 struct LightData {
-  uint32_t code = 8;  // 7 point, 8 or 9 plain
+  // The point light's code, the plain light's, or its second code.
+  uint32_t code = TypeCode(ObjectKind::kPlainLight);
   LightRecord record{};
 };
 
@@ -83,8 +85,9 @@ Camera::Record MakeCameraRecord(const Vec3& eye);
 class SceneFileWriter {
  public:
   // An object whose record bytes were written by one of the record writers.
-  void AddObject(uint32_t code, const std::vector<uint8_t>& record);
-  void AddMesh(uint32_t code, const MeshData& mesh);
+  void AddObject(ObjectKind kind, const std::vector<uint8_t>& record);
+  // An object of a kind whose record is the mesh record (RecordLayout::kMesh).
+  void AddMesh(ObjectKind kind, const MeshData& mesh);
   void AddMarker(const std::string& name, const Vec3& position);
 
   std::vector<TextureData> textures;
@@ -97,19 +100,19 @@ class SceneFileWriter {
   uint32_t objectCount = 0;
   ByteWriter objectBytes;
 
-  // When not empty: objects and lights of other type codes are left out (a
-  // venue reduced to some kinds, to compare what a conversion keeps).
-  std::vector<uint32_t> keptCodes;
+  // When not empty: objects and lights of other kinds are left out (a venue
+  // reduced to some kinds, to compare what a conversion keeps).
+  std::vector<ObjectKind> keptKinds;
 
  private:
-  bool Kept(uint32_t code) const;
+  bool Kept(ObjectKind kind) const;
 };
 
 void WriteTextureSection(ByteWriter& w, const std::vector<TextureData>& textures);
 
 // --- Polygon meshes, articulated meshes and point-list sets
-// (scene_writer_polygon.cpp, scene_writer_point_list.cpp). The backdrops (2,
-// 3) and the fading panel (6) use the plain mesh record: AddMesh.
+// (scene_writer_polygon.cpp, scene_writer_point_list.cpp). The backdrops and
+// the fading panel use the plain mesh record: AddMesh.
 #include "objects/articulated_mesh.h"
 #include "objects/polygon_face.h"
 
@@ -138,9 +141,59 @@ void WritePointListRecord(ByteWriter& w, const std::string& name, const Vec3& po
 void AddPointListSet(SceneFileWriter& file, const std::string& name, const Vec3& position,
                      const std::vector<std::vector<Vec3>>& lists);
 
-// ---- Octree mesh (code 13) and vertex-array mesh (code 14) records ----
-// Written by scene_writer_surfaces.cpp. A height field (code 4) is a plain
-// mesh record: SceneFileWriter::AddMesh(4, ...).
+// ---- Records from what is to be drawn (scene_writer_drawn.cpp) ----
+// The mesh kinds' draws backwards: from the corners as a kind is to draw
+// them, the record fields that make it draw exactly those. The venue builder
+// models in drawn terms and the importer in a modelling tool's; both compose
+// their records here.
+
+// A face of three or four corners; position, normal and texture coordinate
+// of a corner share its index.
+struct ShapeFace {
+  uint32_t corners = 3;
+  uint32_t v[4] = {};
+  int32_t textureSlot = 0;
+  bool twoSided = false;
+  bool lit = false;
+};
+
+// A mesh where it is to be drawn: positions and normals in the world the
+// kind draws into, texture coordinates with t = 0 at the image's top row (as
+// GL receives them) or, from a modelling tool, v = 0 at its bottom row, and
+// faces wound clockwise as the draw sends them (the front on screen) or,
+// from a modelling tool, counter-clockwise seen from the front.
+struct DrawnShape {
+  enum class TexOrigin : uint8_t { kTopRow, kBottomRow };
+  enum class Winding : uint8_t { kClockwise, kCounterClockwise };
+  std::vector<Vec3> positions;
+  std::vector<Vec3> normals;
+  std::vector<TexCoord> texCoords;
+  std::vector<ShapeFace> faces;
+  TexOrigin texOrigin = TexOrigin::kTopRow;
+  Winding winding = Winding::kClockwise;
+};
+
+// Where a mesh-record kind's draw puts a stored vertex v: turned by
+// `rotation` (when `turned`) after z is negated, then moved by `offset` (a
+// backdrop: its pose and the eye's x and z; a fading panel: its position).
+struct DrawPlacement {
+  bool turned = false;
+  Quat rotation{0, 0, 0, 1};
+  Vec3 offset{0, 0, 0};
+};
+
+// The vertices, normals, texture coordinates and faces of a mesh-record kind
+// (z stored negated, the texture row flipped, each quad as its two
+// triangles from its first corner, `placement` undone); the other fields of
+// `out` are left as they are.
+void MeshRecordFromDrawn(const DrawnShape& shape, const DrawPlacement& placement, MeshData& out);
+// The same for the polygon-face kinds, which draw what they store: quads kept.
+void PolygonRecordFromDrawn(const DrawnShape& shape, MeshData& out,
+                            std::vector<PolygonFace>& faces);
+
+// ---- Octree mesh and vertex-array mesh records ----
+// Written by scene_writer_surfaces.cpp. A height field is a plain mesh
+// record: SceneFileWriter::AddMesh(ObjectKind::kHeightField, ...).
 #include "surfaces/octree_mesh.h"
 #include "surfaces/vertex_array_mesh.h"
 
@@ -186,3 +239,11 @@ struct VertexArrayData {
 
 void WriteVertexArrayRecord(ByteWriter& w, const VertexArrayData& mesh);
 DrawBatch MakeBatch(uint32_t mode, int32_t first, int32_t count, int32_t slot0, int32_t slot1);
+
+// The octree record of a shape (composed as MeshRecordFromDrawn composes the
+// mesh record, its faces naming their slots as stored): a node holding more
+// than `leafTriangles` triangles is split at the centre of its box into the
+// octants of its triangles' centres, each child's cube fitted to its own
+// triangles in drawn coordinates (the frustum test sees the cubes as
+// stored), six levels at most below the root. The name is left empty.
+OctreeMeshData OctreeRecordFromDrawn(const DrawnShape& shape, std::size_t leafTriangles);

@@ -17,5 +17,5 @@ void AddPointListSet(SceneFileWriter& file, const std::string& name, const Vec3&
                      const std::vector<std::vector<Vec3>>& lists) {
   ByteWriter w;
   WritePointListRecord(w, name, position, lists);
-  file.AddObject(12, w.bytes);
+  file.AddObject(ObjectKind::kPointListSet, w.bytes);
 }

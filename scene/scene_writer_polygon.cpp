@@ -54,12 +54,12 @@ void AddPolygonMesh(SceneFileWriter& file, const MeshData& m,
                     const std::vector<PolygonFace>& faces) {
   ByteWriter w;
   WritePolygonMeshRecord(w, m, faces);
-  file.AddObject(16, w.bytes);
+  file.AddObject(ObjectKind::kPolygonMesh, w.bytes);
 }
 
 void AddArticulatedMesh(SceneFileWriter& file, const MeshData& m,
                         const std::vector<PolygonFace>& faces, const std::vector<MeshNode>& nodes) {
   ByteWriter w;
   WriteArticulatedMeshRecord(w, m, faces, nodes);
-  file.AddObject(17, w.bytes);
+  file.AddObject(ObjectKind::kArticulatedMesh, w.bytes);
 }

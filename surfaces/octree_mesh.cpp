@@ -3,6 +3,8 @@
 #include "objects/face_run.h"
 #include "render/frustum.h"
 #include "render/gl_api.h"
+#include "render/gl_recorder.h"
+#include "render/gl_sink.h"
 #include "scene/allocation.h"
 #include "scene/byte_cursor.h"
 #include "scene/scene.h"
@@ -92,13 +94,19 @@ void OctreeMesh::CullNode(const Frustum& frustum, OctreeNode* node) {
     if (child) CullNode(frustum, child);
 }
 
+int OctreeMesh::Draw(const Camera& camera) {
+  GlSink gl;
+  return DrawSteps(gl, camera);
+}
+
 // One run tracking for the whole tree: between two leaves nothing but the
 // leaves' own calls touches GL, so faces of neighbouring leaves that share
 // texture and culling go out in the same run.
-int OctreeMesh::Draw(const Camera&) {
-  FaceRun run;
+template <class Gl>
+int OctreeMesh::DrawSteps(Gl& gl, const Camera&) {
+  FaceRun<Gl> run(gl);
   bool lightingOff = false;
-  if (root) DrawNode(root, run, lightingOff);
+  if (root) DrawNode(gl, root, run, lightingOff);
   run.End();
   return 0;
 }
@@ -111,28 +119,35 @@ bool OctreeMesh::FaceInRange(const Face& f) const {
 // whatever its faces' flags; a leaf without faces makes no GL call at all.
 // Lighting is disabled at the first such leaf only: nothing in the tree turns
 // it on again.
-void OctreeMesh::DrawNode(const OctreeNode* node, FaceRun& run, bool& lightingOff) const {
-  if (node->visible == 0) return;
+template <class Gl>
+void OctreeMesh::DrawNode(Gl& gl, const OctreeNode* node, FaceRun<Gl>& run,
+                          bool& lightingOff) const {
+  if (node->visible == 0 && !gl.DrawsCulled()) return;
   if (node->isLeaf != 1) {
     for (const OctreeNode* child : node->children)
-      if (child) DrawNode(child, run, lightingOff);
+      if (child) DrawNode(gl, child, run, lightingOff);
     return;
   }
   if (node->faceCount == 0) return;
   if (!lightingOff) {
     run.End();
-    glDisable(GL_LIGHTING);
+    gl.Disable(GL_LIGHTING);
     lightingOff = true;
   }
+  gl.Group(node);
   for (uint32_t i = 0; i < node->faceCount; ++i) {
     const Face& f = node->faces[i];
     if (!FaceInRange(f)) continue;
     // Culling is decided again by the next face drawn and on after the leaf,
     // so a face not drawn has no say in it.
     run.Cull(f.twoSided != 1);
+    gl.TextureSlot(f.textureSlot);
     if (g_scene) run.Bind(g_scene->GetTexture(f.textureSlot));
     run.Begin(GL_TRIANGLES);
-    EmitFaceCorners(f, vertices, normals, texCoords);
+    EmitFaceCorners(gl, f, vertices, normals, texCoords);
   }
   run.Cull(true);
 }
+
+template int OctreeMesh::DrawSteps(GlSink&, const Camera&);
+template int OctreeMesh::DrawSteps(GlRecorder&, const Camera&);

@@ -9,6 +9,7 @@
 #include "objects/mesh_object.h"
 #include "objects/scene_object.h"
 
+template <class Gl>
 class FaceRun;
 
 struct OctreeNode {
@@ -40,12 +41,17 @@ class OctreeMesh : public SceneObject {
   // recursive cull, draw and release) off the end of the stack.
   static constexpr int kMaxDepth = 32;
 
+  static constexpr ObjectKind kKind = ObjectKind::kOctreeMesh;
+
+  OctreeMesh() { kind_ = kKind; }
   ~OctreeMesh() override { OctreeMesh::Destroy(); }
 
   int Destroy() override;
   int Cull(const Frustum& frustum) override;
   int Update() override { return 0; }
   int Draw(const Camera& camera) override;
+  template <class Gl>
+  int DrawSteps(Gl& gl, const Camera& camera);
   int SetFrameRange(int, int) override { return 0; }
   int ContainsXZ(const Vec3&) const override { return 0; }
   int Load(ByteCursor& cursor, int textureBase) override;
@@ -54,7 +60,8 @@ class OctreeMesh : public SceneObject {
   // filled, then its children. `depth` is the level of the node.
   int LoadNode(ByteCursor& cursor, OctreeNode*& slot, int depth);
   void CullNode(const Frustum& frustum, OctreeNode* node);
-  void DrawNode(const OctreeNode* node, FaceRun& run, bool& lightingOff) const;
+  template <class Gl>
+  void DrawNode(Gl& gl, const OctreeNode* node, FaceRun<Gl>& run, bool& lightingOff) const;
   static void DestroyNode(OctreeNode*& node);
 
   // True when every index of the face lies inside the arrays; faces that

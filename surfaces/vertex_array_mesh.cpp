@@ -1,6 +1,8 @@
 #include "surfaces/vertex_array_mesh.h"
 
 #include "render/gl_api.h"
+#include "render/gl_recorder.h"
+#include "render/gl_sink.h"
 #include "scene/allocation.h"
 #include "scene/byte_cursor.h"
 #include "scene/scene.h"
@@ -59,21 +61,23 @@ int VertexArrayMesh::Load(ByteCursor& cursor, int) {
   cursor.U32(byteBlockTag);
   cursor.Bytes(byteBlock, s);
 
-  PointArrays();
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);  // client unit 1, active now
+  GlSink gl;
+  PointArrays(gl);
+  gl.EnableClientState(GL_VERTEX_ARRAY);
+  gl.EnableClientState(GL_TEXTURE_COORD_ARRAY);  // client unit 1, active now
   return kOk;
 }
 
-void VertexArrayMesh::PointArrays() const {
-  glVertexPointer(3, GL_FLOAT, 12, vertices);
+template <class Gl>
+void VertexArrayMesh::PointArrays(Gl& gl) const {
+  gl.VertexPointer(3, GL_FLOAT, 12, vertices);
   // Without the multitexture entry points (no GL device, as in the tools that
   // only read scene files) only the vertex array can be set.
-  if (!arb::glClientActiveTextureARB) return;
-  arb::glClientActiveTextureARB(GL_TEXTURE0_ARB);
-  glTexCoordPointer(2, GL_FLOAT, 8, texCoords0);
-  arb::glClientActiveTextureARB(GL_TEXTURE1_ARB);
-  glTexCoordPointer(2, GL_FLOAT, 8, texCoords1);
+  if (!gl.HasClientUnits()) return;
+  gl.ClientActiveTexture(GL_TEXTURE0_ARB);
+  gl.TexCoordPointer(2, GL_FLOAT, 8, texCoords0);
+  gl.ClientActiveTexture(GL_TEXTURE1_ARB);
+  gl.TexCoordPointer(2, GL_FLOAT, 8, texCoords1);
 }
 
 bool VertexArrayMesh::BatchInRange(const DrawBatch& b) const {
@@ -91,24 +95,35 @@ bool VertexArrayMesh::BatchInRange(const DrawBatch& b) const {
 // lighting stays off, 2-D texturing stays on for both units, and texture unit
 // 1 is left active on the server and client side. An empty or out-of-range
 // slot binds the name -1 unchanged.
-int VertexArrayMesh::Draw(const Camera&) {
-  glCullFace(GL_FRONT);
-  glDisable(GL_LIGHTING);
-  PointArrays();
-  arb::glClientActiveTextureARB(GL_TEXTURE0_ARB);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  arb::glClientActiveTextureARB(GL_TEXTURE1_ARB);
-  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+int VertexArrayMesh::Draw(const Camera& camera) {
+  GlSink gl;
+  return DrawSteps(gl, camera);
+}
+
+template <class Gl>
+int VertexArrayMesh::DrawSteps(Gl& gl, const Camera&) {
+  gl.CullFace(GL_FRONT);
+  gl.Disable(GL_LIGHTING);
+  PointArrays(gl);
+  gl.ClientActiveTexture(GL_TEXTURE0_ARB);
+  gl.EnableClientState(GL_TEXTURE_COORD_ARRAY);
+  gl.ClientActiveTexture(GL_TEXTURE1_ARB);
+  gl.EnableClientState(GL_TEXTURE_COORD_ARRAY);
   for (uint32_t i = 0; i < batchCount; ++i) {
     const DrawBatch& b = batches[i];
     if (!BatchInRange(b)) continue;
-    arb::glActiveTextureARB(GL_TEXTURE0_ARB);
-    glEnable(GL_TEXTURE_2D);
-    if (g_scene) glBindTexture(GL_TEXTURE_2D, g_scene->GetTexture(b.textureSlot0));
-    arb::glActiveTextureARB(GL_TEXTURE1_ARB);
-    glEnable(GL_TEXTURE_2D);
-    if (g_scene) glBindTexture(GL_TEXTURE_2D, g_scene->GetTexture(b.textureSlot1));
-    glDrawArrays(b.mode, b.first, b.count);
+    gl.ActiveTexture(GL_TEXTURE0_ARB);
+    gl.Enable(GL_TEXTURE_2D);
+    gl.TextureSlot(b.textureSlot0);
+    if (g_scene) gl.BindTexture(GL_TEXTURE_2D, g_scene->GetTexture(b.textureSlot0));
+    gl.ActiveTexture(GL_TEXTURE1_ARB);
+    gl.Enable(GL_TEXTURE_2D);
+    gl.TextureSlot(b.textureSlot1);
+    if (g_scene) gl.BindTexture(GL_TEXTURE_2D, g_scene->GetTexture(b.textureSlot1));
+    gl.DrawArrays(b.mode, b.first, b.count);
   }
   return 0;
 }
+
+template int VertexArrayMesh::DrawSteps(GlSink&, const Camera&);
+template int VertexArrayMesh::DrawSteps(GlRecorder&, const Camera&);

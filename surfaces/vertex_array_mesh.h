@@ -40,11 +40,16 @@ static_assert(sizeof(VertexArrayRecord36) == 36, "36-byte record");
 //   u32 nw, nw x 4 words | u32 s, u32 tag, s bytes
 class VertexArrayMesh : public SceneObject {
  public:
+  static constexpr ObjectKind kKind = ObjectKind::kVertexArrayMesh;
+
+  VertexArrayMesh() { kind_ = kKind; }
   ~VertexArrayMesh() override { VertexArrayMesh::Destroy(); }
 
   int Destroy() override;
   int Update() override { return 0; }
   int Draw(const Camera& camera) override;
+  template <class Gl>
+  int DrawSteps(Gl& gl, const Camera& camera);
   int SetFrameRange(int, int) override { return 0; }
   int ContainsXZ(const Vec3&) const override { return 0; }
   int Load(ByteCursor& cursor, int textureBase) override;
@@ -76,5 +81,6 @@ class VertexArrayMesh : public SceneObject {
  private:
   // Points the GL vertex array and the two texture-coordinate arrays at this
   // object's arrays; leaves client unit 1 active.
-  void PointArrays() const;
+  template <class Gl>
+  void PointArrays(Gl& gl) const;
 };

@@ -6,6 +6,8 @@
 
 #include "render/camera.h"
 #include "render/gl_api.h"
+#include "render/gl_recorder.h"
+#include "render/gl_sink.h"
 #include "scene/allocation.h"
 #include "scene/scene.h"
 #include "scene/status.h"
@@ -179,12 +181,13 @@ int WaveSurface::Update() {
   return StepSpectrum();
 }
 
-void WaveSurface::SendVertex(int n, float alpha) const {
+template <class Gl>
+void WaveSurface::SendVertex(Gl& gl, int n, float alpha) const {
   const float height = n < kSpectrumEntries ? spectrum[n].re / heightDivisor : 0.0f;
-  glColor4f(1, 1, 1, alpha);
-  glTexCoord2f(texCoords[n].u, texCoords[n].v);
-  glVertex3f(vertices[n].x - position.x, height + vertices[n].y + position.y,
-             vertices[n].z - position.z);
+  gl.Color4f(1, 1, 1, alpha);
+  gl.TexCoord2f(texCoords[n].u, texCoords[n].v);
+  gl.Vertex3f(vertices[n].x - position.x, height + vertices[n].y + position.y,
+              vertices[n].z - position.z);
 }
 
 // Draws the window of 6 vertex columns around the eye's column and the 6
@@ -193,9 +196,14 @@ void WaveSurface::SendVertex(int n, float alpha) const {
 // bound; the attribute pop restores blending, the blend function and the
 // current colour.
 int WaveSurface::Draw(const Camera& camera) {
+  GlSink gl;
+  return DrawSteps(gl, camera);
+}
+
+template <class Gl>
+int WaveSurface::DrawSteps(Gl& gl, const Camera& camera) {
   if (!configured) return 0;
-  Vec3 eye;
-  camera.GetEye(eye);
+  const Vec3 eye = gl.Eye(camera);
   int c0 = TruncToInt(eye.x * 0.0625f - 3 - origin.x * 0.0625f);
   int c1 = c0 + 6;
   int r1 = TruncToInt(eye.z * 0.0625f - origin.z * 0.0625f);
@@ -208,23 +216,27 @@ int WaveSurface::Draw(const Camera& camera) {
   // One push of both groups rather than two nested pushes: Mesa 22.3 loses
   // the restore of the outer group when state of both groups changes after
   // the inner push, which would leave blending on for the next object.
-  glPushMatrix();
-  glPushAttrib(GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT);
-  if (g_scene) glBindTexture(GL_TEXTURE_2D, g_scene->GetTexture(textureSlot));
-  glEnable(GL_BLEND);
-  glDisable(GL_LIGHTING);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  gl.PushMatrix();
+  gl.PushAttrib(GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT);
+  gl.TextureSlot(textureSlot);
+  if (g_scene) gl.BindTexture(GL_TEXTURE_2D, g_scene->GetTexture(textureSlot));
+  gl.Enable(GL_BLEND);
+  gl.Disable(GL_LIGHTING);
+  gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   for (int k = 0; k < r1 - r0; ++k) {
     const float a1 = RowAlpha(6.0f * k), a2 = RowAlpha(6.0f * (k + 1));
-    glBegin(GL_TRIANGLE_STRIP);
+    gl.Begin(GL_TRIANGLE_STRIP);
     for (int col = c0; col < c1; ++col) {
       const int n = (r0 + k) * columns + col;
-      SendVertex(n, a1);
-      SendVertex(n + columns, a2);
+      SendVertex(gl, n, a1);
+      SendVertex(gl, n + columns, a2);
     }
-    glEnd();
+    gl.End();
   }
-  glPopAttrib();
-  glPopMatrix();
+  gl.PopAttrib();
+  gl.PopMatrix();
   return 0;
 }
+
+template int WaveSurface::DrawSteps(GlSink&, const Camera&);
+template int WaveSurface::DrawSteps(GlRecorder&, const Camera&);

@@ -16,12 +16,19 @@ class WaveSurface : public MeshObject {
   static constexpr int kFieldSize = 16;  // spectrum entries along x and along z
   static constexpr int kSpectrumEntries = kFieldSize * kFieldSize;
 
-  WaveSurface() { sphereRadius = -1.0f; }
+  static constexpr ObjectKind kKind = ObjectKind::kWaveSurface;
+
+  WaveSurface() {
+    kind_ = kKind;
+    sphereRadius = -1.0f;
+  }
   ~WaveSurface() override { WaveSurface::Destroy(); }
 
   int Destroy() override;
   int Update() override;
   int Draw(const Camera& camera) override;
+  template <class Gl>
+  int DrawSteps(Gl& gl, const Camera& camera);
   int GetSortKey() const override { return SortDepth() | 0x30000; }
 
   // Builds the grid of columns x rows vertices at origin, the spectrum and the
@@ -62,5 +69,6 @@ class WaveSurface : public MeshObject {
 
  private:
   bool ModelReady() const;
-  void SendVertex(int n, float alpha) const;
+  template <class Gl>
+  void SendVertex(Gl& gl, int n, float alpha) const;
 };

@@ -49,7 +49,7 @@ Bytes TexturesOnlyFile() {
 
 Bytes HeightFieldFile() {
   SceneFileWriter file;
-  file.AddMesh(4, every_kind::Quad("ground"));
+  file.AddMesh(ObjectKind::kHeightField, every_kind::Quad("ground"));
   return file.Bytes();
 }
 

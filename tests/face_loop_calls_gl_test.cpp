@@ -16,6 +16,7 @@
 #include "objects/textured_faces.h"
 #include "render/camera.h"
 #include "render/frustum.h"
+#include "render/gl_sink.h"
 #include "scene/byte_cursor.h"
 #include "scene/scene.h"
 #include "scene/scene_writer.h"
@@ -74,6 +75,16 @@ void __wrap_glDisable(GLenum cap) {
 }
 
 namespace {
+
+// The two shared face loops, sending to GL as the kinds' draws do.
+void DrawTexturedFacesToGl(const MeshObject& mesh) {
+  GlSink gl;
+  DrawTexturedFaces(gl, mesh);
+}
+void DrawPolygonFacesToGl(const PolygonFaceSource& source, bool bindEmptySlot) {
+  GlSink gl;
+  DrawPolygonFaces(gl, source, bindEmptySlot);
+}
 
 std::string Join(const std::vector<std::string>& calls) {
   std::string s;
@@ -217,7 +228,7 @@ TEST_F(FaceLoopCalls, TexturedFacesBindOncePerTextureChange) {
   data.faces = {Front(1), Front(1), OutOfRange(0), Front(1), Front(0), Front(0)};
   MeshObject mesh;
   LoadMesh(mesh, data);
-  EXPECT_EQ(Trace([&] { DrawTexturedFaces(mesh); }), "bind B, tris, end, bind A, tris, end");
+  EXPECT_EQ(Trace([&] { DrawTexturedFacesToGl(mesh); }), "bind B, tris, end, bind A, tris, end");
 }
 
 // Without a scene no face binds anything, and the faces still go out as one run.
@@ -228,7 +239,7 @@ TEST_F(FaceLoopCalls, NoSceneNoBind) {
   LoadMesh(mesh, data);
   Scene* scene = g_scene;
   g_scene = nullptr;
-  const std::string trace = Trace([&] { DrawTexturedFaces(mesh); });
+  const std::string trace = Trace([&] { DrawTexturedFacesToGl(mesh); });
   g_scene = scene;
   EXPECT_EQ(trace, "tris, end");
 }
@@ -295,7 +306,7 @@ TEST_F(FaceLoopCalls, PolygonFacesRunByTextureCullingAndPrimitive) {
                                    4,
                                    texCoords.data(),
                                    4};
-    const std::string trace = Trace([&] { DrawPolygonFaces(source, c.bindEmptySlot); });
+    const std::string trace = Trace([&] { DrawPolygonFacesToGl(source, c.bindEmptySlot); });
     EXPECT_EQ(trace, std::string("lighting on, ") + c.trace) << c.name;
   }
 }

@@ -37,7 +37,7 @@ std::vector<uint8_t> SampleSceneFile() {
   m.vertices = {Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0)};
   m.texCoords = {{0, 0}, {1, 0}, {0, 1}};
   m.faces = {MakeFace(0, 1, 2, 0, 1, 2, 0)};
-  w.AddMesh(0, m);
+  w.AddMesh(ObjectKind::kOutlinedMesh, m);
   TextureData large;
   large.width = 200;
   large.height = 150;
@@ -47,7 +47,7 @@ std::vector<uint8_t> SampleSceneFile() {
   small.alpha = 1;
   small.pixels.assign(16, 200);
   w.textures = {large, small};
-  w.lights.push_back({8, MakeLightRecord("lamp", Vec3(1, 2, 3))});
+  w.lights.push_back({TypeCode(ObjectKind::kPlainLight), MakeLightRecord("lamp", Vec3(1, 2, 3))});
   w.cameras.push_back(MakeCameraRecord(Vec3(0, 5, -10)));
   return w.Bytes();
 }

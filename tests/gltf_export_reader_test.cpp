@@ -324,7 +324,7 @@ TEST(GltfExportReader, SceneFileFacesNormalsTexturesAndCameraInGltfsConventions)
   fade.faces = {MakeFace(0, 1, 2, 0, 1, 2, 0), MakeFace(3, 4, 5, 0, 1, 2, 0),
                 MakeFace(6, 7, 8, 0, 1, 2, 0)};
   fade.faces[1].twoSided = 1;
-  file.AddMesh(1, fade);
+  file.AddMesh(ObjectKind::kFadingMesh, fade);
   // A camera record: eye (1, 2, 3); the engine's camera looks from there at
   // its default target (0, 0, 1) with +y up.
   file.cameras.push_back(MakeCameraRecord(Vec3(1, 2, 3)));
@@ -437,7 +437,7 @@ TEST_P(GltfExportVenue, WrapModesBackdropAndStartCameraAsTheProgramShowsThem) {
   sky.texCoords = {{0, 0}, {1, 0}, {0, 1}};
   sky.faces = {MakeFace(0, 1, 2, 0, 1, 2, 0)};
   sky.faces[0].twoSided = 1;
-  file.AddMesh(3, sky);
+  file.AddMesh(ObjectKind::kBackdrop, sky);
   MeshData floor;
   floor.name = "floor";
   floor.vertices = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {2, 0, 0}, {2, 0, 1}, {3, 0, 0}};

@@ -303,7 +303,7 @@ TEST_F(HeightFieldGL, DrawSetsUpBothUnitsAndRestoresBlendAndColour) {
 
 TEST_F(HeightFieldGL, FromASceneFileItDrawsNoGeometryButSetsUpTheUnits) {
   SceneFileWriter file;
-  file.AddMesh(4, SmallMesh());
+  file.AddMesh(ObjectKind::kHeightField, SmallMesh());
   const std::vector<uint8_t> bytes = file.Bytes();
   ASSERT_EQ(g_scene->LoadSceneBytes("Ground.ml", bytes.data(), bytes.size()), kOk);
   auto* field = dynamic_cast<HeightField*>(g_scene->objects[0]);

@@ -30,7 +30,7 @@ ImportedModel EveryField() {
   f.twoSided = true;
   o.faces = {f, ImportedFace()};
   o.extras.present = true;
-  o.extras.kindCode = 14;
+  o.extras.kindCode = TypeCode(ObjectKind::kVertexArrayMesh);
   o.extras.lit = true;
   o.extras.position = Vec3(15, 16, 17);
   o.extras.rotation = Quat(18, 19, 20, 21);

@@ -51,34 +51,42 @@ std::vector<MeshNode> Nodes() {
 }
 
 struct Kind {
-  uint32_t code;
+  ObjectKind kind;
   const char* name;
   int drawnPrimitives;  // in the file below, with the eye at the origin
 };
 const Kind kKinds[] = {
-    {2, "TranslucentBackdrop", 1}, {3, "Backdrop", 1},     {6, "FadingPanel", 1},
-    {12, "PointListSet", 0},       {16, "PolygonMesh", 1}, {17, "ArticulatedMesh", 1},
+    {ObjectKind::kTranslucentBackdrop, "TranslucentBackdrop", 1},
+    {ObjectKind::kBackdrop, "Backdrop", 1},
+    {ObjectKind::kFadingPanel, "FadingPanel", 1},
+    {ObjectKind::kPointListSet, "PointListSet", 0},
+    {ObjectKind::kPolygonMesh, "PolygonMesh", 1},
+    {ObjectKind::kArticulatedMesh, "ArticulatedMesh", 1},
 };
 
-void AddKind(SceneFileWriter& file, uint32_t code) {
-  switch (code) {
-    case 12: AddPointListSet(file, "Points", {1, 2, 3}, {{{1, 1, 1}}, {}, {{2, 2, 2}}}); break;
-    case 16: AddPolygonMesh(file, Triangle("Polygon"), PolygonFaces()); break;
-    case 17: AddArticulatedMesh(file, Triangle("Rig"), PolygonFaces(), Nodes()); break;
-    default: file.AddMesh(code, Triangle("Mesh")); break;
+void AddKind(SceneFileWriter& file, ObjectKind kind) {
+  switch (kind) {
+    case ObjectKind::kPointListSet:
+      AddPointListSet(file, "Points", {1, 2, 3}, {{{1, 1, 1}}, {}, {{2, 2, 2}}});
+      break;
+    case ObjectKind::kPolygonMesh: AddPolygonMesh(file, Triangle("Polygon"), PolygonFaces()); break;
+    case ObjectKind::kArticulatedMesh:
+      AddArticulatedMesh(file, Triangle("Rig"), PolygonFaces(), Nodes());
+      break;
+    default: file.AddMesh(kind, Triangle("Mesh")); break;
   }
 }
 
-std::vector<uint8_t> FileOf(const std::vector<uint32_t>& codes) {
+std::vector<uint8_t> FileOf(const std::vector<ObjectKind>& kinds) {
   SceneFileWriter file;
-  for (uint32_t code : codes) AddKind(file, code);
+  for (ObjectKind kind : kinds) AddKind(file, kind);
   file.cameras = {MakeCameraRecord({0, 0, 0})};
   return file.Bytes();
 }
 
-std::vector<uint8_t> RecordOf(uint32_t code) {
+std::vector<uint8_t> RecordOf(ObjectKind kind) {
   SceneFileWriter file;
-  AddKind(file, code);
+  AddKind(file, kind);
   return std::vector<uint8_t>(file.objectBytes.bytes.begin() + 4, file.objectBytes.bytes.end());
 }
 
@@ -100,13 +108,13 @@ class KindRecordsGL : public GLTest {
 };
 
 TEST_F(KindRecordsGL, FileWithEveryKindLoadsAndDrawsUnderBothProfiles) {
-  std::vector<uint32_t> codes;
+  std::vector<ObjectKind> kinds;
   int expectedPrimitives = 0;
   for (const Kind& k : kKinds) {
-    codes.push_back(k.code);
+    kinds.push_back(k.kind);
     expectedPrimitives += k.drawnPrimitives;
   }
-  const std::vector<uint8_t> bytes = FileOf(codes);
+  const std::vector<uint8_t> bytes = FileOf(kinds);
   for (const VenueProfile* profile : {&HockeyProfile(), &BasketballProfile()}) {
     SCOPED_TRACE(profile->name);
     SetActiveProfile(*profile);
@@ -115,7 +123,7 @@ TEST_F(KindRecordsGL, FileWithEveryKindLoadsAndDrawsUnderBothProfiles) {
     ASSERT_EQ(g_scene->objectCount, std::size(kKinds));
     for (std::size_t i = 0; i < std::size(kKinds); ++i) {
       ASSERT_NE(g_scene->objects[i], nullptr);
-      ObjectPtr expected(CreateObjectOfKind(kKinds[i].code));
+      ObjectPtr expected(CreateObjectOfKind(TypeCode(kKinds[i].kind)));
       EXPECT_EQ(typeid(*g_scene->objects[i]), typeid(*expected)) << kKinds[i].name;
     }
     EXPECT_EQ(g_scene->cameraCount, 1u);
@@ -130,8 +138,8 @@ TEST_F(KindRecordsGL, FileWithEveryKindLoadsAndDrawsUnderBothProfiles) {
 TEST_F(KindRecordsGL, RecordsCutShortAreRejected) {
   for (const Kind& k : kKinds) {
     SCOPED_TRACE(k.name);
-    const std::vector<uint8_t> bytes = FileOf({k.code});
-    const std::size_t objectsEnd = 8 + RecordOf(k.code).size();
+    const std::vector<uint8_t> bytes = FileOf({k.kind});
+    const std::size_t objectsEnd = 8 + RecordOf(k.kind).size();
     const long baseline = allocation::LiveBlocks();
     for (std::size_t cut = 8; cut < objectsEnd; ++cut) {
       ASSERT_EQ(g_scene->LoadSceneBytes("Test.ml", bytes.data(), cut), kFileRejected) << cut;
@@ -150,15 +158,17 @@ TEST_F(KindRecordsGL, HugeCountsAreRefusedBeforeAllocating) {
   const std::size_t faceCountAt = geometry.bytes.size();
   const std::size_t nodeCountAt = faceCountAt + 4 + 56 * PolygonFaces().size();
   struct Case {
-    uint32_t code;
+    ObjectKind kind;
     std::size_t countAt;
     long arraysBefore;  // vertices, normals, tex coords (+ posed vertices, faces)
-  } cases[] = {{16, faceCountAt, 3}, {17, faceCountAt, 4}, {17, nodeCountAt, 5}};
+  } cases[] = {{ObjectKind::kPolygonMesh, faceCountAt, 3},
+               {ObjectKind::kArticulatedMesh, faceCountAt, 4},
+               {ObjectKind::kArticulatedMesh, nodeCountAt, 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.countAt);
-    std::vector<uint8_t> record = RecordOf(c.code);
+    std::vector<uint8_t> record = RecordOf(c.kind);
     for (int i = 0; i < 4; ++i) record[c.countAt + i] = 0xFF;
-    ObjectPtr object(CreateObjectOfKind(c.code));
+    ObjectPtr object(CreateObjectOfKind(TypeCode(c.kind)));
     allocation::FailAt(1000000, false);  // armed far away: only counts the attempts
     EXPECT_EQ(LoadRecord(*object, record).status, kFileRejected);
     EXPECT_EQ(allocation::CallsSinceArm(), c.arraysBefore);
@@ -172,12 +182,12 @@ TEST_F(KindRecordsGL, HugeCountsAreRefusedBeforeAllocating) {
 TEST_F(KindRecordsGL, EachFailedAllocationOfALoadIsReportedAndReleased) {
   for (const Kind& k : kKinds) {
     SCOPED_TRACE(k.name);
-    const std::vector<uint8_t> record = RecordOf(k.code);
+    const std::vector<uint8_t> record = RecordOf(k.kind);
     for (bool andAfter : {false, true}) {
       long n = 1;
       for (;; ++n) {
         const long baseline = allocation::LiveBlocks();
-        SceneObject* object = CreateObjectOfKind(k.code);
+        SceneObject* object = CreateObjectOfKind(TypeCode(k.kind));
         ASSERT_NE(object, nullptr);
         allocation::FailAt(n, andAfter);
         const int status = LoadRecord(*object, record).status;

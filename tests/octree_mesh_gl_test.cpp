@@ -239,7 +239,7 @@ TEST(OctreeMesh, DeepTreeInASceneFileEndsItWithFileRejected) {
   SceneFileWriter file;
   file.AddMarker("Before", Vec3());
   const std::vector<uint8_t> deep = ChainRecord(OctreeMesh::kMaxDepth + 1);
-  file.AddObject(13, deep);
+  file.AddObject(ObjectKind::kOctreeMesh, deep);
   const std::vector<uint8_t> bytes = file.Bytes();
   EXPECT_EQ(scene.LoadSceneBytes("Deep.ml", bytes.data(), bytes.size()), kFileRejected);
   EXPECT_NE(scene.objects[0], nullptr);
@@ -249,7 +249,7 @@ TEST(OctreeMesh, DeepTreeInASceneFileEndsItWithFileRejected) {
 TEST(OctreeMesh, SceneFileCodeThirteenMakesAnOctreeMesh) {
   Scene scene;
   SceneFileWriter file;
-  file.AddObject(13, Record(Mesh(Node(1, Vec3(), 1, {MarkedFace(1)}))));
+  file.AddObject(ObjectKind::kOctreeMesh, Record(Mesh(Node(1, Vec3(), 1, {MarkedFace(1)}))));
   file.cameras.push_back(MakeCameraRecord(Vec3(1, 2, 3)));
   const std::vector<uint8_t> bytes = file.Bytes();
   ASSERT_EQ(scene.LoadSceneBytes("Tree.ml", bytes.data(), bytes.size()), kOk);

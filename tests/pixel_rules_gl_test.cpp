@@ -52,23 +52,26 @@ MeshData Triangle() {
 }  // namespace
 
 // A scene file's texture section clamps its textures when the file's last
-// object is a backdrop (codes 2 and 3), else repeats them. The texture is two
+// object is a backdrop (either kind), else repeats them. The texture is two
 // texels, red then blue, drawn as is (environment flag 0: replace) across the
 // window with s running from 1 to 2: at a quarter of the width s is 1.25,
 // which repeats to the centre of the red texel and clamps to the blue edge.
 TEST_F(PixelRules, TextureSectionClampsAfterABackdropAndRepeatsOtherwise) {
   const struct {
-    std::vector<uint32_t> codes;
+    std::vector<ObjectKind> kinds;
     Rgb expected;
   } cases[] = {
-      {{3}, {0, 0, 255}},    {{2}, {0, 0, 255}}, {{1, 3}, {0, 0, 255}},
-      {{3, 1}, {255, 0, 0}}, {{6}, {255, 0, 0}},
+      {{ObjectKind::kBackdrop}, {0, 0, 255}},
+      {{ObjectKind::kTranslucentBackdrop}, {0, 0, 255}},
+      {{ObjectKind::kFadingMesh, ObjectKind::kBackdrop}, {0, 0, 255}},
+      {{ObjectKind::kBackdrop, ObjectKind::kFadingMesh}, {255, 0, 0}},
+      {{ObjectKind::kFadingPanel}, {255, 0, 0}},
   };
   int file = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(file);
     SceneFileWriter w;
-    for (uint32_t code : c.codes) w.AddMesh(code, Triangle());
+    for (ObjectKind kind : c.kinds) w.AddMesh(kind, Triangle());
     TextureData t;
     t.width = 2;
     t.height = 1;
@@ -152,7 +155,7 @@ TEST_F(PixelRules, FadingMeshFollowsTheModeTheLastSectionTextureLeft) {
     SceneFileWriter w;
     MeshData m = Triangle();
     m.faces[0].lit = 0;
-    w.AddMesh(1, m);
+    w.AddMesh(ObjectKind::kFadingMesh, m);
     for (uint32_t flag : c.environmentFlags) {
       TextureData t;
       t.width = t.height = 1;

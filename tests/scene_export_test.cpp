@@ -73,7 +73,7 @@ TEST(SceneExport, WritesWhatTheEngineDrawsInGltfsConventions) {
   fade.texCoords = {{0, 0}, {0, 1}, {1, 0}};
   fade.faces = {MakeFace(0, 1, 2, 0, 1, 2, 0)};
   fade.faces[0].uScale = 2;
-  file.AddMesh(1, fade);
+  file.AddMesh(ObjectKind::kFadingMesh, fade);
   file.AddMarker("spot", Vec3(7, 8, 9));
   Assimp::Importer importer;
   std::string why;
@@ -173,7 +173,8 @@ TEST(SceneExport, WritesTheEngineFieldsAsExtrasAlphaModesAndCameras) {
     m.texCoords = {{0, 0}, {0, 1}, {1, 0}};
     m.faces = {MakeFace(0, 1, 2, 0, 1, 2, k)};
     m.faces[0].twoSided = k == 1 ? 1 : 0;
-    file.AddMesh(k == 0 ? 6 : 1, m);  // a fading panel, then two fading meshes
+    // A fading panel, then two fading meshes.
+    file.AddMesh(k == 0 ? ObjectKind::kFadingPanel : ObjectKind::kFadingMesh, m);
   }
   file.cameras = {MakeCameraRecord({4, 5, 6})};
   Assimp::Importer importer;

@@ -63,7 +63,7 @@ TEST_F(SceneFileLoader, LightCodeAsObjectReservesAnEmptySlot) {
   g_scene->lightCount = 1;
   ByteWriter w;
   w.U32(1);
-  w.U32(9);
+  w.U32(kPlainLightSecondCode);
   w.Put(MakeLightRecord("lamp", Vec3()));
   w.U32(0);
   w.U32(0);
@@ -120,12 +120,15 @@ TEST_F(SceneFileLoader, NormalsFollowTheVertexCount) {
 
 TEST_F(SceneFileLoader, LaterFilesReplaceLightsAndCameras) {
   SceneFileWriter first;
-  for (int i = 0; i < 3; ++i) first.lights.push_back({7, MakeLightRecord("l", Vec3(i, 0, 0))});
+  for (int i = 0; i < 3; ++i)
+    first.lights.push_back(
+        {TypeCode(ObjectKind::kPointLight), MakeLightRecord("l", Vec3(i, 0, 0))});
   first.cameras.push_back(MakeCameraRecord(Vec3(1, 1, 1)));
   EXPECT_EQ(Load(first.Bytes(), "a.ml"), kOk);
   EXPECT_EQ(g_scene->lightCount, 3u);
   SceneFileWriter second;
-  for (int i = 0; i < 2; ++i) second.lights.push_back({8, MakeLightRecord("p", Vec3())});
+  for (int i = 0; i < 2; ++i)
+    second.lights.push_back({TypeCode(ObjectKind::kPlainLight), MakeLightRecord("p", Vec3())});
   EXPECT_EQ(Load(second.Bytes(), "b.ml"), kOk);
   EXPECT_EQ(g_scene->lightCount, 2u);
   EXPECT_NE(dynamic_cast<PlainLight*>(g_scene->lights[0]), nullptr);
@@ -140,7 +143,7 @@ TEST_F(SceneFileLoader, LightRecordReadsDiffuseBeforeAmbient) {
   r.diffuse[0] = 0.25f;
   r.ambient[0] = 0.75f;
   SceneFileWriter w;
-  w.lights.push_back({7, r});
+  w.lights.push_back({TypeCode(ObjectKind::kPointLight), r});
   ASSERT_EQ(Load(w.Bytes()), kOk);
   auto* light = dynamic_cast<Light*>(g_scene->lights[0]);
   ASSERT_NE(light, nullptr);
@@ -156,7 +159,8 @@ TEST_F(SceneFileLoader, LightRecordReadsDiffuseBeforeAmbient) {
 
 TEST_F(SceneFileLoader, SectionsBeyondTheTablesAreReadPastNotStored) {
   SceneFileWriter w;
-  for (int i = 0; i < 20; ++i) w.lights.push_back({8, MakeLightRecord("l", Vec3())});
+  for (int i = 0; i < 20; ++i)
+    w.lights.push_back({TypeCode(ObjectKind::kPlainLight), MakeLightRecord("l", Vec3())});
   for (int i = 0; i < 10; ++i) w.cameras.push_back(MakeCameraRecord(Vec3(i, 0, 0)));
   std::vector<uint8_t> bytes = w.Bytes();
   EXPECT_EQ(Load(bytes), kOk);
@@ -168,14 +172,14 @@ TEST_F(SceneFileLoader, SectionsBeyondTheTablesAreReadPastNotStored) {
 
 TEST_F(SceneFileLoader, UnknownLightCodeKeepsTheSlot) {
   SceneFileWriter w;
-  w.lights.push_back({8, MakeLightRecord("a", Vec3())});
+  w.lights.push_back({TypeCode(ObjectKind::kPlainLight), MakeLightRecord("a", Vec3())});
   ASSERT_EQ(Load(w.Bytes(), "a.ml"), kOk);
   SceneObject* kept = g_scene->lights[0];
   ByteWriter b;
   b.U32(0);  // no objects
   b.U32(0);  // no textures
   b.U32(1);  // one light entry with a code that names no light
-  b.U32(3);
+  b.U32(TypeCode(ObjectKind::kBackdrop));
   b.U32(0);  // no cameras
   EXPECT_EQ(Load(b.bytes, "b.ml"), kOk);
   EXPECT_EQ(g_scene->lights[0], kept);
@@ -187,10 +191,10 @@ TEST_F(SceneFileLoader, UnknownLightCodeKeepsTheSlot) {
 // reads); complete objects before the cut stay, the cut one is dropped.
 TEST_F(SceneFileLoader, EveryPrefixOfAValidFileIsHandled) {
   SceneFileWriter w;
-  w.AddMesh(0, Triangle("outlined"));
-  w.AddMesh(1, Triangle("fading"));
+  w.AddMesh(ObjectKind::kOutlinedMesh, Triangle("outlined"));
+  w.AddMesh(ObjectKind::kFadingMesh, Triangle("fading"));
   w.AddMarker("marker", Vec3(1, 2, 3));
-  w.lights.push_back({7, MakeLightRecord("lamp", Vec3())});
+  w.lights.push_back({TypeCode(ObjectKind::kPointLight), MakeLightRecord("lamp", Vec3())});
   w.cameras.push_back(MakeCameraRecord(Vec3(0, 5, 0)));
   const std::vector<uint8_t> full = w.Bytes();
   for (size_t n = 0; n < full.size(); ++n) {

@@ -34,10 +34,10 @@ TEST(SceneInfo, DescribesEveryPartOfAWholeFile) {
   const TempFolder dirFolder("info");
   const std::string& dir = dirFolder.str();
   SceneFileWriter w;
-  w.AddMesh(1, Quad());
+  w.AddMesh(ObjectKind::kFadingMesh, Quad());
   w.AddMarker("faceoff", Vec3(1, 0, 2));
   w.textures.push_back({2, 2, 1, 1, std::vector<uint8_t>(16, 255)});
-  w.lights.push_back({7, MakeLightRecord("lamp", Vec3(0, 10, 0))});
+  w.lights.push_back({TypeCode(ObjectKind::kPointLight), MakeLightRecord("lamp", Vec3(0, 10, 0))});
   w.cameras.push_back(MakeCameraRecord(Vec3(0, 5, -10)));
   const std::string path = Write(dir, "Ice.ml", w.Bytes());
   const ToolResult r = RunTool(Tool() + " " + path);
@@ -87,7 +87,7 @@ TEST(SceneInfo, DescribesOctreeAndVertexArrayKinds) {
   tree.root.AddChild(5, leaf);
   ByteWriter octree;
   WriteOctreeRecord(octree, tree);
-  w.AddObject(13, octree.bytes);
+  w.AddObject(ObjectKind::kOctreeMesh, octree.bytes);
   VertexArrayData arrays;
   arrays.name = "water";
   arrays.vertices.resize(4);
@@ -96,7 +96,7 @@ TEST(SceneInfo, DescribesOctreeAndVertexArrayKinds) {
   arrays.batches = {MakeBatch(GL_TRIANGLE_STRIP, 0, 4, 1, 2), MakeBatch(GL_TRIANGLES, 2, 3, 0, 0)};
   ByteWriter va;
   WriteVertexArrayRecord(va, arrays);
-  w.AddObject(14, va.bytes);
+  w.AddObject(ObjectKind::kVertexArrayMesh, va.bytes);
   const ToolResult r = RunTool(Tool() + " " + Write(dir, "kinds.ml", w.Bytes()));
   EXPECT_EQ(r.exitCode, 0) << r.out;
   for (const char* expected :
@@ -112,7 +112,7 @@ TEST(SceneInfo, NamesTheOffsetOfTheFirstProblem) {
   const std::string& dir = dirFolder.str();
   SceneFileWriter w;
   w.AddMarker("a", Vec3());
-  w.AddMesh(0, Quad());
+  w.AddMesh(ObjectKind::kOutlinedMesh, Quad());
   std::vector<uint8_t> bytes = w.Bytes();
   struct Case {
     size_t keep;

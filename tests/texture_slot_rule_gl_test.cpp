@@ -21,23 +21,23 @@ constexpr int32_t kStored = 2;
 constexpr int kBase = 5;
 
 struct Case {
-  uint32_t code;
+  ObjectKind kind;
   int32_t loadedSlot;  // what the loaded object holds
   TextureSlotRule rule;
 };
 
 const Case kCases[] = {
-    {0, kStored + kBase, TextureSlotRule::kAddsTextureBase},   // OutlinedMesh
-    {1, kStored + kBase, TextureSlotRule::kAddsTextureBase},   // FadingMesh
-    {2, kStored + kBase, TextureSlotRule::kAddsTextureBase},   // TranslucentBackdrop
-    {3, kStored + kBase, TextureSlotRule::kAddsTextureBase},   // Backdrop
-    {4, kStored + kBase, TextureSlotRule::kAddsTextureBase},   // HeightField
-    {5, kStored + kBase, TextureSlotRule::kAddsTextureBase},   // WaveSurface
-    {6, kStored + kBase, TextureSlotRule::kAddsTextureBase},   // FadingPanel
-    {13, kStored, TextureSlotRule::kAsStored},                 // OctreeMesh
-    {14, kStored, TextureSlotRule::kAsStored},                 // VertexArrayMesh
-    {16, kStored + kBase, TextureSlotRule::kAddsTextureBase},  // PolygonMesh
-    {17, kStored + kBase, TextureSlotRule::kAddsTextureBase},  // ArticulatedMesh
+    {ObjectKind::kOutlinedMesh, kStored + kBase, TextureSlotRule::kAddsTextureBase},
+    {ObjectKind::kFadingMesh, kStored + kBase, TextureSlotRule::kAddsTextureBase},
+    {ObjectKind::kTranslucentBackdrop, kStored + kBase, TextureSlotRule::kAddsTextureBase},
+    {ObjectKind::kBackdrop, kStored + kBase, TextureSlotRule::kAddsTextureBase},
+    {ObjectKind::kHeightField, kStored + kBase, TextureSlotRule::kAddsTextureBase},
+    {ObjectKind::kWaveSurface, kStored + kBase, TextureSlotRule::kAddsTextureBase},
+    {ObjectKind::kFadingPanel, kStored + kBase, TextureSlotRule::kAddsTextureBase},
+    {ObjectKind::kOctreeMesh, kStored, TextureSlotRule::kAsStored},
+    {ObjectKind::kVertexArrayMesh, kStored, TextureSlotRule::kAsStored},
+    {ObjectKind::kPolygonMesh, kStored + kBase, TextureSlotRule::kAddsTextureBase},
+    {ObjectKind::kArticulatedMesh, kStored + kBase, TextureSlotRule::kAddsTextureBase},
 };
 
 MeshData Triangle() {
@@ -49,11 +49,11 @@ MeshData Triangle() {
   return m;
 }
 
-std::vector<uint8_t> FileWith(uint32_t code) {
+std::vector<uint8_t> FileWith(ObjectKind kind) {
   SceneFileWriter file;
   const std::vector<PolygonFace> polygon = {MakePolygonFace(3, {0, 1, 2}, {0, 1, 2}, kStored)};
-  switch (code) {
-    case 13: {
+  switch (kind) {
+    case ObjectKind::kOctreeMesh: {
       OctreeMeshData o;
       o.name = "t";
       o.vertices = Triangle().vertices;
@@ -61,10 +61,10 @@ std::vector<uint8_t> FileWith(uint32_t code) {
       o.root.faces = Triangle().faces;
       ByteWriter w;
       WriteOctreeRecord(w, o);
-      file.AddObject(13, w.bytes);
+      file.AddObject(ObjectKind::kOctreeMesh, w.bytes);
       break;
     }
-    case 14: {
+    case ObjectKind::kVertexArrayMesh: {
       VertexArrayData v;
       v.name = "t";
       v.vertices = Triangle().vertices;
@@ -72,16 +72,16 @@ std::vector<uint8_t> FileWith(uint32_t code) {
       v.batches = {MakeBatch(4, 0, 3, kStored, kStored)};
       ByteWriter w;
       WriteVertexArrayRecord(w, v);
-      file.AddObject(14, w.bytes);
+      file.AddObject(ObjectKind::kVertexArrayMesh, w.bytes);
       break;
     }
-    case 16: AddPolygonMesh(file, Triangle(), polygon); break;
-    case 17:
+    case ObjectKind::kPolygonMesh: AddPolygonMesh(file, Triangle(), polygon); break;
+    case ObjectKind::kArticulatedMesh:
       AddArticulatedMesh(
           file, Triangle(), polygon,
           {MakeMeshNode(MeshNode::kPush | MeshNode::kPose | MeshNode::kPop, 0, 3, Mat4(0, 0, 0))});
       break;
-    default: file.AddMesh(code, Triangle()); break;
+    default: file.AddMesh(kind, Triangle()); break;
   }
   return file.Bytes();
 }
@@ -108,17 +108,19 @@ TEST_F(TextureSlotRuleGL, EachKindAddsTheTextureBaseOrUsesItsSlotsAsStored) {
       t.pixels = {1, 2, 3};
       textures.textures.push_back(t);
     }
-    const std::vector<uint8_t> first = textures.Bytes(), second = FileWith(c.code);
+    const std::vector<uint8_t> first = textures.Bytes(), second = FileWith(c.kind);
     ASSERT_EQ(scene.LoadSceneBytes("first.ml", first.data(), first.size()), 0);
     ASSERT_EQ(scene.textureCount, static_cast<uint32_t>(kBase));
     ASSERT_EQ(scene.LoadSceneBytes("second.ml", second.data(), second.size()), 0)
-        << KindName(c.code);
+        << KindName(c.kind);
     ASSERT_EQ(scene.objectCount, 1u);
-    EXPECT_EQ(LoadedSlot(*scene.objects[0]), c.loadedSlot) << KindName(c.code);
-    EXPECT_EQ(TextureSlotRuleOf(c.code), c.rule) << KindName(c.code);
+    EXPECT_EQ(LoadedSlot(*scene.objects[0]), c.loadedSlot) << KindName(c.kind);
+    EXPECT_EQ(TextureSlotRuleOf(c.kind), c.rule) << KindName(c.kind);
   }
-  for (uint32_t code : {7u, 8u, 9u, 10u, 11u, 12u, 15u, 18u})
-    EXPECT_EQ(TextureSlotRuleOf(code), TextureSlotRule::kNoTextures) << code;
+  for (ObjectKind kind : {ObjectKind::kPointLight, ObjectKind::kPlainLight, ObjectKind::kMarker,
+                          ObjectKind::kPointListSet})
+    EXPECT_EQ(TextureSlotRuleOf(kind), TextureSlotRule::kNoTextures) << KindName(kind);
+  EXPECT_EQ(TextureSlotRuleOf(kPlainLightSecondCode), TextureSlotRule::kNoTextures);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TempFolder TinyHockeyVenue() {
   tri.vertices = {Vec3(-65, 30, -20), Vec3(-73, 30, -20), Vec3(-69, 38, -20)};
   tri.texCoords = {{0, 0}, {1, 0}, {0.5f, 1}};
   tri.faces = {MakeFace(0, 2, 1, 0, 2, 1, 0)};
-  w.AddMesh(1, tri);
+  w.AddMesh(ObjectKind::kFadingMesh, tri);
   Write(dir + "/Hockey/Ice.ml", w.Bytes());
   TargaHeader h;
   h.width = 2;

@@ -279,7 +279,7 @@ TEST_F(VertexArrayMeshGL, SceneFileCodeFourteenMakesAVertexArrayMesh) {
   SceneFileWriter file;
   VertexArrayData d = Data(3, 3, 3);
   d.batches = {MakeBatch(GL_TRIANGLES, 0, 3, 0, 0)};
-  file.AddObject(14, Record(d));
+  file.AddObject(ObjectKind::kVertexArrayMesh, Record(d));
   file.cameras.push_back(MakeCameraRecord(Vec3(1, 2, 3)));
   const std::vector<uint8_t> bytes = file.Bytes();
   ASSERT_EQ(scene.LoadSceneBytes("Board.ml", bytes.data(), bytes.size()), kOk);

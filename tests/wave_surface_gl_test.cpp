@@ -49,7 +49,7 @@ class WaveSurfaceGL : public GLTest {
     mesh.texCoords = {{0, 0}};
     mesh.faces = {MakeFace(0, 1, 2, 0, 0, 0, 0)};
     SceneFileWriter writer;
-    writer.AddMesh(5, mesh);
+    writer.AddMesh(ObjectKind::kWaveSurface, mesh);
     const std::vector<uint8_t> bytes = writer.Bytes();
     EXPECT_EQ(g_scene->LoadSceneBytes("Sea.ml", bytes.data(), bytes.size()), kOk);
     EXPECT_EQ(g_scene->objectCount, 1u);

@@ -1,6 +1,6 @@
 // One small scene file that holds every object kind a file can name, each
 // once and with every array of its record in use, followed by a texture
-// section (RGB and RGBA), a light section (codes 7, 8, 9) and a camera
+// section (RGB and RGBA), a light section (each light code) and a camera
 // section. The allocation-failure tests load it and the fuzz corpus
 // generator seeds the scene-file fuzzer with it and its single-kind parts.
 #pragma once
@@ -98,58 +98,65 @@ inline TextureData Texture(uint32_t w, uint32_t h, uint32_t alpha, uint32_t envi
 }
 
 struct Kind {
-  uint32_t code;
-  const char* name;  // file-name friendly
+  ObjectKind kind;
+  std::string name;  // file-name friendly: the class name in snake case
 };
 
-// Every code the object factory knows, in code order.
+// Every kind a file's objects may be, in code order (the object rows of the
+// kind table).
 inline const std::vector<Kind>& Kinds() {
-  static const std::vector<Kind> kinds = {
-      {0, "outlined_mesh"},        {1, "fading_mesh"},
-      {2, "translucent_backdrop"}, {3, "backdrop"},
-      {4, "height_field"},         {5, "wave_surface"},
-      {6, "fading_panel"},         {11, "marker"},
-      {12, "point_list_set"},      {13, "octree_mesh"},
-      {14, "vertex_array_mesh"},   {16, "polygon_mesh"},
-      {17, "articulated_mesh"},
-  };
+  static const std::vector<Kind> kinds = [] {
+    std::vector<Kind> out;
+    for (const KindInfo& row : kKinds) {
+      if (row.section != KindSection::kObjects) continue;
+      std::string name;
+      for (const char* c = row.name; *c; ++c) {
+        if (*c >= 'A' && *c <= 'Z' && c != row.name) name += '_';
+        name += static_cast<char>(*c >= 'A' && *c <= 'Z' ? *c - 'A' + 'a' : *c);
+      }
+      out.push_back({row.kind, name});
+    }
+    return out;
+  }();
   return kinds;
 }
 
-inline void AddKind(SceneFileWriter& file, uint32_t code) {
+inline void AddKind(SceneFileWriter& file, ObjectKind kind) {
   ByteWriter w;
-  switch (code) {
-    case 11: file.AddMarker("marker", Vec3(1, 2, 3)); return;
-    case 12:
+  switch (kind) {
+    case ObjectKind::kMarker: file.AddMarker("marker", Vec3(1, 2, 3)); return;
+    case ObjectKind::kPointListSet:
       AddPointListSet(file, "points", Vec3(1, 2, 3),
                       {{Vec3(1, 1, 1), Vec3(2, 2, 2)}, {}, {Vec3()}});
       return;
-    case 13:
+    case ObjectKind::kOctreeMesh:
       WriteOctreeRecord(w, Octree());
-      file.AddObject(13, w.bytes);
+      file.AddObject(kind, w.bytes);
       return;
-    case 14:
+    case ObjectKind::kVertexArrayMesh:
       WriteVertexArrayRecord(w, VertexArray());
-      file.AddObject(14, w.bytes);
+      file.AddObject(kind, w.bytes);
       return;
-    case 16: AddPolygonMesh(file, Quad("polygon"), PolygonFaces()); return;
-    case 17: AddArticulatedMesh(file, Quad("articulated"), PolygonFaces(), Nodes()); return;
-    default: file.AddMesh(code, Quad("mesh")); return;
+    case ObjectKind::kPolygonMesh: AddPolygonMesh(file, Quad("polygon"), PolygonFaces()); return;
+    case ObjectKind::kArticulatedMesh:
+      AddArticulatedMesh(file, Quad("articulated"), PolygonFaces(), Nodes());
+      return;
+    default: file.AddMesh(kind, Quad("mesh")); return;
   }
 }
 
 inline void AddSections(SceneFileWriter& file) {
   file.textures = {Texture(2, 2, 0, 0), Texture(2, 1, 1, 1)};
-  file.lights = {{7, MakeLightRecord("point", Vec3(0, 10, 0))},
-                 {8, MakeLightRecord("plain", Vec3(0, 0, 0))},
-                 {9, MakeLightRecord("plain9", Vec3(1, 1, 1))}};
+  file.lights = {{TypeCode(ObjectKind::kPointLight), MakeLightRecord("point", Vec3(0, 10, 0))},
+                 {TypeCode(ObjectKind::kPlainLight), MakeLightRecord("plain", Vec3(0, 0, 0))},
+                 {kPlainLightSecondCode, MakeLightRecord("plain9", Vec3(1, 1, 1))}};
   file.cameras = {MakeCameraRecord(Vec3(0, 5, -20)), MakeCameraRecord(Vec3(3, 3, 3))};
 }
 
 // Every kind in code order, then every section.
 inline SceneFileWriter File() {
   SceneFileWriter file;
-  for (const Kind& k : Kinds()) AddKind(file, k.code);
+  for (const Kind& k : Kinds()) AddKind(file, k.kind);
   AddSections(file);
   return file;
 }

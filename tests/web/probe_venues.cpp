@@ -269,7 +269,7 @@ void AddVertexArray(Build& b, const ArrayGeometry& g, const std::vector<DrawBatc
   d.batches = batches;
   ByteWriter w;
   WriteVertexArrayRecord(w, d);
-  b.file.AddObject(14, w.bytes);
+  b.file.AddObject(ObjectKind::kVertexArrayMesh, w.bytes);
 }
 
 // Unit 0 the quadrant image (slot 0), unit 1 the halves (slot 1).
@@ -286,7 +286,7 @@ void OneBatch(Build& b, GLenum mode, int32_t slot0 = 0, int32_t slot1 = 1) {
 void AddHeightField(Build& b) {
   MeshData m;
   m.name = "height_field";
-  b.file.AddMesh(4, m);
+  b.file.AddMesh(ObjectKind::kHeightField, m);
 }
 
 void AddMarkers(Build& b, int count) {
@@ -304,7 +304,7 @@ void EnvironmentProbe(Build& b, bool alpha, bool modulate) {
   b.file.textures = {Texture(alpha, modulate)};
   MeshData m = FlatMesh("env", Middle(b), 0);
   FadeAt(m, b, 54);
-  b.file.AddMesh(1, m);
+  b.file.AddMesh(ObjectKind::kFadingMesh, m);
 }
 
 const std::vector<Recipe>& Recipes() {
@@ -317,13 +317,14 @@ const std::vector<Recipe>& Recipes() {
          const Vec3 lo = b.At(0.7f, -0.7f, 0.9f), hi = b.At(-0.7f, 0.7f, 1.1f);
          m.boundsMin = Vec3(lo.x, lo.y, lo.z);
          m.boundsMax = Vec3(hi.x, hi.y, hi.z);
-         b.file.AddMesh(0, m);
+         b.file.AddMesh(ObjectKind::kOutlinedMesh, m);
        }},
       {{"colour_after_outlined_mesh", "hockey",
         "the red an outlined mesh leaves tints the next mesh"},
        [](Build& b) {
          b.file.textures = {Texture(false, true)};
-         b.file.AddMesh(0, FlatMesh("outlined", Square(b, -0.9f, 0.6f, -0.8f, 0.7f), 0));
+         b.file.AddMesh(ObjectKind::kOutlinedMesh,
+                        FlatMesh("outlined", Square(b, -0.9f, 0.6f, -0.8f, 0.7f), 0));
          AddPolygonQuads(b, {Middle(b)}, {0});
        }},
       {{"fading_mesh", "hockey", "a fading mesh at alpha 14/16, RGBA under MODULATE"},
@@ -331,31 +332,34 @@ const std::vector<Recipe>& Recipes() {
          b.file.textures = {Texture(true, true)};
          MeshData m = FlatMesh("fading", Middle(b), 0);
          FadeAt(m, b, 50);
-         b.file.AddMesh(1, m);
+         b.file.AddMesh(ObjectKind::kFadingMesh, m);
        }},
       {{"fading_mesh_empty_slot", "hockey", "a fading mesh naming an empty slot: white at 14/16"},
        [](Build& b) {
          b.file.textures = {Texture(true, true)};
          MeshData m = FlatMesh("fading", Middle(b), 7);
          FadeAt(m, b, 50);
-         b.file.AddMesh(1, m);
+         b.file.AddMesh(ObjectKind::kFadingMesh, m);
        }},
       {{"translucent_backdrop", "hockey", "a translucent backdrop at 80 % over a polygon mesh"},
        [](Build& b) {
          b.file.textures = {Texture(false, false), Texture(false, true)};
          AddPolygonQuads(b, {Square(b, -0.8f, -0.2f, 0.2f, 0.7f, 1.2f)}, {0});
          const Vec3 origin(b.eye.x, 0, b.eye.z);
-         b.file.AddMesh(2, FlatMesh("translucent", Square(b, -0.4f, -0.7f, 0.7f, 0.4f), 1, origin));
+         b.file.AddMesh(ObjectKind::kTranslucentBackdrop,
+                        FlatMesh("translucent", Square(b, -0.4f, -0.7f, 0.7f, 0.4f), 1, origin));
        }},
       {{"backdrop", "hockey", "an opaque backdrop, RGB under REPLACE"},
        [](Build& b) {
          b.file.textures = {Texture(false, false)};
-         b.file.AddMesh(3, FlatMesh("backdrop", Middle(b), 0, Vec3(b.eye.x, 0, b.eye.z)));
+         b.file.AddMesh(ObjectKind::kBackdrop,
+                        FlatMesh("backdrop", Middle(b), 0, Vec3(b.eye.x, 0, b.eye.z)));
        }},
       {{"backdrop_empty_slot", "hockey", "a backdrop naming an empty slot: untextured white"},
        [](Build& b) {
          b.file.textures = {Texture(false, false)};
-         b.file.AddMesh(3, FlatMesh("backdrop", Middle(b), 5, Vec3(b.eye.x, 0, b.eye.z)));
+         b.file.AddMesh(ObjectKind::kBackdrop,
+                        FlatMesh("backdrop", Middle(b), 5, Vec3(b.eye.x, 0, b.eye.z)));
        }},
       {{"fading_panel", "hockey", "a fading panel at alpha 14/16 placed at its position"},
        [](Build& b) {
@@ -363,7 +367,7 @@ const std::vector<Recipe>& Recipes() {
          const Vec3 position(b.eye.x, b.eye.y, b.eye.z - 50);
          MeshData m = FlatMesh("panel", Middle(b), 0, position);
          m.position = position;
-         b.file.AddMesh(6, m);
+         b.file.AddMesh(ObjectKind::kFadingPanel, m);
        }},
       {{"fading_panel_empty_slot", "hockey", "a fading panel naming an empty slot"},
        [](Build& b) {
@@ -371,7 +375,7 @@ const std::vector<Recipe>& Recipes() {
          const Vec3 position(b.eye.x, b.eye.y, b.eye.z - 50);
          MeshData m = FlatMesh("panel", Middle(b), 3, position);
          m.position = position;
-         b.file.AddMesh(6, m);
+         b.file.AddMesh(ObjectKind::kFadingPanel, m);
        }},
       {{"height_field_then_mesh", "hockey",
         "after a height field, unit 1 stays on with its detail image at double brightness"},
@@ -386,12 +390,12 @@ const std::vector<Recipe>& Recipes() {
          b.file.textures = {Texture(false, true)};
          MeshData wave;
          wave.name = "wave";
-         b.file.AddMesh(5, wave);
+         b.file.AddMesh(ObjectKind::kWaveSurface, wave);
          b.file.AddMarker("marker", b.At(0, 0));
          AddPointListSet(b.file, "points", b.At(0, 0), {{b.At(0.1f, 0.1f), b.At(0.2f, 0.2f)}});
-         b.file.lights = {{7, MakeLightRecord("point", b.At(0, 0))},
-                          {8, MakeLightRecord("plain", b.At(0, 0))},
-                          {9, MakeLightRecord("plain9", b.At(0, 0))}};
+         b.file.lights = {{TypeCode(ObjectKind::kPointLight), MakeLightRecord("point", b.At(0, 0))},
+                          {TypeCode(ObjectKind::kPlainLight), MakeLightRecord("plain", b.At(0, 0))},
+                          {kPlainLightSecondCode, MakeLightRecord("plain9", b.At(0, 0))}};
          AddPolygonQuads(b, {Middle(b)}, {0});
        }},
       {{"octree_mesh", "hockey", "an octree mesh's leaf, its slots used as stored"},
@@ -408,7 +412,7 @@ const std::vector<Recipe>& Recipes() {
          m.root.faces = q.faces;
          ByteWriter w;
          WriteOctreeRecord(w, m);
-         b.file.AddObject(13, w.bytes);
+         b.file.AddObject(ObjectKind::kOctreeMesh, w.bytes);
        }},
       {{"octree_empty_slot", "hockey", "an octree mesh's faces naming an empty slot"},
        [](Build& b) {
@@ -423,7 +427,7 @@ const std::vector<Recipe>& Recipes() {
          m.root.faces = q.faces;
          ByteWriter w;
          WriteOctreeRecord(w, m);
-         b.file.AddObject(13, w.bytes);
+         b.file.AddObject(ObjectKind::kOctreeMesh, w.bytes);
        }},
       {{"polygon_mesh", "hockey", "a polygon mesh's quad and triangle, drawn as stored"},
        [](Build& b) {
@@ -616,7 +620,7 @@ const std::vector<Recipe>& Recipes() {
          }
          m.sphereRadius = 1000;
          FadeAt(m, b, 0);  // opaque
-         b.file.AddMesh(1, m);
+         b.file.AddMesh(ObjectKind::kFadingMesh, m);
        }},
   };
   return recipes;

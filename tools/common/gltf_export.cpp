@@ -228,7 +228,7 @@ bool GltfExport::Write(const ExportScene& in, const std::string& path, std::stri
       }
       fileChildren[o.file].push_back(node);
     }
-    if (o.isPoint) node->mTransformation = Translation(o.point);
+    if (!o.points.empty()) node->mTransformation = Translation(o.points.front());
     // One mesh per run of triangles with the same material, in draw order:
     // where depth testing is off (the leading group) the order is the picture.
     std::vector<std::pair<unsigned, std::vector<const DrawnTriangle*>>> runs;

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "render/vector_math.h"
-#include "tools/common/drawn_scene.h"
+#include "scene/drawn_scene.h"
 #include "tools/common/scene_textures.h"
 
 struct ExportPoint {

@@ -8,20 +8,19 @@
 #include <filesystem>
 #include <map>
 #include <set>
-#include <typeinfo>
 
 #include "objects/scene_object.h"
+#include "render/camera.h"
 #include "render/gl_api.h"
 #include "scene/allocation.h"
 #include "scene/byte_cursor.h"
 #include "scene/data_path.h"
+#include "scene/drawn_scene.h"
 #include "scene/file_window.h"
 #include "scene/object_factory.h"
 #include "scene/scene.h"
 #include "scene/status.h"
 #include "scene/targa.h"
-#include "surfaces/vertex_array_mesh.h"
-#include "tools/common/drawn_scene.h"
 #include "tools/common/power_of_two.h"
 #include "tools/common/texture_slots.h"
 #include "tools/common/tool_args.h"
@@ -180,14 +179,8 @@ std::size_t RecordStart(const char* path, const uint8_t* data, std::size_t size,
 }
 
 std::string KindOf(const SceneObject& o) {
-  for (uint32_t code = 0; code <= 17; ++code) {
-    if (!KindName(code) || (code >= 7 && code <= 9)) continue;
-    SceneObject* probe = CreateObjectOfKind(code);
-    const bool same = probe && typeid(*probe) == typeid(o);
-    DeleteObject(probe);
-    if (same) return KindName(code);
-  }
-  return "?";
+  const KindInfo* kind = KindInfoOf(o.kind());
+  return kind ? kind->name : "?";
 }
 
 // What went wrong, in the loader's terms, with the byte where it did.
@@ -211,28 +204,22 @@ std::string DamageText(const char* path, const uint8_t* data, std::size_t size, 
            std::to_string(count) + " should start" + kept;
   const uint32_t code = static_cast<uint32_t>(data[at] | data[at + 1] << 8 | data[at + 2] << 16 |
                                               static_cast<uint32_t>(data[at + 3]) << 24);
-  const char* kind = KindName(code);
-  if (!kind || (code >= 7 && code <= 9))
+  const KindInfo* info = KindOfCode(code);
+  const char* kind = info ? info->name : nullptr;
+  if (!info || info->section != KindSection::kObjects)
     return "damaged: object " + std::to_string(loaded) + where + " has type code " +
            std::to_string(code) + ", which names no object kind" + kept;
   return "damaged: object " + std::to_string(loaded) + " (" + kind + "), whose record starts" +
          where + ", runs past the end of the file (" + std::to_string(size) + " bytes)" + kept;
 }
 
-// The slots a kind that uses them as stored names (the scene it was loaded
-// into has texture base 0, so the other kinds' slots would be relative).
+// The slots the draw of a kind that uses them as stored names (the scene it
+// was loaded into has texture base 0, so the other kinds' slots would be
+// relative).
 bool AsStoredSlots(SceneObject& o, std::vector<int32_t>& slots) {
-  DrawnObject drawn;
-  if (!DrawnScene::CollectObject(o, Vec3(0, 0, 0), drawn) ||
-      TextureSlotRuleOf(drawn.kindCode) != TextureSlotRule::kAsStored)
-    return false;
-  std::set<int32_t> used;
-  for (const DrawnTriangle& t : drawn.triangles) used.insert(t.textureSlot);
-  if (const auto* v = dynamic_cast<const VertexArrayMesh*>(&o))
-    for (uint32_t b = 0; b < v->batchCount; ++b) {
-      used.insert(v->batches[b].textureSlot0);
-      used.insert(v->batches[b].textureSlot1);
-    }
+  if (TextureSlotRuleOf(o.kind()) != TextureSlotRule::kAsStored) return false;
+  const DrawnObject drawn = DrawnScene::CollectObject(o, Camera());
+  const std::set<int32_t> used(drawn.slots.begin(), drawn.slots.end());
   for (int32_t slot : used)
     if (slot >= 0) slots.push_back(slot);
   return !slots.empty();
@@ -349,17 +336,17 @@ void CheckSceneFile(SceneFileReport& r) {
     r.sectionTextures = scene.textureCount;
     // A section of more textures than the table holds fills a fresh table
     // too: its count is in the file, where the last object's record ends.
-    if (r.status == kOk && scene.textureCount == static_cast<uint32_t>(Scene::kTextureSlots)) {
-      uint8_t* data = nullptr;
-      std::size_t size = 0;
-      if (ReadWholeFile(r.resolved.c_str(), data, size) == kOk) {
-        const std::size_t at = RecordStart(r.listed.c_str(), data, size, ObjectsIn(scene));
-        if (at + 4 <= size)
-          r.sectionTextures =
-              static_cast<uint32_t>(data[at] | data[at + 1] << 8 | data[at + 2] << 16 |
-                                    static_cast<uint32_t>(data[at + 3]) << 24);
-        allocation::Release(data);
-      }
+    uint8_t* data = nullptr;
+    std::size_t size = 0;
+    if (r.status == kOk && scene.textureCount == static_cast<uint32_t>(Scene::kTextureSlots) &&
+        ReadWholeFile(r.resolved.c_str(), data, size) == kOk) {
+      const std::size_t at = RecordStart(r.listed.c_str(), data, size, ObjectsIn(scene));
+      if (at + 4 <= size)
+        r.sectionTextures =
+            static_cast<uint32_t>(data[at] | data[at + 1] << 8 | data[at + 2] << 16 |
+                                  static_cast<uint32_t>(data[at + 3]) << 24);
+      allocation::Release(data);
+      data = nullptr;
     }
     r.lights = scene.lightCount;
     r.cameras = scene.cameraCount;
@@ -368,8 +355,6 @@ void CheckSceneFile(SceneFileReport& r) {
       // end (or the table filled up), so reading it whole costs what they
       // hold.
       r.damaged = true;
-      uint8_t* data = nullptr;
-      std::size_t size = 0;
       if (ReadWholeFile(r.resolved.c_str(), data, size) == kOk) {
         r.problem = DamageText(r.listed.c_str(), data, size, ObjectsIn(scene));
         allocation::Release(data);

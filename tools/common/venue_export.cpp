@@ -3,14 +3,12 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <typeinfo>
 
 #include "objects/camera_backdrop.h"
-#include "objects/light.h"
-#include "objects/mesh_object.h"
 #include "objects/point_list_set.h"
 #include "objects/scene_object.h"
 #include "render/camera.h"
+#include "scene/drawn_scene.h"
 #include "scene/object_factory.h"
 #include "scene/scene.h"
 #include "tools/common/gltf_export.h"
@@ -28,22 +26,41 @@ std::string Numbers(std::initializer_list<float> values) {
   return out;
 }
 
-const char* SlotRuleText(uint32_t code) {
-  switch (TextureSlotRuleOf(code)) {
+const char* SlotRuleText(ObjectKind kind) {
+  switch (TextureSlotRuleOf(kind)) {
     case TextureSlotRule::kAddsTextureBase: return "adds the texture base";
     case TextureSlotRule::kAsStored: return "as stored";
     default: return "none";
   }
 }
 
+// Where an object stands, read before its draw (an outlined mesh's draw
+// moves it to the origin): its position and rotation, a backdrop's current
+// pose.
+struct Placement {
+  Vec3 position;
+  Quat rotation;
+};
+
+Placement PlacementOf(const SceneObject& object) {
+  Placement p{object.position, object.rotation};
+  if (const CameraBackdrop* backdrop = CameraBackdropOf(object))
+    backdrop->CurrentPose(p.position, p.rotation);
+  return p;
+}
+
+bool IsBackdrop(ObjectKind kind) {
+  return kind == ObjectKind::kTranslucentBackdrop || kind == ObjectKind::kBackdrop;
+}
+
 // The engine's fields of one object that glTF has no place for, as the
 // node's extras (flat keys, which Blender keeps as custom properties).
-std::string ObjectExtras(const SceneObject& object, const DrawnObject& drawn,
-                         const VenueProfile& profile, const Vec3& eye) {
+std::string ObjectExtras(const SceneObject& object, const Placement& placed,
+                         const DrawnObject& drawn, const VenueProfile& profile, const Vec3& eye) {
   nlohmann::json x;
-  const uint32_t code = drawn.kindCode;
-  x["vantor_kind"] = KindName(code) ? KindName(code) : "?";
-  x["vantor_code"] = code;
+  const ObjectKind kind = drawn.kind;
+  x["vantor_kind"] = KindName(kind);
+  x["vantor_code"] = TypeCode(kind);
   x["vantor_scene_file"] = drawn.file;
   int group = -1;
   for (size_t g = 0; g < profile.loadList.size(); ++g)
@@ -51,23 +68,21 @@ std::string ObjectExtras(const SceneObject& object, const DrawnObject& drawn,
   x["vantor_group"] = group;
   x["vantor_object_slot"] = drawn.slot;
   x["vantor_leading_group"] = static_cast<int>(drawn.slot) < profile.leadingGroupSize;
-  x["vantor_slots"] = SlotRuleText(code);
+  x["vantor_slots"] = SlotRuleText(kind);
   x["vantor_lit"] = drawn.lit;
-  x["vantor_fade"] = code == 1 || code == 6;
-  x["vantor_outline"] = code == 0 || object.showBounds == 1;
-  x["vantor_backdrop"] = code == 2 || code == 3;
-  x["vantor_translucent"] = code == 2;
+  x["vantor_fade"] = kind == ObjectKind::kFadingMesh || kind == ObjectKind::kFadingPanel;
+  x["vantor_outline"] = kind == ObjectKind::kOutlinedMesh || object.showBounds == 1;
+  x["vantor_backdrop"] = IsBackdrop(kind);
+  x["vantor_translucent"] = kind == ObjectKind::kTranslucentBackdrop;
   bool twoSided = false;
   for (const DrawnTriangle& t : drawn.triangles) twoSided = twoSided || t.twoSided;
   x["vantor_two_sided"] = twoSided;
-  Vec3 p = object.position;
-  Quat q = object.rotation;
-  if (const auto* mesh = dynamic_cast<const MeshObject*>(&object))
-    if (dynamic_cast<const CameraBackdrop*>(&object)) mesh->CurrentPose(p, q);
+  const Vec3& p = placed.position;
+  const Quat& q = placed.rotation;
   x["vantor_position"] = Numbers({p.x, p.y, p.z});
   x["vantor_rotation"] = Numbers({q.x, q.y, q.z, q.w});
-  if (code == 2 || code == 3) x["vantor_eye"] = Numbers({eye.x, eye.y, eye.z});
-  if (const auto* points = dynamic_cast<const PointListSet*>(&object)) {
+  if (IsBackdrop(kind)) x["vantor_eye"] = Numbers({eye.x, eye.y, eye.z});
+  if (const auto* points = KindCast<PointListSet>(&object)) {
     std::string counts, all;
     for (uint32_t l = 0;
          l < points->listCount && l < static_cast<uint32_t>(PointListSet::kMaxLists); ++l) {
@@ -92,23 +107,26 @@ bool VenueExport::Write(const Scene& scene, const Vec3& eye,
   ExportScene out;
   out.name = name;
   std::set<int32_t> slots;
-  for (DrawnObject& o : DrawnScene::Collect(scene, eye)) {
-    if (o.slot < fileOfSlot.size()) o.file = fileOfSlot[o.slot];
-    const SceneObject& object = *scene.objects[o.slot];
-    if (o.kindCode == 12) {
-      // Never drawn, but it holds its object slot (which decides the
-      // leading group) and its points: an empty node with the lists.
-      o.skipped.clear();
-      o.isPoint = true;
-      o.point = object.position;
-    }
-    if (!o.skipped.empty()) {
-      notes.push_back("object " + std::to_string(o.slot) + " \"" + o.name + "\" (" +
-                      KindName(o.kindCode) + "): " + o.skipped);
+  Camera at;
+  at.SetEye(eye);
+  for (uint32_t i = 0; i < scene.objectCount && i < static_cast<uint32_t>(Scene::kObjectSlots);
+       ++i) {
+    SceneObject* object = scene.objects[i];
+    if (!object) continue;
+    const Placement placed = PlacementOf(*object);
+    DrawnObject o = DrawnScene::CollectObject(*object, at);
+    o.slot = i;
+    if (i < fileOfSlot.size()) o.file = fileOfSlot[i];
+    // Markers and point lists draw nothing, but hold their object slots
+    // (which decide the leading group) and their points: empty nodes.
+    const KindInfo* kind = KindInfoOf(o.kind);
+    if (kind && kind->notExported) {
+      notes.push_back("object " + std::to_string(i) + " \"" + o.name + "\" (" + kind->name +
+                      "): " + kind->notExported);
       continue;
     }
     for (const DrawnTriangle& t : o.triangles) slots.insert(t.textureSlot);
-    out.objectExtras.push_back(ObjectExtras(object, o, profile, eye));
+    out.objectExtras.push_back(ObjectExtras(*object, placed, o, profile, eye));
     out.objects.push_back(std::move(o));
   }
   for (int32_t slot : slots) {
@@ -121,7 +139,7 @@ bool VenueExport::Write(const Scene& scene, const Vec3& eye,
       p.name = light->name;
       light->GetPosition(p.position);
       nlohmann::json x;
-      x["vantor_kind"] = dynamic_cast<const PointLight*>(light) ? "PointLight" : "PlainLight";
+      x["vantor_kind"] = KindName(light->kind());
       x["vantor_light_slot"] = i;
       p.extras = x.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
       out.lights.push_back(p);

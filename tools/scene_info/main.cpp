@@ -101,17 +101,17 @@ std::string Describe(const SceneObject& object) {
   char buf[256];
   std::string out;
   std::set<int32_t> slots;
-  if (auto* mesh = dynamic_cast<const MeshObject*>(&object)) {
+  if (const MeshObject* mesh = MeshObjectOf(object)) {
     std::snprintf(buf, sizeof buf, "v=%u t=%u f=%u k=%u", mesh->vertexCount, mesh->texCoordCount,
                   mesh->faceCount, mesh->keyframeCount);
     out = buf;
     for (uint32_t i = 0; mesh->faces && i < mesh->faceCount; ++i) {
       slots.insert(mesh->faces[i].textureSlot);
     }
-    if (auto* poly = dynamic_cast<const PolygonMesh*>(&object)) {
+    if (auto* poly = KindCast<PolygonMesh>(&object)) {
       out += PolygonFaces(poly->polygonFaces, poly->faceCount, slots);
     }
-    if (auto* art = dynamic_cast<const ArticulatedMesh*>(&object)) {
+    if (auto* art = KindCast<ArticulatedMesh>(&object)) {
       out += PolygonFaces(art->polygonFaces, art->faceCount, slots);
       uint32_t posed = 0, depth = 0, deepest = 0, unmatched = 0, outside = 0;
       for (uint32_t i = 0; i < art->nodeCount; ++i) {
@@ -129,20 +129,20 @@ std::string Describe(const SceneObject& object) {
                     outside ? " (vertex ranges beyond the vertices)" : "");
       out += buf;
     }
-    if (dynamic_cast<const WaveSurface*>(&object)) out += " (grid built only by Configure)";
-    if (auto* field = dynamic_cast<const HeightField*>(&object)) {
+    if (KindCast<WaveSurface>(&object)) out += " (grid built only by Configure)";
+    if (auto* field = KindCast<HeightField>(&object)) {
       std::snprintf(buf, sizeof buf, " grid=%dx%d (built only by LoadHeightMap)", field->columns,
                     field->rows);
       out += buf;
     }
-  } else if (auto* octree = dynamic_cast<const OctreeMesh*>(&object)) {
+  } else if (auto* octree = KindCast<OctreeMesh>(&object)) {
     OctreeTally t;
     Tally(octree->root, 1, t, slots);
     std::snprintf(buf, sizeof buf, "v=%u t=%u nodes=%u leaves=%u depth=%u f=%u (in leaves %u)",
                   octree->vertexCount, octree->texCoordCount, t.nodes, t.leaves, t.depth, t.faces,
                   t.leafFaces);
     out = buf;
-  } else if (auto* arrays = dynamic_cast<const VertexArrayMesh*>(&object)) {
+  } else if (auto* arrays = KindCast<VertexArrayMesh>(&object)) {
     uint32_t outside = 0;
     for (uint32_t i = 0; i < arrays->batchCount; ++i) {
       const DrawBatch& b = arrays->batches[i];
@@ -163,7 +163,7 @@ std::string Describe(const SceneObject& object) {
                std::to_string(arrays->batches[i].textureSlot1);
     }
     if (arrays->batchCount) out += " units [" + units + "] (slots as stored)";
-  } else if (auto* lists = dynamic_cast<const PointListSet*>(&object)) {
+  } else if (auto* lists = KindCast<PointListSet>(&object)) {
     std::snprintf(buf, sizeof buf, "at (%g, %g, %g) lists=%u points=[", object.position.x,
                   object.position.y, object.position.z, lists->listCount);
     out = buf;
@@ -212,7 +212,7 @@ int Inspect(const tool_args::Arguments& args, const char* path, int& nextSlot) {
     }
     const char* kind = KindName(code);
     SceneObject* object = kind ? CreateObjectOfKind(code) : nullptr;
-    if (!object || (code >= 7 && code <= 9)) {
+    if (!object) {
       DeleteObject(object);
       fail("object " + std::to_string(i) + " has type code " + std::to_string(code) +
            ", which names no object kind");

@@ -1,6 +1,6 @@
 // venue_bench's camera path: one key command before each path frame. Turns
 // of pi/64, steps of 15 view-vector lengths, rises of 3 units; it ends where
-// it began. The gatherer's test walks it too.
+// it began. drawn_scene_calls_gl_test walks it too.
 #pragma once
 
 #include <cstdint>

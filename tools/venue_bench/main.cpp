@@ -6,36 +6,32 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/app_main.h"
 #include "app/platform.h"
 #include "app/window_proc.h"
-#include "io/whole_file.h"
+#include "objects/scene_object.h"
 #include "render/camera.h"
 #include "render/gl_api.h"
 #include "render/gl_device.h"
 #include "scene/allocation.h"
+#include "scene/drawn_scene.h"
 #include "scene/scene.h"
-#include "tools/common/drawn_scene.h"
 #include "tools/common/engine_session.h"
+#include "tools/common/read_back.h"
 #include "tools/common/tool_args.h"
 #include "tools/venue_bench/camera_path.h"
 #include "tools/venue_bench/frame_counts.h"
 #include "tools/venue_bench/gathered_scene.h"
 #include "tools/venue_bench/gl_calls.h"
 #include "tools/venue_bench/load_limit.h"
+#include "tools/venue_bench/report.h"
 #include "venues/venue.h"
 #include "venues/venue_profile.h"
 
@@ -49,10 +45,7 @@ __attribute__((noinline)) void MeasuredFrame() {
 
 namespace {
 
-constexpr int kWarmUpFrames = 10;
-constexpr int kLoadRuns = 9;
-constexpr int kPixelTolerance = 8;  // steps of 255 in any channel
-constexpr int kCheckpointEvery = 16;
+constexpr int kCheckpointEvery = 16;  // views of the path between two pictures
 
 tool_args::ToolInfo Info() {
   tool_args::ToolInfo info;
@@ -69,10 +62,11 @@ tool_args::ToolInfo Info() {
       "         the triangles per frame counted from the scene's data and the\n"
       "         begin/end pairs, texture binds, draw calls and culling changes\n"
       "         counted at the GL entry points;\n"
-      "  limit  the same triangles and textures gathered into world coordinates and\n"
-      "         drawn from vertex buffers, one draw call per texture and state, each\n"
-      "         limit frame right after the real one from the same camera (and each\n"
-      "         limit load after a real one); the ratio of the frame times, and the\n"
+      "  limit  the same triangles and textures, gathered from the engine's own draw\n"
+      "         into world coordinates before the frame's clock starts, drawn from\n"
+      "         vertex buffers, one draw call per texture and state, each limit\n"
+      "         frame right after the real one from the same camera (and each limit\n"
+      "         load after a real one); the ratio of the frame times, and the\n"
       "         pixels (of 800 x 600) whose colour differs at all between the two\n"
       "         pictures (0: byte-identical), beside those that differ by more than\n"
       "         8 steps;\n"
@@ -127,27 +121,13 @@ double TimeMs(F f) {
   return Milliseconds(a, std::chrono::steady_clock::now());
 }
 
-struct Summary {
-  double median = 0, p95 = 0, min = 0, max = 0;
-};
-
-Summary Summarise(std::vector<double> v) {
-  Summary s;
-  if (v.empty()) return s;
-  std::sort(v.begin(), v.end());
-  const std::size_t n = v.size();
-  s.median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-  s.p95 = v[static_cast<std::size_t>(std::ceil(0.95 * static_cast<double>(n))) - 1];
-  s.min = v.front();
-  s.max = v.back();
-  return s;
-}
-
-Vec3 CurrentEye() {
-  Vec3 eye(0, 0, 0);
-  if (Scene* scene = g_scene)
-    if (const Camera* c = scene->cameras[scene->currentCamera]) c->GetEye(eye);
-  return eye;
+// The camera the scene draws from (the default view when its slot is empty).
+const Camera& CurrentCamera() {
+  static const Camera kDefaultView;
+  const Scene* scene = g_scene;
+  const int slot = scene ? scene->currentCamera : -1;
+  const Camera* c = slot >= 0 && slot < Scene::kCameraSlots ? scene->cameras[slot] : nullptr;
+  return c ? *c : kDefaultView;
 }
 
 // The venue's start placement (Venue::Load, step 4): target, then eye.
@@ -171,120 +151,50 @@ double ReloadVenue() {
   });
 }
 
-std::vector<uint8_t> ReadPicture() {
-  std::vector<uint8_t> pixels(static_cast<std::size_t>(kWindowWidth) * kWindowHeight * 4);
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, kWindowWidth, kWindowHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  return pixels;
-}
-
-// How far a limit's pictures are from the real ones, over the start view and
-// the checked views of the path: pixels whose red, green or blue differs at
-// all (0: byte-identical pictures), pixels that differ by more than
-// kPixelTolerance steps in one of them, and the largest difference.
-struct PictureDifference {
-  struct Count {
-    uint64_t start = 0, pathMax = 0, pathSum = 0;
-    double pathMean = 0;
-  };
-  Count exact, beyondTolerance;
-  int maxSteps = 0;
-
-  void Compare(const std::vector<uint8_t>& real, const std::vector<uint8_t>& limit, bool start) {
-    uint64_t differing = 0, beyond = 0;
-    for (std::size_t i = 0; i + 3 < real.size(); i += 4) {
-      int steps = 0;
-      for (int c = 0; c < 3; ++c)
-        steps = std::max(steps,
-                         std::abs(static_cast<int>(real[i + c]) - static_cast<int>(limit[i + c])));
-      differing += steps > 0 ? 1 : 0;
-      beyond += steps > kPixelTolerance ? 1 : 0;
-      maxSteps = std::max(maxSteps, steps);
-    }
-    for (auto [count, n] :
-         {std::pair<Count*, uint64_t>{&exact, differing}, {&beyondTolerance, beyond}}) {
-      if (start) {
-        count->start = n;
-      } else {
-        count->pathMax = std::max(count->pathMax, n);
-        count->pathSum += n;
-      }
-    }
-  }
-  void Finish(int checkpoints) {
-    for (Count* c : {&exact, &beyondTolerance})
-      c->pathMean = checkpoints ? static_cast<double>(c->pathSum) / checkpoints : 0.0;
-  }
-};
-
-// Pixels of the picture not left at the clear colour (opaque green).
-uint64_t DrawnPixels(const std::vector<uint8_t>& rgba) {
-  uint64_t n = 0;
-  for (std::size_t i = 0; i + 3 < rgba.size(); i += 4)
-    if (rgba[i] != 0 || rgba[i + 1] != 255 || rgba[i + 2] != 0) ++n;
-  return n;
-}
-
-// The picture as a binary PPM file (rows top first), written whole.
-bool WritePpm(const std::string& path, const std::vector<uint8_t>& rgba, std::string& error) {
-  const std::string header =
-      "P6\n" + std::to_string(kWindowWidth) + " " + std::to_string(kWindowHeight) + "\n255\n";
-  std::vector<uint8_t> bytes(header.begin(), header.end());
-  bytes.reserve(bytes.size() + static_cast<std::size_t>(kWindowWidth) * kWindowHeight * 3);
-  for (int y = kWindowHeight - 1; y >= 0; --y)
-    for (int x = 0; x < kWindowWidth; ++x) {
-      const uint8_t* pixel = &rgba[(static_cast<std::size_t>(y) * kWindowWidth + x) * 4];
-      bytes.insert(bytes.end(), pixel, pixel + 3);
-    }
-  return io::WriteWhole(path, bytes, error);
-}
-
-// The four pictures of one view as PREFIX-real.ppm, -limit, -ordered and
-// -immediate; false with the reason when one cannot be written.
-bool WritePictures(const std::string& prefix, const std::vector<uint8_t>& real,
-                   const std::vector<uint8_t>& gathered, const std::vector<uint8_t>& ordered,
-                   const std::vector<uint8_t>& immediate, std::string& error) {
-  return WritePpm(prefix + "-real.ppm", real, error) &&
-         WritePpm(prefix + "-limit.ppm", gathered, error) &&
-         WritePpm(prefix + "-ordered.ppm", ordered, error) &&
-         WritePpm(prefix + "-immediate.ppm", immediate, error);
-}
-
 // The real picture (the frame without its swap), the limit's and both
 // order-keeping limits', from the current camera.
-void DrawAll(GatheredScene& limit, std::vector<uint8_t>& real, std::vector<uint8_t>& gathered,
-             std::vector<uint8_t>& ordered, std::vector<uint8_t>& immediate) {
-  auto picture = [](std::vector<uint8_t>& out, auto draw) {
+void DrawAll(GatheredScene& limit, RgbaImage& real, RgbaImage& gathered, RgbaImage& ordered,
+             RgbaImage& immediate) {
+  auto picture = [](RgbaImage& out, auto draw) {
     g_glDevice->Clear();
     draw();
     glFinish();
-    out = ReadPicture();
+    out = ReadBackBuffer(kWindowWidth, kWindowHeight);
     g_glDevice->Swap();
   };
   picture(real, [] {
     g_scene->Update();
     g_scene->Draw();
   });
-  picture(gathered, [&] { limit.Draw(CurrentEye()); });
-  picture(ordered, [&] { limit.DrawOrdered(CurrentEye()); });
-  picture(immediate,
-          [&] { limit.DrawOrdered(CurrentEye(), GatheredScene::Submission::kImmediate); });
+  limit.Prepare(CurrentCamera());
+  picture(gathered, [&] { limit.Draw(); });
+  limit.Prepare(CurrentCamera());
+  picture(ordered, [&] { limit.DrawOrdered(); });
+  limit.Prepare(CurrentCamera());
+  picture(immediate, [&] { limit.DrawOrdered(GatheredScene::Submission::kImmediate); });
 }
 
-void LimitFrame(GatheredScene& limit) {
-  g_glDevice->Clear();
-  limit.Draw(CurrentEye());
-  g_glDevice->Swap();
-  glFinish();
+// A limit frame from the current camera, timed (its gathering before it is
+// not): the draw, the swap and glFinish.
+double LimitFrame(GatheredScene& limit) {
+  limit.Prepare(CurrentCamera());
+  return TimeMs([&] {
+    g_glDevice->Clear();
+    limit.Draw();
+    g_glDevice->Swap();
+    glFinish();
+  });
 }
 
-void OrderedFrame(GatheredScene& limit,
-                  GatheredScene::Submission how = GatheredScene::Submission::kArrays) {
-  g_glDevice->Clear();
-  limit.DrawOrdered(CurrentEye(), how);
-  g_glDevice->Swap();
-  glFinish();
+double OrderedFrame(GatheredScene& limit,
+                    GatheredScene::Submission how = GatheredScene::Submission::kArrays) {
+  limit.Prepare(CurrentCamera());
+  return TimeMs([&] {
+    g_glDevice->Clear();
+    limit.DrawOrdered(how);
+    g_glDevice->Swap();
+    glFinish();
+  });
 }
 
 // A real frame with its GL calls counted; the counts go into `counts`.
@@ -297,388 +207,6 @@ double CountedFrame(FrameCounts& counts, uint64_t& cullChanges) {
   counts.drawCalls = calls.DrawCalls();
   cullChanges = calls.cullChanges;
   return ms;
-}
-
-std::string CpuModel() {
-  std::ifstream in("/proc/cpuinfo");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("model name", 0) == 0) {
-      const std::size_t colon = line.find(':');
-      if (colon != std::string::npos) return line.substr(line.find_first_not_of(' ', colon + 1));
-    }
-  return "unknown";
-}
-
-// The first three fields of /proc/loadavg: how busy the machine was.
-std::string LoadAverage() {
-  std::ifstream in("/proc/loadavg");
-  std::string a, b, c;
-  in >> a >> b >> c;
-  return in ? a + " " + b + " " + c : "unknown";
-}
-
-std::string GlString(GLenum name) {
-  const GLubyte* s = glGetString(name);
-  return s ? reinterpret_cast<const char*>(s) : "";
-}
-
-std::string MesaVersion(const std::string& version) {
-  const std::size_t at = version.find("Mesa ");
-  if (at == std::string::npos) return "";
-  const std::size_t end = version.find(' ', at + 5);
-  return version.substr(at + 5, end == std::string::npos ? std::string::npos : end - at - 5);
-}
-
-// --- the report ------------------------------------------------------------------
-
-struct FramePhase {
-  Summary time;
-  FrameCounts counts;  // per frame (the mean over the phase for counts that vary)
-  uint64_t cullChanges = 0;
-  uint64_t minTriangles = 0, maxTriangles = 0;
-};
-
-struct LimitPhase {
-  Summary time;
-  uint64_t triangles = 0, drawCalls = 0, binds = 0, stateChanges = 0;
-};
-
-// The order-keeping limit as sent one way: its phases and how far its
-// pictures are from the real ones.
-struct OrderedLimit {
-  GatheredScene::Submission how;
-  const char* key;    // its JSON object
-  const char* label;  // its rows in the table
-  LimitPhase start, path;
-  PictureDifference pictures;
-};
-
-struct Report {
-  Options options;
-  int frames = 0, pathKeys = 0;
-  std::string cpu, renderer, glVersion, mesa, lpThreads, loadBefore, loadAfter;
-  unsigned nproc = 0;
-  uint32_t objects = 0, textures = 0;
-  uint64_t storedTriangles = 0;
-  std::map<std::string, int> kinds;
-  double startupMs = 0;
-  Summary venueLoad, limitLoad;
-  LoadLimit load;
-  FramePhase start, path;
-  LimitPhase limitStart, limitPath;
-  OrderedLimit ordered{GatheredScene::Submission::kArrays, "ordered", "order", {}, {}, {}};
-  OrderedLimit immediate{
-      GatheredScene::Submission::kImmediate, "ordered_immediate", "immed", {}, {}, {}};
-  bool buffers = false;
-  int rebuilds = 0;
-  uint64_t limitStaticTriangles = 0;
-  std::vector<std::string> notGathered, uncounted;
-  uint64_t startDrawn = 0;
-  PictureDifference pictures;  // of the per-texture limit
-  int checkpoints = 0;
-};
-
-double Ratio(double a, double b) {
-  return b > 0 ? a / b : 0;
-}
-
-class Json {
- public:
-  void Open(const char* key = nullptr) {
-    Key(key);
-    out_ += '{';
-    first_ = true;
-  }
-  void Close() {
-    out_ += '}';
-    first_ = false;
-  }
-  void Num(const char* key, double v) {
-    Key(key);
-    char b[64];
-    std::snprintf(b, sizeof b, "%.6g", std::isfinite(v) ? v : 0.0);
-    out_ += b;
-  }
-  void Int(const char* key, uint64_t v) {
-    Key(key);
-    out_ += std::to_string(v);
-  }
-  void Str(const char* key, const std::string& s) {
-    Key(key);
-    out_ += '"';
-    for (char c : s) {
-      if (c == '"' || c == '\\') out_ += '\\';
-      if (static_cast<unsigned char>(c) >= 0x20) out_ += c;
-    }
-    out_ += '"';
-  }
-  void Bool(const char* key, bool v) {
-    Key(key);
-    out_ += v ? "true" : "false";
-  }
-  void List(const char* key, const std::vector<std::string>& items) {
-    Key(key);
-    out_ += '[';
-    first_ = true;
-    for (const std::string& s : items) Str(nullptr, s);
-    out_ += ']';
-    first_ = false;
-  }
-  const std::string& Text() const { return out_; }
-
- private:
-  void Key(const char* key) {
-    if (!first_) out_ += ',';
-    first_ = false;
-    if (key) {
-      out_ += '"';
-      out_ += key;
-      out_ += "\":";
-    }
-  }
-  std::string out_;
-  bool first_ = true;
-};
-
-void SummaryJson(Json& j, const char* key, const Summary& s) {
-  j.Open(key);
-  j.Num("median", s.median);
-  j.Num("p95", s.p95);
-  j.Num("min", s.min);
-  j.Num("max", s.max);
-  j.Close();
-}
-
-void CountsJson(Json& j, const FrameCounts& c) {
-  j.Int("triangles", c.triangles);
-  j.Int("begin_end", c.beginEnd);
-  j.Int("binds", c.binds);
-  j.Int("draw_calls", c.drawCalls);
-  j.Int("objects_drawn", c.objectsDrawn);
-}
-
-// "differing": pixels that differ at all; "beyond_tolerance": by more than
-// the tolerance; "max_steps": the largest difference in one channel.
-void Differences(Json& j, const PictureDifference& d) {
-  j.Int("start_differing", d.exact.start);
-  j.Int("path_max_differing", d.exact.pathMax);
-  j.Num("path_mean_differing", d.exact.pathMean);
-  j.Int("start_beyond_tolerance", d.beyondTolerance.start);
-  j.Int("path_max_beyond_tolerance", d.beyondTolerance.pathMax);
-  j.Num("path_mean_beyond_tolerance", d.beyondTolerance.pathMean);
-  j.Int("max_steps", static_cast<uint64_t>(d.maxSteps));
-}
-
-void PrintJson(const Report& r) {
-  Json j;
-  j.Open();
-  j.Str("tool", "venue_bench");
-  j.Str("venue", r.options.venue);
-  j.Int("scale", static_cast<uint64_t>(r.options.scale));
-  j.Int("frames", static_cast<uint64_t>(r.frames));
-  j.Int("warm_up_frames", kWarmUpFrames);
-  j.Open("machine");
-  j.Int("nproc", r.nproc);
-  j.Str("cpu", r.cpu);
-  j.Str("gl_renderer", r.renderer);
-  j.Str("gl_version", r.glVersion);
-  j.Str("mesa", r.mesa);
-  j.Str("lp_num_threads", r.lpThreads);
-  j.Str("load_average_before", r.loadBefore);
-  j.Str("load_average_after", r.loadAfter);
-  j.Int("width", kWindowWidth);
-  j.Int("height", kWindowHeight);
-  j.Close();
-  j.Open("scene");
-  j.Int("objects", r.objects);
-  j.Int("textures", r.textures);
-  j.Int("stored_triangles", r.storedTriangles);
-  j.Open("kinds");
-  for (const auto& k : r.kinds) j.Int(k.first.c_str(), static_cast<uint64_t>(k.second));
-  j.Close();
-  j.Close();
-  j.Open("load");
-  j.Int("runs", kLoadRuns);
-  j.Num("startup_ms", r.startupMs);
-  SummaryJson(j, "venue_ms", r.venueLoad);
-  SummaryJson(j, "limit_ms", r.limitLoad);
-  j.Num("ratio", Ratio(r.venueLoad.median, r.limitLoad.median));
-  j.Int("files", r.load.fileCount);
-  j.Int("bytes_read", r.load.bytesRead);
-  j.Int("textures", r.load.textureCount);
-  j.Int("levels", r.load.levelCount);
-  j.Int("texel_bytes", r.load.texelBytes);
-  j.Close();
-  j.Open("frame");
-  for (const auto* phase : {&r.start, &r.path}) {
-    j.Open(phase == &r.start ? "start" : "path");
-    j.Num("median_ms", phase->time.median);
-    j.Num("p95_ms", phase->time.p95);
-    j.Num("min_ms", phase->time.min);
-    j.Num("max_ms", phase->time.max);
-    CountsJson(j, phase->counts);
-    j.Int("cull_changes", phase->cullChanges);
-    j.Int("triangles_min", phase->minTriangles);
-    j.Int("triangles_max", phase->maxTriangles);
-    j.Close();
-  }
-  j.Int("path_keys", static_cast<uint64_t>(r.pathKeys));
-  j.List("uncounted", r.uncounted);
-  j.Close();
-  j.Open("limit");
-  j.Str("arrays", r.buffers ? "vertex buffer objects" : "client arrays");
-  j.Int("gathered_triangles", r.limitStaticTriangles);
-  // One limit's two phases and its ratios to the real frame; the
-  // order-keeping limit names its binds texture changes and adds its state
-  // changes.
-  auto limitFigures = [&](const LimitPhase& start, const LimitPhase& path, bool ordered) {
-    for (const LimitPhase* phase : {&start, &path}) {
-      j.Open(phase == &start ? "start" : "path");
-      j.Num("median_ms", phase->time.median);
-      j.Num("p95_ms", phase->time.p95);
-      j.Num("min_ms", phase->time.min);
-      j.Num("max_ms", phase->time.max);
-      j.Int("triangles", phase->triangles);
-      j.Int("draw_calls", phase->drawCalls);
-      j.Int(ordered ? "texture_changes" : "binds", phase->binds);
-      if (ordered) j.Int("state_changes", phase->stateChanges);
-      j.Close();
-    }
-    j.Num("ratio_start", Ratio(r.start.time.median, start.time.median));
-    j.Num("ratio_path", Ratio(r.path.time.median, path.time.median));
-    j.Num("ratio_start_p95", Ratio(r.start.time.p95, start.time.p95));
-    j.Num("ratio_path_p95", Ratio(r.path.time.p95, path.time.p95));
-  };
-  limitFigures(r.limitStart, r.limitPath, false);
-  for (const OrderedLimit* o : {&r.ordered, &r.immediate}) {
-    j.Open(o->key);
-    limitFigures(o->start, o->path, true);
-    Differences(j, o->pictures);
-    j.Close();
-  }
-  j.Int("state_rebuilds", static_cast<uint64_t>(r.rebuilds));
-  j.List("not_gathered", r.notGathered);
-  j.Close();
-  j.Open("image");
-  j.Int("tolerance_steps", kPixelTolerance);
-  j.Int("pixels", static_cast<uint64_t>(kWindowWidth) * kWindowHeight);
-  j.Int("start_drawn", r.startDrawn);
-  Differences(j, r.pictures);
-  j.Int("path_checkpoints", static_cast<uint64_t>(r.checkpoints));
-  j.Close();
-  j.Close();
-  std::printf("%s\n", j.Text().c_str());
-}
-
-void PrintTable(const Report& r) {
-  const double pixels = static_cast<double>(kWindowWidth) * kWindowHeight;
-  std::printf("venue_bench: %s, scale %d, %d x %d, %s\n", r.options.venue.c_str(), r.options.scale,
-              kWindowWidth, kWindowHeight, r.renderer.c_str());
-  std::printf("machine: %u cpus, %s, %s; load average %s before, %s after\n", r.nproc,
-              r.cpu.c_str(), r.glVersion.c_str(), r.loadBefore.c_str(), r.loadAfter.c_str());
-  std::printf("scene: %u objects, %u textures, %llu triangles stored (", r.objects, r.textures,
-              static_cast<unsigned long long>(r.storedTriangles));
-  bool first = true;
-  for (const auto& k : r.kinds) {
-    std::printf("%s%s %d", first ? "" : ", ", k.first.c_str(), k.second);
-    first = false;
-  }
-  std::printf(")\n\n");
-  std::printf("load (median of %d)            ms      min      max\n", kLoadRuns);
-  std::printf("  Venue::Load            %8.1f %8.1f %8.1f\n", r.venueLoad.median, r.venueLoad.min,
-              r.venueLoad.max);
-  std::printf(
-      "  limit: read + upload   %8.1f %8.1f %8.1f   %u files, %.1f MB; %u textures, %u "
-      "levels, %.1f MB\n",
-      r.limitLoad.median, r.limitLoad.min, r.limitLoad.max, r.load.fileCount,
-      static_cast<double>(r.load.bytesRead) / 1e6, r.load.textureCount, r.load.levelCount,
-      static_cast<double>(r.load.texelBytes) / 1e6);
-  std::printf("  ratio                  %8.2f\n", Ratio(r.venueLoad.median, r.limitLoad.median));
-  std::printf("  (start-up with the first load: %.1f ms)\n\n", r.startupMs);
-  std::printf(
-      "frame (%d frames, after %d warm-up)  median    p95   triangles  begin/end   binds  "
-      "draw calls\n",
-      r.frames, kWarmUpFrames);
-  for (const auto* phase : {&r.start, &r.path})
-    std::printf("  real   %-22s %7.2f %7.2f %10llu %10llu %8llu %10llu\n",
-                phase == &r.start ? "start camera" : "camera path", phase->time.median,
-                phase->time.p95, static_cast<unsigned long long>(phase->counts.triangles),
-                static_cast<unsigned long long>(phase->counts.beginEnd),
-                static_cast<unsigned long long>(phase->counts.binds),
-                static_cast<unsigned long long>(phase->counts.drawCalls));
-  struct LimitRow {
-    const char* label;
-    const LimitPhase* phase;
-    bool start;
-  };
-  const LimitRow limitRows[] = {{"limit", &r.limitStart, true},
-                                {"limit", &r.limitPath, false},
-                                {r.ordered.label, &r.ordered.start, true},
-                                {r.ordered.label, &r.ordered.path, false},
-                                {r.immediate.label, &r.immediate.start, true},
-                                {r.immediate.label, &r.immediate.path, false}};
-  for (const auto& [label, phase, start] : limitRows) {
-    std::printf("  %-6s %-22s %7.2f %7.2f %10llu %10s %8llu %10llu\n", label,
-                start ? "start camera" : "camera path", phase->time.median, phase->time.p95,
-                static_cast<unsigned long long>(phase->triangles), "-",
-                static_cast<unsigned long long>(phase->binds),
-                static_cast<unsigned long long>(phase->drawCalls));
-  }
-  std::printf(
-      "  ratio real / limit: start %.2f, path %.2f  (path triangles %llu..%llu; limit "
-      "from %s)\n",
-      Ratio(r.start.time.median, r.limitStart.time.median),
-      Ratio(r.path.time.median, r.limitPath.time.median),
-      static_cast<unsigned long long>(r.path.minTriangles),
-      static_cast<unsigned long long>(r.path.maxTriangles),
-      r.buffers ? "vertex buffer objects" : "client arrays");
-  std::printf(
-      "  ratio real / order-keeping limit: start %.2f, path %.2f (p95: %.2f, %.2f); texture "
-      "changes per frame %llu, state changes %llu\n",
-      Ratio(r.start.time.median, r.ordered.start.time.median),
-      Ratio(r.path.time.median, r.ordered.path.time.median),
-      Ratio(r.start.time.p95, r.ordered.start.time.p95),
-      Ratio(r.path.time.p95, r.ordered.path.time.p95),
-      static_cast<unsigned long long>(r.ordered.start.binds),
-      static_cast<unsigned long long>(r.ordered.start.stateChanges));
-  std::printf(
-      "  ratio real / the same sent in immediate mode: start %.2f, path %.2f (p95: %.2f, "
-      "%.2f)\n",
-      Ratio(r.start.time.median, r.immediate.start.time.median),
-      Ratio(r.path.time.median, r.immediate.path.time.median),
-      Ratio(r.start.time.p95, r.immediate.start.time.p95),
-      Ratio(r.path.time.p95, r.immediate.path.time.p95));
-  std::printf("  start picture: %llu of %.0f pixels drawn over the clear colour\n",
-              static_cast<unsigned long long>(r.startDrawn), pixels);
-  std::printf(
-      "  pictures differing at all (beyond %d steps): start %llu (%llu) px, path max %llu (%llu) "
-      "px over %d views, by up to %d steps\n",
-      kPixelTolerance, static_cast<unsigned long long>(r.pictures.exact.start),
-      static_cast<unsigned long long>(r.pictures.beyondTolerance.start),
-      static_cast<unsigned long long>(r.pictures.exact.pathMax),
-      static_cast<unsigned long long>(r.pictures.beyondTolerance.pathMax), r.checkpoints,
-      r.pictures.maxSteps);
-  for (const OrderedLimit* o : {&r.ordered, &r.immediate})
-    std::printf(
-        "  %s limit's pictures differing at all (beyond %d steps): start %llu (%llu) px, path "
-        "max %llu (%llu) px, by up to %d steps\n",
-        o->how == GatheredScene::Submission::kArrays ? "order-keeping" : "immediate-mode",
-        kPixelTolerance, static_cast<unsigned long long>(o->pictures.exact.start),
-        static_cast<unsigned long long>(o->pictures.beyondTolerance.start),
-        static_cast<unsigned long long>(o->pictures.exact.pathMax),
-        static_cast<unsigned long long>(o->pictures.beyondTolerance.pathMax), o->pictures.maxSteps);
-  if (!r.notGathered.empty()) {
-    std::printf("  not gathered for the limit:");
-    for (const std::string& s : r.notGathered) std::printf(" %s", s.c_str());
-    std::printf("\n");
-  }
-  if (!r.uncounted.empty()) {
-    std::printf("  not counted:");
-    for (const std::string& s : r.uncounted) std::printf(" %s", s.c_str());
-    std::printf("\n");
-  }
-  if (r.rebuilds > 0) std::printf("  limit re-gathered %d times for state changes\n", r.rebuilds);
 }
 
 // 0 to go on, otherwise the exit status.
@@ -699,71 +227,41 @@ int ReadOptions(const tool_args::Arguments& args, Options& o) {
   return 0;
 }
 
-int Run(const tool_args::Arguments& args) {
-  Options options;
-  if (const int status = ReadOptions(args, options); status != 0) return status;
-  std::string images = options.images;
-  if (!images.empty() && images[0] != '/') {
-    char cwd[4096];
-    if (getcwd(cwd, sizeof cwd)) images = std::string(cwd) + "/" + images;
+// --profile: the warm-up, then the path's frames through MeasuredFrame and
+// nothing else (what callgrind collects on), with their counts as one line.
+int ProfileFrames(const Report& r, const std::vector<uint32_t>& keys) {
+  for (int i = 0; i < kWarmUpFrames; ++i) {
+    RenderFrame();
+    glFinish();
   }
-  const VenueProfile& profile = *ProfileNamed(options.venue);
-  const std::vector<uint32_t> keys = CameraPath();
-
-  Report r;
-  r.options = options;
-  r.frames = options.frames > 0 ? options.frames : static_cast<int>(keys.size());
-  r.pathKeys = static_cast<int>(keys.size());
-  EngineSession session;
-  std::string error;
-  bool started = false;
-  r.startupMs = TimeMs([&] {
-    // A caller that chose drivers keeps them; otherwise no display is needed.
-    started = session.Start(profile, options.data, error, headless_gl::Drivers::kKeepChosen);
-    if (started) glFinish();
-  });
-  if (!started) return args.Fail(error);
-
-  if (options.profile) {
-    for (int i = 0; i < kWarmUpFrames; ++i) {
-      RenderFrame();
-      glFinish();
-    }
-    FrameCounts total;
-    for (int i = 0; i < r.frames; ++i) {
-      HandleKey(keys[static_cast<std::size_t>(i) % keys.size()]);
-      gl_calls::Start();
-      MeasuredFrame();
-      const GlCalls calls = gl_calls::Stop();
-      FrameCounts c = CountFrame(*g_scene, profile, CurrentEye());
-      c.beginEnd = calls.begins;
-      c.binds = calls.binds;
-      c.drawCalls = calls.DrawCalls();
-      total += c;
-    }
-    std::printf(
-        "{\"tool\":\"venue_bench\",\"profile\":true,\"venue\":\"%s\",\"scale\":%d,"
-        "\"frames\":%d,\"triangles\":%llu,\"begin_end\":%llu,\"binds\":%llu,"
-        "\"draw_calls\":%llu}\n",
-        options.venue.c_str(), options.scale, r.frames,
-        static_cast<unsigned long long>(total.triangles),
-        static_cast<unsigned long long>(total.beginEnd),
-        static_cast<unsigned long long>(total.binds),
-        static_cast<unsigned long long>(total.drawCalls));
-    return 0;
+  FrameCounts total;
+  for (int i = 0; i < r.frames; ++i) {
+    HandleKey(keys[static_cast<std::size_t>(i) % keys.size()]);
+    gl_calls::Start();
+    MeasuredFrame();
+    const GlCalls calls = gl_calls::Stop();
+    FrameCounts c = CountFrame(*g_scene, CurrentCamera());
+    c.beginEnd = calls.begins;
+    c.binds = calls.binds;
+    c.drawCalls = calls.DrawCalls();
+    total += c;
   }
+  const nlohmann::ordered_json j{{"tool", "venue_bench"},
+                                 {"profile", true},
+                                 {"venue", r.venue},
+                                 {"scale", r.scale},
+                                 {"frames", r.frames},
+                                 {"triangles", total.triangles},
+                                 {"begin_end", total.beginEnd},
+                                 {"binds", total.binds},
+                                 {"draw_calls", total.drawCalls}};
+  std::printf("%s\n", j.dump().c_str());
+  return 0;
+}
 
-  r.loadBefore = LoadAverage();
-  r.nproc = std::thread::hardware_concurrency();
-  r.cpu = CpuModel();
-  r.renderer = GlString(GL_RENDERER);
-  r.glVersion = GlString(GL_VERSION);
-  r.mesa = MesaVersion(r.glVersion);
-  if (const char* t = std::getenv("LP_NUM_THREADS")) r.lpThreads = t;
-
-  // Load: Venue::Load on a fresh scene, then the limit over the same files
-  // and texture levels.
-  // The two in turn, as the frames are.
+// Load: Venue::Load on a fresh scene, then the limit over the same files
+// and texture levels, the two in turn, as the frames are.
+void MeasureLoads(Report& r, const VenueProfile& profile) {
   std::vector<double> loads, limits;
   loads.push_back(ReloadVenue());
   r.load.Capture(*g_scene, profile);
@@ -773,77 +271,70 @@ int Run(const tool_args::Arguments& args) {
   }
   r.venueLoad = Summarise(loads);
   r.limitLoad = Summarise(limits);
+}
 
-  Scene& scene = *g_scene;
+// The scene: its objects by kind, with every triangle each holds, drawn
+// from here or not; its textures.
+void DescribeScene(Report& r) {
+  const Scene& scene = *g_scene;
   r.objects = 0;
-  // Every object with every triangle it holds, drawn from here or not.
   for (uint32_t i = 0; i < scene.objectCount && i < static_cast<uint32_t>(Scene::kObjectSlots); ++i)
     if (SceneObject* o = scene.objects[i]) {
       ++r.objects;
-      DrawnObject held;
-      if (!DrawnScene::CollectObject(*o, CurrentEye(), held)) held.kindName = "other";
-      ++r.kinds[held.kindName];
-      r.storedTriangles += held.triangles.size();
+      ++r.kinds[KindName(o->kind())];
+      r.storedTriangles += DrawnScene::CollectObject(*o, CurrentCamera()).triangles.size();
     }
   r.textures = scene.textureCount;
+}
 
-  // The limit, gathered after a real frame from the start camera so that the
-  // state it starts from is the state real frames start from.
-  ResetCamera(profile);
-  MeasuredFrame();
-  auto gatheredScene = std::make_unique<GatheredScene>();  // its buffers go before the context
-  GatheredScene& limit = *gatheredScene;
-  limit.Build(scene, profile, CurrentEye());
-  r.buffers = limit.UsesBuffers();
-  r.limitStaticTriangles = limit.StaticTriangles();
-
-  // Real, limit and both order-keeping limit frames in turn, each four from the
-  // same camera, so that whatever else the machine is doing weighs on all
-  // alike: the start camera after the warm-up, then the path.
+// The start camera after the warm-up: real, limit and both order-keeping
+// limit frames in turn, each four from the same camera, so that whatever
+// else the machine is doing weighs on all alike.
+void MeasureStartCamera(Report& r, GatheredScene& limit) {
   OrderedLimit* const orderedLimits[2] = {&r.ordered, &r.immediate};
   for (int i = 0; i < kWarmUpFrames; ++i) {
     MeasuredFrame();
     LimitFrame(limit);
     for (const OrderedLimit* o : orderedLimits) OrderedFrame(limit, o->how);
   }
-  std::vector<double> times, limitTimes;
-  std::vector<double> orderedTimes[2];
+  std::vector<double> times, limitTimes, orderedTimes[2];
   FrameCounts calls;
   uint64_t cullChanges = 0;
   for (int i = 0; i < r.frames; ++i) {
     times.push_back(CountedFrame(calls, cullChanges));
-    limitTimes.push_back(TimeMs([&] { LimitFrame(limit); }));
+    limitTimes.push_back(LimitFrame(limit));
     r.limitStart = {Summary(), limit.FrameTriangles(), limit.FrameDrawCalls(), limit.FrameBinds(),
                     0};
     for (int k = 0; k < 2; ++k) {
-      orderedTimes[k].push_back(TimeMs([&] { OrderedFrame(limit, orderedLimits[k]->how); }));
+      orderedTimes[k].push_back(OrderedFrame(limit, orderedLimits[k]->how));
       orderedLimits[k]->start = {Summary(), limit.FrameTriangles(), limit.FrameDrawCalls(),
                                  limit.FrameBinds(), limit.FrameStateChanges()};
     }
   }
   r.start.time = Summarise(times);
-  r.start.counts = CountFrame(scene, profile, CurrentEye(), &r.uncounted);
+  r.start.counts = CountFrame(*g_scene, CurrentCamera());
   r.start.counts.beginEnd = calls.beginEnd;
   r.start.counts.binds = calls.binds;
   r.start.counts.drawCalls = calls.drawCalls;
   r.start.cullChanges = cullChanges;
   r.start.minTriangles = r.start.maxTriangles = r.start.counts.triangles;
   r.limitStart.time = Summarise(limitTimes);
-  for (int k = 0; k < 2; ++k) {
-    orderedLimits[k]->start.time = Summarise(orderedTimes[k]);
-    orderedTimes[k].clear();
-  }
+  for (int k = 0; k < 2; ++k) orderedLimits[k]->start.time = Summarise(orderedTimes[k]);
+}
 
-  times.clear();
-  limitTimes.clear();
-  FrameCounts sum;
-  uint64_t cullSum = 0;
+// The path: one key command before each frame, then the four frames in
+// turn as from the start camera; counts are means over the path.
+void MeasurePath(Report& r, GatheredScene& limit, const std::vector<uint32_t>& keys) {
+  OrderedLimit* const orderedLimits[2] = {&r.ordered, &r.immediate};
+  std::vector<double> times, limitTimes, orderedTimes[2];
+  FrameCounts sum, calls;
+  uint64_t cullSum = 0, cullChanges = 0;
   LimitPhase limitSum, orderedSum[2];
   r.path.minTriangles = UINT64_MAX;
   for (int i = 0; i < r.frames; ++i) {
     HandleKey(keys[static_cast<std::size_t>(i) % keys.size()]);
     times.push_back(CountedFrame(calls, cullChanges));
-    FrameCounts c = CountFrame(scene, profile, CurrentEye());
+    FrameCounts c = CountFrame(*g_scene, CurrentCamera());
     c.beginEnd = calls.beginEnd;
     c.binds = calls.binds;
     c.drawCalls = calls.drawCalls;
@@ -851,12 +342,12 @@ int Run(const tool_args::Arguments& args) {
     cullSum += cullChanges;
     r.path.minTriangles = std::min(r.path.minTriangles, c.triangles);
     r.path.maxTriangles = std::max(r.path.maxTriangles, c.triangles);
-    limitTimes.push_back(TimeMs([&] { LimitFrame(limit); }));
+    limitTimes.push_back(LimitFrame(limit));
     limitSum.triangles += limit.FrameTriangles();
     limitSum.drawCalls += limit.FrameDrawCalls();
     limitSum.binds += limit.FrameBinds();
     for (int k = 0; k < 2; ++k) {
-      orderedTimes[k].push_back(TimeMs([&] { OrderedFrame(limit, orderedLimits[k]->how); }));
+      orderedTimes[k].push_back(OrderedFrame(limit, orderedLimits[k]->how));
       orderedSum[k].triangles += limit.FrameTriangles();
       orderedSum[k].drawCalls += limit.FrameDrawCalls();
       orderedSum[k].binds += limit.FrameBinds();
@@ -874,19 +365,25 @@ int Run(const tool_args::Arguments& args) {
     orderedLimits[k]->path = {Summarise(orderedTimes[k]), orderedSum[k].triangles / n,
                               orderedSum[k].drawCalls / n, orderedSum[k].binds / n,
                               orderedSum[k].stateChanges / n};
+}
 
-  // The pictures, from the start camera and from every 16th view of the path.
+// The pictures, from the start camera and from every 16th view of the path,
+// written into `images` when it is not empty; false with the reason when one
+// cannot be written.
+bool ComparePictures(Report& r, GatheredScene& limit, const VenueProfile& profile,
+                     const std::vector<uint32_t>& keys, const std::string& images,
+                     std::string& error) {
   ResetCamera(profile);
   MeasuredFrame();
-  std::vector<uint8_t> real, gathered, ordered, immediate;
+  RgbaImage real, gathered, ordered, immediate;
   DrawAll(limit, real, gathered, ordered, immediate);
   r.startDrawn = DrawnPixels(real);
   r.pictures.Compare(real, gathered, true);
   r.ordered.pictures.Compare(real, ordered, true);
   r.immediate.pictures.Compare(real, immediate, true);
-  if (!images.empty() && !WritePictures(images + "/" + options.venue, real, gathered, ordered,
-                                        immediate, error))
-    return args.Fail(error);
+  if (!images.empty() &&
+      !WritePictures(images + "/" + r.venue, real, gathered, ordered, immediate, error))
+    return false;
   for (std::size_t i = 0; i < keys.size(); ++i) {
     HandleKey(keys[i]);
     if ((i + 1) % kCheckpointEvery != 0) continue;
@@ -895,9 +392,8 @@ int Run(const tool_args::Arguments& args) {
     if (!images.empty()) {
       char name[64];
       std::snprintf(name, sizeof name, "-path%03zu", i + 1);
-      if (!WritePictures(images + "/" + options.venue + name, real, gathered, ordered, immediate,
-                         error))
-        return args.Fail(error);
+      if (!WritePictures(images + "/" + r.venue + name, real, gathered, ordered, immediate, error))
+        return false;
     }
     r.pictures.Compare(real, gathered, false);
     r.ordered.pictures.Compare(real, ordered, false);
@@ -905,11 +401,57 @@ int Run(const tool_args::Arguments& args) {
     ++r.checkpoints;
   }
   r.pictures.Finish(r.checkpoints);
-  for (OrderedLimit* o : orderedLimits) o->pictures.Finish(r.checkpoints);
+  r.ordered.pictures.Finish(r.checkpoints);
+  r.immediate.pictures.Finish(r.checkpoints);
+  return true;
+}
+
+int Run(const tool_args::Arguments& args) {
+  Options options;
+  if (const int status = ReadOptions(args, options); status != 0) return status;
+  std::string images = options.images;
+  if (!images.empty() && images[0] != '/') {
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd)) images = std::string(cwd) + "/" + images;
+  }
+  const VenueProfile& profile = *ProfileNamed(options.venue);
+  const std::vector<uint32_t> keys = CameraPath();
+  Report r;
+  r.venue = options.venue;
+  r.scale = options.scale;
+  r.frames = options.frames > 0 ? options.frames : static_cast<int>(keys.size());
+  r.pathKeys = static_cast<int>(keys.size());
+
+  EngineSession session;
+  std::string error;
+  bool started = false;
+  r.startupMs = TimeMs([&] {
+    // A caller that chose drivers keeps them; otherwise no display is needed.
+    started = session.Start(profile, options.data, error, headless_gl::Drivers::kKeepChosen);
+    if (started) glFinish();
+  });
+  if (!started) return args.Fail(error);
+  if (options.profile) return ProfileFrames(r, keys);
+
+  NoteMachine(r);
+  MeasureLoads(r, profile);
+  DescribeScene(r);
+  // The limit, gathered after a real frame from the start camera so that the
+  // state it starts from is the state real frames start from.
+  ResetCamera(profile);
+  MeasuredFrame();
+  auto gatheredScene = std::make_unique<GatheredScene>();  // its buffers go before the context
+  GatheredScene& limit = *gatheredScene;
+  limit.Build(*g_scene, CurrentCamera());
+  r.buffers = limit.UsesBuffers();
+  r.limitStaticTriangles = limit.StaticTriangles();
+  MeasureStartCamera(r, limit);
+  MeasurePath(r, limit, keys);
+  if (!ComparePictures(r, limit, profile, keys, images, error)) return args.Fail(error);
   r.rebuilds = limit.Rebuilds();
   r.notGathered = limit.NotGathered();
   gatheredScene.reset();
-  r.loadAfter = LoadAverage();
+  NoteLoadAfter(r);
 
   if (options.json)
     PrintJson(r);

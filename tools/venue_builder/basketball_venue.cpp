@@ -120,7 +120,7 @@ void BuildCourt(SceneFileBuild& f) {
   Decal(logo, kCx, kCz, 11, 11, kLogoY, star);
   Decal(logo, kCx, kCz - 15, 14, 3.5f, kLogoY, playoffs);
   Decal(logo, kCx, kCz + 15, 14, 3.5f, kLogoY, playoffs);
-  w.AddMesh(1, MeshRecordOf(logo, kFadeAnchor, Vec3()));
+  w.AddMesh(ObjectKind::kFadingMesh, MeshRecordOf(logo, kFadeAnchor, Vec3()));
 
   // The scorer's table at centre court and the two benches, on the far
   // side of the court from the camera's sideline.
@@ -308,7 +308,7 @@ void BuildStadium(SceneFileBuild& f, int scale) {
       const float z = kCz + (i - 3) * 26.0f;
       b.Panel(Vec3(boardX, 0, z - 10), Vec3(0, 0, 20), Vec3(0, 2.5f, 0), tex);
     }
-    f.writer.AddMesh(6, MeshRecordOf(b, kFadeAnchor, kFadeAnchor));
+    f.writer.AddMesh(ObjectKind::kFadingPanel, MeshRecordOf(b, kFadeAnchor, kFadeAnchor));
   }
   const int pressTop = T("papers3.tga"), pressTop2 = T("PAPERS4.tga"),
             pressFront = T("IND-NBA.tga");
@@ -328,7 +328,7 @@ void BuildStadium(SceneFileBuild& f, int scale) {
     people.Panel(Vec3(kCx - kHx - 13.8f, 1.5f, z + 18), Vec3(0, 0, -18), Vec3(0, 3.2f, 0), press);
   }
   people.Panel(Vec3(kCx - kHx - 7, 0, kCz - 29.2f), Vec3(0, 0, -1.8f), Vec3(0, 6, 0), coach);
-  f.writer.AddMesh(6, MeshRecordOf(people, kFadeAnchor, kFadeAnchor));
+  f.writer.AddMesh(ObjectKind::kFadingPanel, MeshRecordOf(people, kFadeAnchor, kFadeAnchor));
 
   // The baskets: stanchion, then the board with rim and net, as a node
   // tree; the far one turned round to face the near one.
@@ -422,9 +422,11 @@ void BuildStadium(SceneFileBuild& f, int scale) {
       ceiling.Panel(Vec3(x, kCeiling, z + 40), Vec3(-40, 0, 0), Vec3(0, 0, -40),
                     (i + j) % 2 ? roof : roof2);
     }
-  f.writer.AddMesh(3, MeshRecordOf(ceiling, Vec3(), eye));
-  f.writer.lights.push_back({7, MakeLightRecord("CourtLights", Vec3(kCx, 68, kCz))});
-  f.writer.lights.push_back({9, MakeLightRecord("HouseLights", Vec3(kCx, 75, kCz))});
+  f.writer.AddMesh(ObjectKind::kBackdrop, MeshRecordOf(ceiling, Vec3(), eye));
+  f.writer.lights.push_back(
+      {TypeCode(ObjectKind::kPointLight), MakeLightRecord("CourtLights", Vec3(kCx, 68, kCz))});
+  f.writer.lights.push_back(
+      {kPlainLightSecondCode, MakeLightRecord("HouseLights", Vec3(kCx, 75, kCz))});
   const int rafters = T("Rf-barRow.tga");
   ModelMesh lattice("Rafters");
   for (int j = 0; j < 10; ++j)
@@ -432,7 +434,7 @@ void BuildStadium(SceneFileBuild& f, int scale) {
       const float x = eye.x + 150 - i * 30, z = eye.z - 100 + j * 30;
       lattice.Panel(Vec3(x, 74, z + 30), Vec3(-30, 0, 0), Vec3(0, 0, -30), rafters);
     }
-  f.writer.AddMesh(2, MeshRecordOf(lattice, Vec3(), eye));
+  f.writer.AddMesh(ObjectKind::kTranslucentBackdrop, MeshRecordOf(lattice, Vec3(), eye));
 }
 
 }  // namespace

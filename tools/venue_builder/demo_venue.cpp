@@ -111,16 +111,16 @@ bool AddDemo(const std::string& outDir, VenueTransaction& change, std::string& e
 
   ByteWriter sign;
   WriteVertexArrayRecord(sign, Sign());
-  w.AddObject(14, sign.bytes);
+  w.AddObject(ObjectKind::kVertexArrayMesh, sign.bytes);
 
   // Height field and wave surface: empty mesh records, the grids come from
   // the operations.
   MeshData terrain;
   terrain.name = "Terrain";
-  w.AddMesh(4, terrain);
+  w.AddMesh(ObjectKind::kHeightField, terrain);
   MeshData lake;
   lake.name = "Lake";
-  w.AddMesh(5, lake);
+  w.AddMesh(ObjectKind::kWaveSurface, lake);
 
   // A crate on the shore, centred on z = 0: the outline is drawn from the
   // stored bounds without the sign change of z, so it meets the box only
@@ -130,7 +130,7 @@ bool AddDemo(const std::string& outDir, VenueTransaction& change, std::string& e
   sides.negX = sides.posX = sides.negZ = sides.posZ = sides.posY = demo::kCrateSlot;
   Box(crate, Vec3(6, 3.5f, -1.5f), Vec3(9, 6.5f, 1.5f), sides);
   for (ModelFace& face : crate.faces) std::swap(face.v[1], face.v[3]);
-  w.AddMesh(0, MeshRecordOf(crate, Vec3(), Vec3()));
+  w.AddMesh(ObjectKind::kOutlinedMesh, MeshRecordOf(crate, Vec3(), Vec3()));
 
   w.cameras.push_back(MakeCameraRecord(demo::CameraEye()));
 

@@ -2,13 +2,11 @@
 // structs. Every face is written unlit (lit flag 0): no GL light unit is ever
 // switched on, so lit faces would get the global ambient term alone.
 //
-// What each record stores, from the drawn positions of a ModelMesh:
-//   mesh-record kinds (0 to 6): z negated, texture v stored as 1 - t (their
-//     draws send 1 - v), quads split into two triangles;
-//   polygon and articulated meshes (16, 17): as drawn, quads kept;
-//   octree mesh (13): like the mesh record, but the faces carry absolute
-//     texture slots and the node cubes are in drawn coordinates, since the
-//     frustum test sees the cube as stored.
+// A ModelMesh holds the drawn positions; the records come from the writer's
+// composer (MeshRecordFromDrawn, PolygonRecordFromDrawn in
+// scene/scene_writer.h). The octree mesh stores like the mesh-record kinds,
+// but its faces carry absolute texture slots and its node cubes are in drawn
+// coordinates, since the frustum test sees the cube as stored.
 #pragma once
 
 #include <vector>
@@ -26,9 +24,9 @@ MeshData MeshRecordOf(const ModelMesh& mesh, const Vec3& position, const Vec3& f
 // The same geometry for the polygon-face kinds: vertices as drawn.
 MeshData PolygonRecordOf(const ModelMesh& mesh, std::vector<PolygonFace>& faces);
 
-// An octree over the mesh's triangles; a node holding more than
-// `leafTriangles` is split at its centre into eight. `slotBase` is added to
-// the faces' texture indices.
+// An octree over the mesh's triangles (OctreeRecordFromDrawn); a node
+// holding more than `leafTriangles` is split at its centre into eight.
+// `slotBase` is added to the faces' texture indices.
 OctreeMeshData OctreeOf(const ModelMesh& mesh, int slotBase, size_t leafTriangles);
 void AddOctree(SceneFileWriter& file, const OctreeMeshData& octree);
 

@@ -49,7 +49,7 @@ bool Straight(int part) {
 }
 
 void AddFading(SceneFileWriter& file, const ModelMesh& mesh) {
-  file.AddMesh(1, MeshRecordOf(mesh, kFadeAnchor, Vec3()));
+  file.AddMesh(ObjectKind::kFadingMesh, MeshRecordOf(mesh, kFadeAnchor, Vec3()));
 }
 
 // Glass and nets stay in place wherever the eye goes along the arena: copies
@@ -57,7 +57,7 @@ void AddFading(SceneFileWriter& file, const ModelMesh& mesh) {
 // most one copy is drawn at a time (two only on a shared window edge).
 void AddFadingAlongZ(SceneFileWriter& file, const ModelMesh& mesh) {
   for (float z : {kFadeAnchor.z, kFadeAnchor.z - 128, kFadeAnchor.z + 128, kFadeAnchor.z + 256})
-    file.AddMesh(1, MeshRecordOf(mesh, Vec3(0, 0, z), Vec3()));
+    file.AddMesh(ObjectKind::kFadingMesh, MeshRecordOf(mesh, Vec3(0, 0, z), Vec3()));
 }
 
 void AddPolygon(SceneFileWriter& file, const ModelMesh& mesh) {
@@ -347,7 +347,7 @@ void BuildBowl(SceneFileBuild& f, int scale) {
       }
     }
     ++placed;
-    f.writer.AddMesh(6, MeshRecordOf(ribbon, kFadeAnchor, kFadeAnchor));
+    f.writer.AddMesh(ObjectKind::kFadingPanel, MeshRecordOf(ribbon, kFadeAnchor, kFadeAnchor));
   }
   std::vector<std::vector<Vec3>> aisles(2);
   for (const LoopPoint& p : kRink.At(kLowerStart))
@@ -468,17 +468,20 @@ void BuildRoof(SceneFileBuild& f) {
                      roof, 20, 20);
   // TiledPanel faces +y; turn the ceiling to face down.
   for (ModelFace& face : ceiling.faces) std::swap(face.v[1], face.v[3]);
-  f.writer.AddMesh(3, MeshRecordOf(ceiling, Vec3(), eye));
+  f.writer.AddMesh(ObjectKind::kBackdrop, MeshRecordOf(ceiling, Vec3(), eye));
 
-  f.writer.lights.push_back({7, MakeLightRecord("LightBarWest", Vec3(kCx - 40, 82, kCz))});
-  f.writer.lights.push_back({7, MakeLightRecord("LightBarEast", Vec3(kCx + 40, 82, kCz))});
-  f.writer.lights.push_back({8, MakeLightRecord("HouseLights", Vec3(kCx, 95, kCz))});
+  f.writer.lights.push_back({TypeCode(ObjectKind::kPointLight),
+                             MakeLightRecord("LightBarWest", Vec3(kCx - 40, 82, kCz))});
+  f.writer.lights.push_back({TypeCode(ObjectKind::kPointLight),
+                             MakeLightRecord("LightBarEast", Vec3(kCx + 40, 82, kCz))});
+  f.writer.lights.push_back(
+      {TypeCode(ObjectKind::kPlainLight), MakeLightRecord("HouseLights", Vec3(kCx, 95, kCz))});
 
   ModelMesh lattice("Rafters");
   lattice.TiledPanel(Vec3(eye.x + 400, 92, eye.z - 400), Vec3(-800, 0, 0), Vec3(0, 0, 800), rafters,
                      20, 20);
   for (ModelFace& face : lattice.faces) std::swap(face.v[1], face.v[3]);
-  f.writer.AddMesh(2, MeshRecordOf(lattice, Vec3(), eye));
+  f.writer.AddMesh(ObjectKind::kTranslucentBackdrop, MeshRecordOf(lattice, Vec3(), eye));
 }
 
 }  // namespace

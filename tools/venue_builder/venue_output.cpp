@@ -56,7 +56,7 @@ SceneFileBuild& VenueBuild::Next(const char* sceneFile) {
     ModelError(std::string("scene file out of list order: ") + sceneFile);
   if (!files_.empty()) nextBase_ += files_.back().TextureCount();
   files_.emplace_back(profile_.loadList[k], nextBase_);
-  files_.back().writer.keptCodes = keptCodes_;
+  files_.back().writer.keptKinds = keptKinds_;
   return files_.back();
 }
 

@@ -54,8 +54,8 @@ class VenueBuild {
   SceneFileBuild& Next(const char* sceneFile);
 
   // Every scene file started afterwards keeps only objects and lights of
-  // these type codes (see SceneFileWriter::keptCodes); the images stay.
-  void KeepOnlyKinds(std::vector<uint32_t> codes) { keptCodes_ = std::move(codes); }
+  // these kinds (see SceneFileWriter::keptKinds); the images stay.
+  void KeepOnlyKinds(std::vector<ObjectKind> kinds) { keptKinds_ = std::move(kinds); }
 
   // Adds every scene file and one Targa file per image name of the list
   // under `outDir` to the change, backslashes turned into '/'. Names that
@@ -75,7 +75,7 @@ class VenueBuild {
   const VenueProfile& profile_;
   std::deque<SceneFileBuild> files_;  // stable references for Next's callers
   int nextBase_ = 0;
-  std::vector<uint32_t> keptCodes_;
+  std::vector<ObjectKind> keptKinds_;
 };
 
 std::string LowerCase(std::string s);

@@ -310,7 +310,9 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
     }
   }
   ComposeOptions compose;
-  compose.kindCode = kind == "polygon" ? 16 : kind == "fading" ? 1 : 0;
+  compose.kind = kind == "polygon"  ? ObjectKind::kPolygonMesh
+                 : kind == "fading" ? ObjectKind::kFadingMesh
+                                    : ObjectKind::kOutlinedMesh;
   compose.lit = args.Has("lit");
   if (compose.lit && args.Has("shade"))
     return args.UsageError("--lit and --shade both light the faces; give one");

@@ -409,8 +409,9 @@ class NodeWalker {
   // node's place, so that every later object keeps its object slot.
   void AddPointObject(const aiNode& node, const aiMatrix4x4& world) {
     ImportedObject object;
-    if (!ReadNodeExtras(node, object.extras) ||
-        (object.extras.kindCode != 11 && object.extras.kindCode != 12))
+    if (!ReadNodeExtras(node, object.extras)) return;
+    const KindInfo* kind = KindOfCode(object.extras.kindCode);
+    if (!kind || (kind->kind != ObjectKind::kMarker && kind->kind != ObjectKind::kPointListSet))
       return;
     object.name = node.mName.C_Str();
     object.extras.position = Place(world, aiVector3D(0, 0, 0));

@@ -46,7 +46,7 @@ std::vector<float> Floats(const aiMetadata& m, const char* key) {
 bool ReadNodeExtras(const aiNode& node, NodeExtras& out) {
   const aiMetadata* m = node.mMetaData;
   double code = 0;
-  if (!m || !Number(*m, "vantor_code", code) || code < 0 || code > 17) return false;
+  if (!m || !Number(*m, "vantor_code", code) || code < 0 || code > HighestTypeCode()) return false;
   NodeExtras x;
   x.present = true;
   x.kindCode = static_cast<uint32_t>(code);

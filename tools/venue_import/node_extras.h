@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "render/vector_math.h"
+#include "scene/object_factory.h"
 
 struct aiNode;
 
 struct NodeExtras {
   bool present = false;  // the node carries "vantor_code"
-  uint32_t kindCode = 16;
+  uint32_t kindCode = TypeCode(ObjectKind::kPolygonMesh);  // "vantor_code" as stored
   bool lit = false;
   Vec3 position{0, 0, 0};     // the object's position (a backdrop's current pose)
   Quat rotation{0, 0, 0, 1};  // a backdrop's current pose

@@ -339,43 +339,39 @@ void SetBounds(MeshData& m) {
 // The kind an exported object is written back as: the kinds whose triangles
 // the export gives where they are drawn and that draw them as stored (the
 // octree and the articulated mesh in its pose) become polygon meshes.
-uint32_t WrittenKind(uint32_t exported) {
-  switch (exported) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 6:
-    case 11:
-    case 12: return exported;
-    default: return 16;
+ObjectKind WrittenKind(uint32_t exportedCode) {
+  const KindInfo* exported = KindOfCode(exportedCode);
+  switch (exported ? exported->kind : ObjectKind::kNone) {
+    case ObjectKind::kOutlinedMesh:
+    case ObjectKind::kFadingMesh:
+    case ObjectKind::kTranslucentBackdrop:
+    case ObjectKind::kBackdrop:
+    case ObjectKind::kFadingPanel:
+    case ObjectKind::kMarker:
+    case ObjectKind::kPointListSet: return exported->kind;
+    default: return ObjectKind::kPolygonMesh;
   }
 }
 
-// Drawn positions back to a mesh kind's stored ones: the draw negates z, a
-// fading panel then moves by its position, a backdrop turns by its pose and
-// moves by the pose's position plus the eye's x and z.
-struct StoredFrame {
-  float r[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // column-major
-  Vec3 offset{0, 0, 0};
-  Vec3 Direction(const Vec3& d) const {  // R^T d, z negated
-    return Vec3(r[0] * d.x + r[1] * d.y + r[2] * d.z, r[4] * d.x + r[5] * d.y + r[6] * d.z,
-                -(r[8] * d.x + r[9] * d.y + r[10] * d.z));
-  }
-  Vec3 Point(const Vec3& p) const {
-    return Direction(Vec3(p.x - offset.x, p.y - offset.y, p.z - offset.z));
-  }
-};
+bool IsBackdrop(ObjectKind kind) {
+  return kind == ObjectKind::kTranslucentBackdrop || kind == ObjectKind::kBackdrop;
+}
 
-StoredFrame FrameOf(uint32_t kind, const NodeExtras& x) {
-  StoredFrame f;
-  if (!x.present) return f;
-  if (kind == 6) f.offset = x.position;
-  if (kind == 2 || kind == 3) {
-    QuatToMatrix(x.rotation, f.r);
-    f.offset = Vec3(x.eye.x + x.position.x, x.position.y, x.eye.z + x.position.z);
+// Where a mesh kind's draw puts the stored vertices: a fading panel moves
+// them by its position, a backdrop turns them by its pose and moves them by
+// the pose's position plus the eye's x and z.
+DrawPlacement PlacementOf(ObjectKind kind, const NodeExtras& x) {
+  DrawPlacement p;
+  // Turned also by the identity, as the importer has always stored them (the
+  // product can give +0 where a plain copy keeps -0).
+  p.turned = true;
+  if (!x.present) return p;
+  if (kind == ObjectKind::kFadingPanel) p.offset = x.position;
+  if (IsBackdrop(kind)) {
+    p.rotation = x.rotation;
+    p.offset = Vec3(x.eye.x + x.position.x, x.position.y, x.eye.z + x.position.z);
   }
-  return f;
+  return p;
 }
 
 }  // namespace
@@ -414,62 +410,57 @@ bool SceneFileComposer::Compose(const ImportedModel& model, const ComposeOptions
 
   for (const ImportedObject& object : model.objects) {
     const NodeExtras& x = object.extras;
-    const uint32_t kind = x.present ? WrittenKind(x.kindCode) : o.kindCode;
-    if (kind == 11) {
+    const ObjectKind kind = x.present ? WrittenKind(x.kindCode) : o.kind;
+    if (kind == ObjectKind::kMarker) {
       out.writer.AddMarker(object.name, x.position);
       continue;
     }
-    if (kind == 12) {
+    if (kind == ObjectKind::kPointListSet) {
       AddPointListSet(out.writer, object.name, x.position, x.pointLists);
       continue;
     }
-    const bool polygon = kind == 16;
-    const StoredFrame frame = FrameOf(kind, x);
+    const bool polygon = kind == ObjectKind::kPolygonMesh;
     if (object.vertices.size() > 0xFFFFFFFFull || object.faces.size() > 0xFFFFFFFFull) {
       error = "object \"" + object.name + "\" has more vertices or faces than 32-bit indices reach";
       return false;
     }
+    // The model's corners where the kind is to draw them, its faces
+    // counter-clockwise and its v up, as modelling tools give them.
+    DrawnShape shape;
+    shape.texOrigin = DrawnShape::TexOrigin::kBottomRow;
+    shape.winding = DrawnShape::Winding::kCounterClockwise;
+    for (const ImportedVertex& v : object.vertices) {
+      shape.positions.push_back(v.position);
+      shape.normals.push_back(v.normal);
+      shape.texCoords.push_back({v.u, v.v});
+    }
+    const bool lit = x.present ? x.lit : o.lit;
+    for (const ImportedFace& f : object.faces) {
+      ShapeFace face;
+      face.corners = f.cornerCount;
+      for (int k = 0; k < 4; ++k) face.v[k] = f.corner[k];
+      face.textureSlot = plan.slot[f.texture];
+      face.twoSided = f.twoSided;
+      face.lit = lit;
+      shape.faces.push_back(face);
+    }
     MeshData m;
     m.name = object.name;
-    for (const ImportedVertex& v : object.vertices) {
-      if (polygon) {
-        m.vertices.push_back(v.position);
-        m.normals.push_back(v.normal);
-        m.texCoords.push_back({v.u, 1.0f - v.v});
-      } else {
-        m.vertices.push_back(frame.Point(v.position));
-        m.normals.push_back(frame.Direction(v.normal));
-        m.texCoords.push_back({v.u, v.v});
-      }
-    }
-    SetBounds(m);
-    const uint32_t lit = (x.present ? x.lit : o.lit) ? 1 : 0;
     if (polygon) {
       std::vector<PolygonFace> faces;
-      for (const ImportedFace& f : object.faces) {
-        // Counter-clockwise a, b, c (, d) becomes clockwise a, (d,) c, b.
-        std::vector<uint32_t> corners = {f.corner[0]};
-        for (uint32_t k = f.cornerCount - 1; k >= 1; --k) corners.push_back(f.corner[k]);
-        PolygonFace face = MakePolygonFace(f.cornerCount, corners, corners, plan.slot[f.texture]);
-        face.lit = lit;
-        face.twoSided = f.twoSided ? 1 : 0;
-        faces.push_back(face);
-      }
+      PolygonRecordFromDrawn(shape, m, faces);
+      SetBounds(m);
       AddPolygonMesh(out.writer, m, faces);
     } else {
-      for (const ImportedFace& f : object.faces)
-        for (uint32_t k = 1; k + 1 < f.cornerCount; ++k) {
-          const uint32_t a = f.corner[0], b = f.corner[k], c = f.corner[k + 1];
-          Face face = MakeFace(a, c, b, a, c, b, plan.slot[f.texture]);
-          face.lit = lit;
-          face.twoSided = f.twoSided ? 1 : 0;
-          m.faces.push_back(face);
-        }
+      MeshRecordFromDrawn(shape, PlacementOf(kind, x), m);
+      SetBounds(m);
       // A fading mesh fades with the eye's distance in z from its position:
       // the middle of the mesh as drawn, unless the export said where.
-      if (kind == 1) m.position = Vec3(m.sphereCentre.x, m.sphereCentre.y, -m.sphereCentre.z);
-      if (x.present && (kind == 1 || kind == 2 || kind == 3 || kind == 6)) m.position = x.position;
-      if (x.present && (kind == 2 || kind == 3)) m.rotation = x.rotation;
+      const bool fading = kind == ObjectKind::kFadingMesh;
+      if (fading) m.position = Vec3(m.sphereCentre.x, m.sphereCentre.y, -m.sphereCentre.z);
+      if (x.present && (fading || IsBackdrop(kind) || kind == ObjectKind::kFadingPanel))
+        m.position = x.position;
+      if (x.present && IsBackdrop(kind)) m.rotation = x.rotation;
       out.writer.AddMesh(kind, m);
     }
   }

@@ -2,13 +2,11 @@
 // every object becomes one record of the chosen kind, in the scene file's
 // conventions, and every texture its faces use gets a slot.
 //
-// Conventions (the model's front faces are counter-clockwise, the engine's
-// clockwise on screen; see GltfExport for the coordinates):
-//   polygon mesh (16): vertices and normals as in the model, quads kept,
-//     corners reversed, texture coordinate (u, 1 - v);
-//   mesh kinds (0 outlined, 1 fading): stored z and normal z negated (their
-//     draw negates them back), quads split into two triangles, corners
-//     reversed, (u, v) stored as they are (the draw sends 1 - v).
+// The records come from the writer's composer (MeshRecordFromDrawn,
+// PolygonRecordFromDrawn in scene/scene_writer.h): the model's positions are
+// where the kinds draw them (see GltfExport for the coordinates), its faces
+// counter-clockwise from the front and its v up, as the composer takes them
+// from a modelling tool.
 //
 // Textures: the file's faces number them from 0: first the file's own
 // texture section (embedded, then placeholders that keep a replaced file's
@@ -25,7 +23,8 @@
 #include "venues/venue_profile.h"
 
 struct ComposeOptions {
-  uint32_t kindCode = 16;  // 16 polygon mesh, 0 outlined mesh, 1 fading mesh
+  // kPolygonMesh, kOutlinedMesh or kFadingMesh
+  ObjectKind kind = ObjectKind::kPolygonMesh;
   bool lit = false;        // lit flag of every face (the first face's counts)
   bool embed = false;      // textures without a named slot go into the file (a
                            // material's colour always does)

@@ -25,13 +25,13 @@ bool PrepareDemoScene(Scene& scene, std::string& problem) {
     SceneObject* object = scene.objects[i];
     if (!object) continue;
     const std::string where = " in slot " + std::to_string(i);
-    if (auto* wave = dynamic_cast<WaveSurface*>(object)) {
+    if (auto* wave = KindCast<WaveSurface>(object)) {
       if (wave->Configure(demo::LakeOrigin(), demo::kLakeColumns, demo::kLakeRows, demo::kWaterSlot,
                           demo::kLakeTextureRepeat, demo::kLakeAmplitude) != kOk) {
         problem = "the wave surface" + where + " cannot be configured";
         return false;
       }
-    } else if (auto* field = dynamic_cast<HeightField*>(object)) {
+    } else if (auto* field = KindCast<HeightField>(object)) {
       const Vec3 origin = demo::TerrainOrigin();
       const int status = field->LoadHeightMap(
           heightMap.c_str(), &origin, demo::kTerrainColumns, demo::kTerrainRows, demo::kTerrainSlot,

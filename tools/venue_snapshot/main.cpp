@@ -21,6 +21,7 @@
 #include "scene/scene.h"
 #include "tools/common/engine_session.h"
 #include "tools/common/image_codec.h"
+#include "tools/common/read_back.h"
 #include "tools/common/tool_args.h"
 #include "tools/common/venue_checker.h"
 #include "tools/venue_snapshot/demo_scene.h"
@@ -207,28 +208,6 @@ bool ReportWhatDidNotLoad(const VenueProfile& profile) {
                      tool_args::Escaped(i.problems.front()).c_str());
   }
   return report.AllLoad();
-}
-
-// The back buffer as the window would show it after the swap: GL's rows run
-// bottom-up, the image's top-down.
-RgbaImage ReadBackBuffer(int width, int height) {
-  RgbaImage image(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
-  std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 3);
-  GLint packAlignment = 4;
-  glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  // The default read buffer is the one the frame was drawn into: the back
-  // buffer of a double-buffered context, the only buffer of the single-buffered
-  // surface SDL's offscreen driver provides.
-  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-  glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
-  const size_t stride = static_cast<size_t>(width) * 3;
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* row = &rows[static_cast<size_t>(height - 1 - y) * stride];
-    for (int x = 0; x < width; ++x)
-      std::memcpy(image.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)), row + x * 3, 3);
-  }
-  return image;
 }
 
 int Run(const Options& o) {
