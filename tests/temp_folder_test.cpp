@@ -92,15 +92,19 @@ TEST(TempFolder, ItsOwnerRemovesFoldersItClosedToItself) {
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
+    // The folders above base may be closed to nobody (a TMPDIR that is a
+    // folder of root's own): the child works from inside base, which it
+    // keeps as its working folder after giving up root.
+    if (chdir(base.str().c_str()) != 0) _exit(4);
     if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(3);
-    setenv("TMPDIR", base.str().c_str(), 1);
+    setenv("TMPDIR", ".", 1);
     fs::path made;
     {
       const TempFolder folder("closed_tree");
       made = folder.path();
       if (made.empty()) _exit(4);
       fs::create_directory(made / "outside");
-      if (!FillWithHostileTree(made / "tree", made / "outside")) _exit(5);
+      if (!FillWithHostileTree(made / "tree", fs::path("..") / "outside")) _exit(5);
     }
     _exit(fs::exists(fs::symlink_status(made)) ? 1 : 0);
   }
