@@ -80,8 +80,11 @@ Server g_server;
 ToolStreams RunChromium(const std::string& page, const std::string& what) {
   const TempFolder profileFolder("chromium");
   const std::string& profile = profileFolder.str();
-  // Its temporary files go into the profile too, removed with it.
-  std::string command = "TMPDIR='" + profile + "' timeout 120 chromium --headless=new";
+  // Its temporary files go into the profile too, removed with it. Chromium
+  // puts its singleton socket there, and a socket's path is limited to 107
+  // bytes, which a long TMPDIR passes: it runs in the profile and names that
+  // folder relative to it.
+  std::string command = "cd '" + profile + "' && TMPDIR=. timeout 120 chromium --headless=new";
   if (geteuid() == 0) command += " --no-sandbox";
   command +=
       " --enable-unsafe-swiftshader --window-size=800,600 --virtual-time-budget=15000"
