@@ -15,8 +15,10 @@ namespace {
 std::string SettingsFolder() {
   static std::string folder;
   if (folder.empty()) {
-    char pattern[] = "/tmp/vantor-fuzz-settings-XXXXXX";
-    FUZZ_CHECK(mkdtemp(pattern) != nullptr);
+    // Under TMPDIR where it is set, as every scratch folder of the tests.
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "vantor-fuzz-settings-XXXXXX").string();
+    FUZZ_CHECK(mkdtemp(pattern.data()) != nullptr);
     folder = pattern;
     setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
     std::atexit([] {

@@ -22,12 +22,14 @@
 #include "support/gl_test_context.h"
 #include "support/run_tool.h"
 #include "support/targa_bytes.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::string g_dir;  // the files the loaders read, written once
+TempFolder* g_folder = nullptr;  // the files the loaders read, written once
+std::string g_dir;
 
 std::string FilePath(const std::string& name) {
   return g_dir + "/" + name;
@@ -114,7 +116,8 @@ void PrintTo(const LoadCase& c, std::ostream* os) {
 class AllocationFailure : public GLTest, public ::testing::WithParamInterface<LoadCase> {
  protected:
   static void SetUpTestSuite() {
-    g_dir = MakeTempDir("allocation-failure");
+    g_folder = new TempFolder("allocation-failure");
+    g_dir = g_folder->str();
     ASSERT_FALSE(g_dir.empty());
     WriteFile("every_kind.ml", every_kind::File().Bytes());
     WriteFile("textures.ml", TexturesOnlyFile());
@@ -128,10 +131,7 @@ class AllocationFailure : public GLTest, public ::testing::WithParamInterface<Lo
     WriteFile("rle.tga", TargaFile(rle, {0x83, 1, 2, 3, 4}));
     WriteFile("heights.raw", {0, 16, 32, 48, 64, 80});
   }
-  static void TearDownTestSuite() {
-    std::error_code ec;
-    std::filesystem::remove_all(g_dir, ec);
-  }
+  static void TearDownTestSuite() { delete g_folder; }
   void TearDown() override {
     allocation::Disarm();
     GLTest::TearDown();

@@ -11,6 +11,7 @@
 
 #include "scene/allocation.h"
 #include "scene/status.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -19,19 +20,18 @@ namespace {
 class DataPath : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/data_path_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root = tmpl;
+    root = folder_.str();
+    ASSERT_FALSE(root.empty());
     fs::create_directories(root + "/Hockey/Graphics");
     Write("/Hockey/Graphics/FoxOval.tga", "fox");
     Write("/Hockey/Graphics/Roof.tga", "upper");
     Write("/Hockey/Graphics/roof.tga", "lower");
     Write("/Hockey/Ice.ml", "");
   }
-  void TearDown() override { fs::remove_all(root); }
   void Write(const std::string& rel, const std::string& text) {
     std::ofstream(root + rel, std::ios::binary) << text;
   }
+  const TempFolder folder_{"data_path"};
   std::string root;
 };
 

@@ -19,6 +19,7 @@
 #include "scene/scene_writer.h"
 #include "support/run_tool.h"
 #include "support/targa_bytes.h"
+#include "support/temp_folder.h"
 #include "tools/common/image_codec.h"
 
 namespace {
@@ -288,7 +289,8 @@ std::string Quote(const std::string& s) {
 // front, facing +z. glTF must hold it counter-clockwise seen from +z, so the
 // cross product of its edges in index order points along +z.
 TEST(GltfExportReader, SceneFileFacesNormalsTexturesAndCameraInGltfsConventions) {
-  const std::string dir = MakeTempDir("gltf_reader_scene");
+  const TempFolder dirFolder("gltf_reader_scene");
+  const std::string& dir = dirFolder.str();
   SceneFileWriter file;
   TextureData texture;  // 1 x 2: the row t = 0 is (10, 20, 30)
   texture.width = 1;
@@ -391,7 +393,6 @@ TEST(GltfExportReader, SceneFileFacesNormalsTexturesAndCameraInGltfsConventions)
   ExpectCameraMatrix(glb.World(glb.Node("camera 0")), Vec3(2 / r5, 0, -1 / r5),
                      Vec3(-2 / (3 * r5), 5 / (3 * r5), -4 / (3 * r5)),
                      Vec3(1.0f / 3, 2.0f / 3, 2.0f / 3), Vec3(1, 2, 3));
-  std::filesystem::remove_all(dir);
 }
 
 // A whole venue folder as each program loads it, holding only the first file
@@ -420,7 +421,8 @@ class GltfExportVenue : public ::testing::TestWithParam<VenueCase> {};
 // marked two-sided, but a backdrop draws with the culling its caller left on.
 TEST_P(GltfExportVenue, WrapModesBackdropAndStartCameraAsTheProgramShowsThem) {
   const VenueCase& c = GetParam();
-  const std::string dir = MakeTempDir(std::string("gltf_reader_") + c.venue);
+  const TempFolder dirFolder(std::string("gltf_reader_") + c.venue);
+  const std::string& dir = dirFolder.str();
   SceneFileWriter file;
   TextureData own;
   own.width = own.height = 1;
@@ -488,7 +490,6 @@ TEST_P(GltfExportVenue, WrapModesBackdropAndStartCameraAsTheProgramShowsThem) {
   int cameras = 0;
   for (const json& n : glb.doc["nodes"]) cameras += n.value("name", "").rfind("camera ", 0) == 0;
   EXPECT_EQ(cameras, 1);
-  std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(

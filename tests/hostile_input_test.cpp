@@ -162,7 +162,8 @@ TEST(HostileInput, VenueImportEndsEachWithItsMessageAndWritesNothing) {
   };
   for (const HostileCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path dir = MakeTempDir("hostile");
+    const TempFolder dirFolder("hostile");
+    const fs::path& dir = dirFolder.path();
     const fs::path m = dir / "m";
     fs::create_directories(m);
     c.make(m);
@@ -189,7 +190,8 @@ TEST(HostileInput, VenueImportEndsEachWithItsMessageAndWritesNothing) {
 // (a 4096 x 4096 image takes 64 MB as RGBA).
 TEST(HostileInput, VenueImportStopsTheModelReaderAtItsMemoryLimit) {
   if (!kMemoryLimitApplies) GTEST_SKIP() << "no memory limit in a sanitized build";
-  const fs::path dir = MakeTempDir("hostile_memory");
+  const TempFolder dirFolder("hostile_memory");
+  const fs::path& dir = dirFolder.path();
   TexturedObj(dir, "big.png");
   std::string error;
   ASSERT_TRUE(ImageCodec::WritePng((dir / "big.png").string(), RgbaImage(4096, 4096), &error))
@@ -206,7 +208,8 @@ TEST(HostileInput, VenueImportStopsTheModelReaderAtItsMemoryLimit) {
 // written: its images were complete, but nothing is put in place, and the
 // files of the import before keep their bytes.
 TEST(HostileInput, VenueImportOnAFullDiskKeepsEveryOldFile) {
-  const fs::path dir = MakeTempDir("hostile_full");
+  const TempFolder dirFolder("hostile_full");
+  const fs::path& dir = dirFolder.path();
   TexturedObj(dir, "t.png");
   RgbaImage red;
   red.width = red.height = 1;
@@ -242,7 +245,8 @@ TEST(HostileInput, VenueImportOnAFullDiskKeepsEveryOldFile) {
 // longer fits were complete, but no file of the run is put in place and no
 // temporary file is left.
 TEST(HostileInput, VenueBuilderOnAFullDiskKeepsEveryOldFile) {
-  const fs::path dir = MakeTempDir("hostile_builder_full");
+  const TempFolder dirFolder("hostile_builder_full");
+  const fs::path& dir = dirFolder.path();
   const std::string build = std::string(VENUE_BUILDER_PATH) + " --out " + Q(dir.string());
   ToolStreams r = RunToolStreams(build);
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -264,7 +268,8 @@ TEST(HostileInput, VenueBuilderOnAFullDiskKeepsEveryOldFile) {
 
 // scene_export writes a .glb: never over the scene file it reads.
 TEST(HostileInput, SceneExportRefusesToWriteOverItsInput) {
-  const fs::path dir = MakeTempDir("hostile_export");
+  const TempFolder dirFolder("hostile_export");
+  const fs::path& dir = dirFolder.path();
   const fs::path scene = dir / "Ice.ml";
   fs::copy_file(std::string(VENUE_DATA_DIR) + "/Hockey/Ice.ml", scene);
   const std::string before = Text(scene);
@@ -278,7 +283,8 @@ TEST(HostileInput, SceneExportRefusesToWriteOverItsInput) {
 // Entries venue_check cannot look at are named for what they are, and never
 // end the walk.
 TEST(HostileInput, VenueCheckNamesWhatItCannotReadAndGoesOn) {
-  const fs::path dir = MakeTempDir("hostile_check");
+  const TempFolder dirFolder("hostile_check");
+  const fs::path& dir = dirFolder.path();
   fs::create_symlink("loop", dir / "loop");
   ToolStreams r = RunToolStreams(std::string(VENUE_CHECK_PATH) + " " + Q(dir.string()));
   EXPECT_EQ(r.exitCode, 1) << r.err;

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "support/run_tool.h"
+#include "support/temp_folder.h"
 #include "tools/common/targa_writer.h"
 
 TEST(PngImage, RoundTripsAndRefusesDamagedFiles) {
-  const std::string dir = MakeTempDir("png");
+  const TempFolder dirFolder("png");
+  const std::string& dir = dirFolder.str();
   RgbaImage image(5, 3);
   for (size_t i = 0; i < image.rgba.size(); ++i)
     if (i % 4 != 3) image.rgba[i] = static_cast<uint8_t>(i * 17);
@@ -46,13 +48,13 @@ TEST(PngImage, RoundTripsAndRefusesDamagedFiles) {
   }
   EXPECT_FALSE(ImageCodec::WritePng(dir + "/no/such/folder.png", image, &error));
   EXPECT_FALSE(ImageCodec::WritePng(dir + "/empty.png", RgbaImage(), &error));
-  std::filesystem::remove_all(dir);
 }
 
 // The one decoder reads the model formats' images too; ReadPng, for the PNG
 // files the tools and tests keep, takes a PNG alone.
 TEST(ImageCodec, ReadPngRefusesAnImageOfAnotherFormatThatDecodeFileReads) {
-  const std::string dir = MakeTempDir("codec");
+  const TempFolder dirFolder("codec");
+  const std::string& dir = dirFolder.str();
   RgbaImage image(2, 1);
   const uint8_t left[4] = {200, 10, 20, 255}, right[4] = {30, 40, 250, 255};
   for (int c = 0; c < 4; ++c) {
@@ -78,5 +80,4 @@ TEST(ImageCodec, ReadPngRefusesAnImageOfAnotherFormatThatDecodeFileReads) {
   ASSERT_EQ(decoded.height, 1u);
   EXPECT_EQ(decoded.rgba, (std::vector<uint8_t>{200, 10, 20, 255, 30, 40, 250, 255}));
   EXPECT_FALSE(decoded.alpha);
-  std::filesystem::remove_all(dir);
 }

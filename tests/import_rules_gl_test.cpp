@@ -20,6 +20,7 @@
 #include "support/gl_test_context.h"
 #include "support/kind_helpers.h"
 #include "support/run_tool.h"
+#include "support/temp_folder.h"
 #include "tools/common/image_codec.h"
 
 namespace {
@@ -130,14 +131,6 @@ std::string Q(const std::string& s) {
 
 class ImportRules : public GLTest {
  protected:
-  void SetUp() override {
-    GLTest::SetUp();
-    dir = MakeTempDir("import_rules");
-  }
-  void TearDown() override {
-    fs::remove_all(dir);
-    GLTest::TearDown();
-  }
   ToolResult Import(const std::string& model, const std::string& options) {
     return RunTool(std::string(VENUE_IMPORT_PATH) + " " + Q(dir + "/" + model) + " " + options +
                    " 2>&1");
@@ -157,7 +150,8 @@ class ImportRules : public GLTest {
       if (p.kind == GL_POLYGON_TOKEN) polygons.push_back(p);
     return polygons;
   }
-  std::string dir;
+  const TempFolder folder_{"import_rules"};
+  const std::string dir = folder_.str();
 };
 
 // Each kind, from the glTF binary: both triangles face +z as drawn (the

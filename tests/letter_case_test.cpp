@@ -12,6 +12,7 @@
 
 #include "scene/data_path.h"
 #include "support/run_tool.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -29,7 +30,8 @@ std::string Hex(int b) {
 // Every byte a file name can hold, as an entry "k<b>k" alone in a folder of
 // its own, asked for as "k<b ^ 0x20>k".
 TEST(LetterCase, ResolvesEveryAsciiLetterInEitherCaseAndNoOtherByte) {
-  const std::string root = MakeTempDir("letter_case");
+  const TempFolder rootFolder("letter_case");
+  const std::string& root = rootFolder.str();
   int letters = 0;
   for (int b = 1; b < 256; ++b) {
     const int asked = b ^ 0x20;
@@ -52,7 +54,6 @@ TEST(LetterCase, ResolvesEveryAsciiLetterInEitherCaseAndNoOtherByte) {
   EXPECT_EQ(ResolveDataPath(
                 (root + "\\abcdefghijklmnopqrstuvwxyz\\ABCDEFGHIJKLMNOPQRSTUVWXYZ\\F").c_str()),
             root + "/ABCDEFGHIJKLMNOPQRSTUVWXYZ/abcdefghijklmnopqrstuvwxyz/f");
-  fs::remove_all(root);
 }
 
 std::string Q(const std::string& s) {
@@ -95,7 +96,8 @@ TEST(LetterCase, VenueCheckFindsTheVenueFolderUnderEverySpellingTheProgramsFind)
   // Both venues in each folder, every spelling of each at least once.
   const size_t runs = std::max(venues[0].spellings.size(), venues[1].spellings.size());
   for (size_t k = 0; k < runs; ++k) {
-    const std::string dir = MakeTempDir("venue_folder_case");
+    const TempFolder dirFolder("venue_folder_case");
+    const std::string& dir = dirFolder.str();
     std::string label;
     for (const Venue& v : venues) {
       const std::vector<std::string>& folders = v.spellings[k % v.spellings.size()];
@@ -115,16 +117,15 @@ TEST(LetterCase, VenueCheckFindsTheVenueFolderUnderEverySpellingTheProgramsFind)
                 std::string::npos)
           << label;
     }
-    fs::remove_all(dir);
   }
   // Names that differ in more than letter case are no venue folder.
-  const std::string dir = MakeTempDir("venue_folder_case");
+  const TempFolder dirFolder("venue_folder_case");
+  const std::string& dir = dirFolder.str();
   for (const char* other : {"Hockey_", "H0ckey", "Hocke", "Basket Ball", "BasketBal"})
     fs::create_directory(dir + "/" + other);
   const ToolResult r = RunTool(std::string(VENUE_CHECK_PATH) + " " + Q(dir) + " 2>&1");
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.out.find("holds neither"), std::string::npos) << r.out;
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/run_tool.h"
+#include "support/temp_folder.h"
 #include "tools/common/image_codec.h"
 
 namespace {
@@ -17,7 +18,8 @@ std::string Tool() {
 }  // namespace
 
 TEST(MakeIcon, AveragesTheMiddleSquare) {
-  const std::string dir = MakeTempDir("icon");
+  const TempFolder dirFolder("icon");
+  const std::string& dir = dirFolder.str();
   // 6 x 4: the middle square is columns 1 to 4. Red is 10 x, green 10 y.
   RgbaImage source(6, 4);
   for (int y = 0; y < 4; ++y)
@@ -39,11 +41,11 @@ TEST(MakeIcon, AveragesTheMiddleSquare) {
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 2; ++x)
       for (int k = 0; k < 3; ++k) EXPECT_EQ(icon.At(x, y)[k], expected[y][x][k]) << x << "," << y;
-  std::filesystem::remove_all(dir);
 }
 
 TEST(MakeIcon, RefusesAnIconLargerThanTheSquareAndAMissingImage) {
-  const std::string dir = MakeTempDir("icon");
+  const TempFolder dirFolder("icon");
+  const std::string& dir = dirFolder.str();
   ASSERT_TRUE(ImageCodec::WritePng(dir + "/in.png", RgbaImage(6, 4), nullptr));
   const ToolResult large =
       RunTool(Tool() + " --in " + dir + "/in.png --out " + dir + "/icon.png --size 5 2>&1");
@@ -54,5 +56,4 @@ TEST(MakeIcon, RefusesAnIconLargerThanTheSquareAndAMissingImage) {
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_NE(missing.out.find("no such file"), std::string::npos) << missing.out;
   EXPECT_FALSE(std::filesystem::exists(dir + "/icon.png"));
-  std::filesystem::remove_all(dir);
 }

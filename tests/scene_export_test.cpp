@@ -12,6 +12,7 @@
 
 #include "scene/scene_writer.h"
 #include "support/run_tool.h"
+#include "support/temp_folder.h"
 #include "tools/common/image_codec.h"
 
 namespace {
@@ -48,7 +49,8 @@ const aiScene* ExportAndRead(const SceneFileWriter& file, const std::string& dir
 }
 
 TEST(SceneExport, WritesWhatTheEngineDrawsInGltfsConventions) {
-  const std::string dir = MakeTempDir("scene_export");
+  const TempFolder dirFolder("scene_export");
+  const std::string& dir = dirFolder.str();
   SceneFileWriter file;
   TextureData texture;  // 1 x 2: row t = 0 is (10, 20, 30)
   texture.width = 1;
@@ -125,7 +127,6 @@ TEST(SceneExport, WritesWhatTheEngineDrawsInGltfsConventions) {
   ASSERT_EQ(image.height, 2u);
   EXPECT_EQ(std::vector<uint8_t>(image.rgba.begin(), image.rgba.end()),
             (std::vector<uint8_t>{10, 20, 30, 255, 40, 50, 60, 255}));
-  std::filesystem::remove_all(dir);
 }
 
 std::string MetaString(const aiNode& node, const char* key) {
@@ -150,7 +151,8 @@ std::string AlphaModeOf(const aiScene& scene, const aiNode& node) {
 // with alpha between a BLEND, one without alpha OPAQUE; the file's camera
 // and its clip distances (hockey: 10 and 4000) come back as a glTF camera.
 TEST(SceneExport, WritesTheEngineFieldsAsExtrasAlphaModesAndCameras) {
-  const std::string dir = MakeTempDir("scene_export_extras");
+  const TempFolder dirFolder("scene_export_extras");
+  const std::string& dir = dirFolder.str();
   SceneFileWriter file;
   for (const std::vector<uint8_t>& alpha : {std::vector<uint8_t>{0, 255}, {255, 128}, {}}) {
     TextureData t;  // 1 x 2
@@ -179,7 +181,6 @@ TEST(SceneExport, WritesTheEngineFieldsAsExtrasAlphaModesAndCameras) {
   std::string why;
   const aiScene* scene = ExportAndRead(file, dir, importer, why);
   ASSERT_NE(scene, nullptr) << why;
-  std::filesystem::remove_all(dir);
 
   const aiNode* cut = Child(*scene, "cut");
   const aiNode* blend = Child(*scene, "blend");

@@ -3,6 +3,7 @@
 #include "render/gl_api.h"
 #include "scene/scene_writer.h"
 #include "support/run_tool.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ std::string Write(const std::string& dir, const std::string& name, std::vector<u
 }  // namespace
 
 TEST(SceneInfo, DescribesEveryPartOfAWholeFile) {
-  const std::string dir = MakeTempDir("info");
+  const TempFolder dirFolder("info");
+  const std::string& dir = dirFolder.str();
   SceneFileWriter w;
   w.AddMesh(ObjectKind::kFadingMesh, Quad());
   w.AddMarker("faceoff", Vec3(1, 0, 2));
@@ -49,7 +51,8 @@ TEST(SceneInfo, DescribesEveryPartOfAWholeFile) {
 }
 
 TEST(SceneInfo, DescribesPolygonArticulatedAndPointListKinds) {
-  const std::string dir = MakeTempDir("info");
+  const TempFolder dirFolder("info");
+  const std::string& dir = dirFolder.str();
   SceneFileWriter w;
   MeshData m = Quad();
   const std::vector<PolygonFace> faces = {MakePolygonFace(4, {0, 1, 3, 2}, {0, 1, 3, 2}, 1),
@@ -70,7 +73,8 @@ TEST(SceneInfo, DescribesPolygonArticulatedAndPointListKinds) {
 }
 
 TEST(SceneInfo, DescribesOctreeAndVertexArrayKinds) {
-  const std::string dir = MakeTempDir("info");
+  const TempFolder dirFolder("info");
+  const std::string& dir = dirFolder.str();
   SceneFileWriter w;
   OctreeMeshData tree;
   tree.name = "bowl";
@@ -104,7 +108,8 @@ TEST(SceneInfo, DescribesOctreeAndVertexArrayKinds) {
 }
 
 TEST(SceneInfo, NamesTheOffsetOfTheFirstProblem) {
-  const std::string dir = MakeTempDir("info");
+  const TempFolder dirFolder("info");
+  const std::string& dir = dirFolder.str();
   SceneFileWriter w;
   w.AddMarker("a", Vec3());
   w.AddMesh(ObjectKind::kOutlinedMesh, Quad());
@@ -139,7 +144,8 @@ TEST(SceneInfo, NamesTheOffsetOfTheFirstProblem) {
 }
 
 TEST(SceneInfo, NamesWhyAFileCannotBeRead) {
-  const std::string dir = MakeTempDir("info");
+  const TempFolder dirFolder("info");
+  const std::string& dir = dirFolder.str();
   const std::string whole = Write(dir, "whole.ml", SceneFileWriter().Bytes());
   struct Case {
     std::string path, reason;

@@ -14,6 +14,7 @@
 
 #include "app/platform.h"
 #include "app/settings.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -22,8 +23,7 @@ namespace {
 class SettingsLocation : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vantor-settings-location-XXXXXX";
-    root = mkdtemp(pattern);
+    root = folder_.path();
     for (const char* name : {"XDG_CONFIG_HOME", "HOME"}) {
       const char* value = getenv(name);
       saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
@@ -35,7 +35,6 @@ class SettingsLocation : public ::testing::Test {
     const char* names[] = {"XDG_CONFIG_HOME", "HOME"};
     for (int i = 0; i < 2; ++i) Set(names[i], saved[i]);
     g_useMouse = 1;
-    fs::remove_all(root);
   }
   static void Set(const char* name, const std::optional<std::string>& value) {
     if (value)
@@ -51,6 +50,7 @@ class SettingsLocation : public ::testing::Test {
     return out;
   }
 
+  const TempFolder folder_{"settings_location"};
   fs::path root, before;
   std::vector<std::optional<std::string>> saved;
 };

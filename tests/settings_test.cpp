@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -25,15 +27,13 @@ namespace {
 class Settings : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/vantor-settings-XXXXXX";
-    root = mkdtemp(pattern);
+    root = folder_.path();
     setenv("XDG_CONFIG_HOME", root.c_str(), 1);
     file = root / "Vantor" / "Arcade.conf";
   }
   void TearDown() override {
     unsetenv("XDG_CONFIG_HOME");
     g_useMouse = 1;
-    fs::remove_all(root);
   }
   void Store(const char* text) {
     fs::create_directories(file.parent_path());
@@ -47,6 +47,7 @@ class Settings : public ::testing::Test {
     return s.str();
   }
   std::string Stored() const { return ReadText(file); }
+  const TempFolder folder_{"settings"};
   fs::path root, file;
 };
 

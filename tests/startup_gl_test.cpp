@@ -19,6 +19,7 @@
 #include "render/gl_device.h"
 #include "scene/allocation.h"
 #include "scene/scene.h"
+#include "support/temp_folder.h"
 #include "venues/venue.h"
 #include "venues/venue_profile.h"
 
@@ -28,7 +29,8 @@ namespace {
 
 // Runs RunProgram with standard error going to a file; returns what it wrote.
 std::string RunCapturingStderr(int* exitCode) {
-  const fs::path file = fs::temp_directory_path() / ("vantor-stderr-" + std::to_string(getpid()));
+  const TempFolder folder("startup_stderr");
+  const fs::path file = folder / "stderr.txt";
   std::fflush(stderr);
   const int saved = dup(2);
   std::FILE* f = std::fopen(file.c_str(), "w");
@@ -41,7 +43,6 @@ std::string RunCapturingStderr(int* exitCode) {
   std::ifstream in(file);
   std::stringstream s;
   s << in.rdbuf();
-  fs::remove(file);
   return s.str();
 }
 
@@ -58,8 +59,8 @@ TEST(StartUp, EachFailedAllocationShowsItsBoxAndExits0) {
   // No display for the box: it fails at once and the entry goes on.
   unsetenv("DISPLAY");
   unsetenv("WAYLAND_DISPLAY");
-  char pattern[] = "/tmp/vantor-startup-XXXXXX";
-  const fs::path config = mkdtemp(pattern);
+  const TempFolder folder("startup");
+  const fs::path& config = folder.path();
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
 
   const struct {
@@ -98,7 +99,6 @@ TEST(StartUp, EachFailedAllocationShowsItsBoxAndExits0) {
     DeleteObject(window);
   }
   EXPECT_TRUE(fs::exists(config / "Vantor" / "Arcade.conf"));
-  fs::remove_all(config);
 }
 
 }  // namespace

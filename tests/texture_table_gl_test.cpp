@@ -12,6 +12,7 @@
 #include "scene/status.h"
 #include "support/gl_test_context.h"
 #include "support/targa_bytes.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -194,18 +195,14 @@ class TargaFiles : public TextureTable {
  protected:
   void SetUp() override {
     TextureTable::SetUp();
-    char tmpl[] = "/tmp/targa_files_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root = tmpl;
+    root = folder_.str();
+    ASSERT_FALSE(root.empty());
     fs::create_directories(root + "/Graphics");
     const Bytes file = TargaFile(Header(2, 1, 24), {1, 2, 3, 4, 5, 6});
     std::ofstream(root + "/Graphics/FoxOval.tga", std::ios::binary)
         .write(reinterpret_cast<const char*>(file.data()), file.size());
   }
-  void TearDown() override {
-    fs::remove_all(root);
-    TextureTable::TearDown();
-  }
+  const TempFolder folder_{"targa_files"};
   std::string root;
 };
 

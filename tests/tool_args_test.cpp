@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/run_tool.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -145,7 +146,8 @@ TEST(ToolArgs, VersionPrintsTheProjectVersion) {
 }
 
 TEST(ToolArgs, FileProblemsNameTheirReason) {
-  const std::string dir = MakeTempDir("tool_args");
+  const TempFolder dirFolder("tool_args");
+  const std::string& dir = dirFolder.str();
   const std::string file = dir + "/a.ml";
   std::ofstream(file) << "x";
   EXPECT_EQ(tool_args::FileProblem(file), "");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/run_tool.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -115,13 +116,8 @@ const ToolRow kTools[] = {
 class ToolCommandLine : public testing::TestWithParam<ToolRow> {
  protected:
   void SetUp() override {
-    tmp_ = MakeTempDir("tool-args");
     std::ofstream(tmp_ + "/file.ml") << "x";
     std::filesystem::create_directory(tmp_ + "/dir");
-  }
-  void TearDown() override {
-    std::error_code ec;
-    std::filesystem::remove_all(tmp_, ec);
   }
 
   ToolStreams Run(std::string arguments) const {
@@ -130,7 +126,8 @@ class ToolCommandLine : public testing::TestWithParam<ToolRow> {
     return RunToolStreams(std::string("'") + GetParam().path + "' " + arguments);
   }
 
-  std::string tmp_;
+  const TempFolder folder_{"tool-args"};
+  const std::string tmp_ = folder_.str();
 };
 
 size_t Lines(const std::string& s) {

@@ -9,6 +9,7 @@
 #include "scene/scene_writer.h"
 #include "support/run_tool.h"
 #include "support/targa_bytes.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -28,8 +29,9 @@ void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
 // a polygon-mesh quad (2 triangles, drawn as stored, wound clockwise on
 // screen) and a fading-mesh triangle behind it (stored with z negated), both
 // on the first image of the group, Hockey\Graphics\PCIce.tga.
-std::string TinyHockeyVenue() {
-  const std::string dir = MakeTempDir("bench");
+TempFolder TinyHockeyVenue() {
+  TempFolder folder("bench");
+  const std::string& dir = folder.str();
   MeshData quad;
   quad.name = "board";
   quad.vertices = {Vec3(-59, 46, 40), Vec3(-79, 46, 40), Vec3(-79, 26, 40), Vec3(-59, 26, 40)};
@@ -50,7 +52,7 @@ std::string TinyHockeyVenue() {
   h.height = 2;
   Write(dir + "/Hockey/Graphics/PCIce.tga",
         TargaFile(h, {10, 20, 200, 10, 200, 20, 200, 20, 10, 90, 90, 90}));
-  return dir;
+  return folder;
 }
 
 bool Has(const std::string& out, const std::string& text) {
@@ -85,7 +87,8 @@ TEST(VenueBench, RefusesAMissingOrUnknownVenueName) {
 }
 
 TEST(VenueBench, CountsAndMatchesTheTinyVenuesFrames) {
-  const std::string dir = TinyHockeyVenue();
+  const TempFolder dirFolder = TinyHockeyVenue();
+  const std::string& dir = dirFolder.str();
   const ToolResult r =
       RunTool(Tool() + " --data " + dir + " --venue hockey --frames 2 --json 2>/dev/null");
   ASSERT_EQ(r.exitCode, 0) << r.out;
@@ -116,7 +119,8 @@ TEST(VenueBench, CountsAndMatchesTheTinyVenuesFrames) {
 }
 
 TEST(VenueBench, RunsAnEmptyFolderAsTheProgramDoes) {
-  const std::string dir = MakeTempDir("bench");
+  const TempFolder dirFolder("bench");
+  const std::string& dir = dirFolder.str();
   const ToolResult r =
       RunTool(Tool() + " --data " + dir + " --venue basketball --frames 2 --json 2>/dev/null");
   ASSERT_EQ(r.exitCode, 0) << r.out;
@@ -128,8 +132,10 @@ TEST(VenueBench, RunsAnEmptyFolderAsTheProgramDoes) {
 // cannot be written the run fails naming it, and no part of it is left.
 TEST(VenueBench, WritesEachPictureWholeOrFailsNamingIt) {
   namespace fs = std::filesystem;
-  const std::string dir = TinyHockeyVenue();
-  const std::string images = MakeTempDir("bench_images");
+  const TempFolder dirFolder = TinyHockeyVenue();
+  const std::string& dir = dirFolder.str();
+  const TempFolder imagesFolder("bench_images");
+  const std::string& images = imagesFolder.str();
   const std::string run =
       Tool() + " --data " + dir + " --venue hockey --frames 1 --json --images " + images;
   ToolResult r = RunTool(run + " 2>/dev/null");
@@ -145,7 +151,8 @@ TEST(VenueBench, WritesEachPictureWholeOrFailsNamingIt) {
   fclose(f);
   EXPECT_EQ(start, header);
 
-  const std::string full = MakeTempDir("bench_full");
+  const TempFolder fullFolder("bench_full");
+  const std::string& full = fullFolder.str();
   r = RunTool("ulimit -f 1000; " + run.substr(0, run.rfind(images)) + full + " 2>&1");
   EXPECT_EQ(r.exitCode, 1) << r.out;
   EXPECT_TRUE(Has(r.out, "venue_bench: cannot write " + full + "/hockey-real.ppm: File too large"))

@@ -16,6 +16,7 @@
 #include "scene/status.h"
 #include "support/gl_test_context.h"
 #include "support/run_tool.h"
+#include "support/temp_folder.h"
 #include "surfaces/octree_mesh.h"
 #include "surfaces/vertex_array_mesh.h"
 #include "venues/venue.h"
@@ -39,9 +40,9 @@ std::string DiskPathForTest(std::string listPath) {
   return listPath;
 }
 
-std::string Build(const std::string& tag, const std::string& extra = "") {
-  const std::string dir = MakeTempDir(tag);
-  const ToolResult r = RunTool(Builder() + " --out " + dir + " " + extra + " 2>&1");
+TempFolder Build(const std::string& tag, const std::string& extra = "") {
+  TempFolder dir(tag);
+  const ToolResult r = RunTool(Builder() + " --out " + dir.str() + " " + extra + " 2>&1");
   EXPECT_EQ(r.exitCode, 0) << r.out;
   return dir;
 }
@@ -93,9 +94,12 @@ void UseProgramState(const VenueProfile& profile) {
 
 class VenueBuilderGL : public GLTest {
  protected:
-  static void SetUpTestSuite() { dir_ = new std::string(Build("venues")); }
+  static void SetUpTestSuite() {
+    folder_ = new TempFolder(Build("venues"));
+    dir_ = new std::string(folder_->str());
+  }
   static void TearDownTestSuite() {
-    fs::remove_all(*dir_);
+    delete folder_;
     delete dir_;
   }
   void SetUp() override {
@@ -108,9 +112,11 @@ class VenueBuilderGL : public GLTest {
     SetActiveProfile(HockeyProfile());
     GLTest::TearDown();
   }
+  static TempFolder* folder_;
   static std::string* dir_;
   char cwd_[4096] = {};
 };
+TempFolder* VenueBuilderGL::folder_ = nullptr;
 std::string* VenueBuilderGL::dir_ = nullptr;
 
 }  // namespace
@@ -182,7 +188,8 @@ TEST_F(VenueBuilderGL, StartViewsShowTheArenaAndNoClearColour) {
 }
 
 TEST(VenueBuilder, SceneInfoFindsNoProblemInAnyFile) {
-  const std::string dir = Build("info");
+  const TempFolder dirFolder = Build("info");
+  const std::string& dir = dirFolder.str();
   for (const VenueProfile* profile : kProfiles) {
     std::string files;
     for (const VenueGroup& group : profile->loadList)
@@ -193,11 +200,11 @@ TEST(VenueBuilder, SceneInfoFindsNoProblemInAnyFile) {
   }
   const ToolResult demo = RunTool(std::string(SCENE_INFO_PATH) + " " + dir + "/Demo/demo.ml");
   EXPECT_EQ(demo.exitCode, 0) << demo.out;
-  fs::remove_all(dir);
 }
 
 TEST(VenueBuilder, FoldersHoldTheListedNamesOncePerLetterCase) {
-  const std::string dir = Build("names");
+  const TempFolder dirFolder = Build("names");
+  const std::string& dir = dirFolder.str();
   for (const VenueProfile* profile : kProfiles) {
     SCOPED_TRACE(profile->name);
     std::set<std::string> scenes, images;  // expected, lower case
@@ -220,16 +227,14 @@ TEST(VenueBuilder, FoldersHoldTheListedNamesOncePerLetterCase) {
   }
   EXPECT_TRUE(fs::exists(fs::path(dir) / "Demo/demo.ml"));
   EXPECT_EQ(fs::file_size(fs::path(dir) / "Demo/terrain.raw"), 128u * 160u);
-  fs::remove_all(dir);
 }
 
 TEST(VenueBuilder, WritesTheSameBytesOnEveryRun) {
-  const std::string a = Build("same-a"), b = Build("same-b");
+  const TempFolder aFolder = Build("same-a"), bFolder = Build("same-b");
+  const std::string &a = aFolder.str(), &b = bFolder.str();
   const auto first = Contents(a), second = Contents(b);
   EXPECT_GT(first.size(), 100u);
   EXPECT_TRUE(first == second);
-  fs::remove_all(a);
-  fs::remove_all(b);
 }
 
 TEST(VenueBuilder, ScaleAddsTheSameSeatsPerStep) {
@@ -238,14 +243,14 @@ TEST(VenueBuilder, ScaleAddsTheSameSeatsPerStep) {
   std::map<int, std::map<std::string, std::string>> runs;
   std::map<int, size_t> bowlTriangles;
   for (int scale : {1, 2, 3}) {
-    const std::string dir = Build("scale", "--venue hockey --scale " + std::to_string(scale));
+    const TempFolder dirFolder = Build("scale", "--venue hockey --scale " + std::to_string(scale));
+    const std::string& dir = dirFolder.str();
     runs[scale] = Contents(dir);
     Scene scene;
     ASSERT_EQ(scene.LoadSceneFile((dir + "/Hockey/Bowl.ml").c_str()), kOk);
     for (uint32_t i = 0; i < scene.objectCount; ++i)
       for (int32_t slot : FaceSlots(*scene.objects[i]))
         if (dynamic_cast<OctreeMesh*>(scene.objects[i]) && slot >= 0) ++bowlTriangles[scale];
-    fs::remove_all(dir);
   }
   EXPECT_GT(bowlTriangles[2], bowlTriangles[1] * 3 / 2);
   EXPECT_EQ(bowlTriangles[3] - bowlTriangles[1], 2 * (bowlTriangles[2] - bowlTriangles[1]));

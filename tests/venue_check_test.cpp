@@ -10,6 +10,7 @@
 #include "scene/scene_writer.h"
 #include "support/run_tool.h"
 #include "support/targa_bytes.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -43,7 +44,8 @@ TEST(VenueCheck, SampleVenuesLoadWholeAndExitZero) {
 // record starts at byte 4 + 2 x 144 = 292), the first image of Hou.ml's group
 // 8-bit and the second stored bottom row first.
 TEST(VenueCheck, NamesEachFileThatWillNotLoadOrShowRightWithItsReason) {
-  const std::string dir = MakeTempDir("venue_check");
+  const TempFolder dirFolder("venue_check");
+  const std::string& dir = dirFolder.str();
   fs::copy(std::string(VENUE_DATA_DIR) + "/BasketBall", dir + "/BasketBall",
            fs::copy_options::recursive);
   fs::remove(dir + "/BasketBall/Lines.ml");
@@ -74,7 +76,6 @@ TEST(VenueCheck, NamesEachFileThatWillNotLoadOrShowRightWithItsReason) {
   WriteBytes(dir + "/BasketBall/Graphics/Star.tga", TargaFile(withId, {1, 2, 3}));
   const ToolResult r =
       RunTool(std::string(VENUE_CHECK_PATH) + " " + Q(dir) + " --venue basketball 2>&1");
-  fs::remove_all(dir);
   EXPECT_EQ(r.exitCode, 1) << r.out;
   // Nothing of Lines.ml's own is left (its one image is Hou.ml's too): a
   // group left out, named once.
@@ -132,13 +133,13 @@ TEST(VenueCheck, AnImageThatLoadsButShowsWrongFailsTheCheck) {
   } cases[] = {{bottomFirst, "problem: rows stored bottom row first"},
                {mapped, "problem: colour-mapped: the loader skips the palette"}};
   for (const auto& c : cases) {
-    const std::string dir = MakeTempDir("venue_check_shows_wrong");
+    const TempFolder dirFolder("venue_check_shows_wrong");
+    const std::string& dir = dirFolder.str();
     fs::copy(std::string(VENUE_DATA_DIR) + "/BasketBall", dir + "/BasketBall",
              fs::copy_options::recursive);
     WriteBytes(dir + "/BasketBall/Graphics/Hou-Xpld.tga",
                TargaFile(c.header, std::vector<uint8_t>(12, 200)));
     const ToolStreams r = RunToolStreams(std::string(VENUE_CHECK_PATH) + " " + Q(dir));
-    fs::remove_all(dir);
     EXPECT_EQ(r.exitCode, 1) << c.problem << "\n" << r.out << r.err;
     EXPECT_TRUE(Has(r.out, c.problem)) << r.out;
     EXPECT_TRUE(Has(r.out, "\nsome files will not load or show as expected (see above)\n"))
@@ -207,14 +208,14 @@ const ShiftCase kShiftCases[] = {
 
 TEST(VenueCheck, NamesTheFileWhoseGroupShiftedTheSlotsAnOctreeUsesAsStored) {
   for (const ShiftCase& c : kShiftCases) {
-    const std::string dir = MakeTempDir("venue_check_shift");
+    const TempFolder dirFolder("venue_check_shift");
+    const std::string& dir = dirFolder.str();
     fs::copy(std::string(VENUE_DATA_DIR) + "/" + c.folder, dir + "/" + c.folder,
              fs::copy_options::recursive);
     WriteSmallSceneFile(dir + "/" + c.folder + "/" + c.replaced, c.ownTextures);
     if (*c.removedImage) fs::remove(dir + "/" + c.folder + "/" + c.removedImage);
     const ToolResult r =
         RunTool(std::string(VENUE_CHECK_PATH) + " " + Q(dir) + " --venue " + c.venue + " 2>&1");
-    fs::remove_all(dir);
     EXPECT_EQ(r.exitCode, 1) << c.venue << " " << c.replaced << "\n" << r.out;
     EXPECT_TRUE(Has(r.out, c.expected)) << c.venue << " " << c.replaced << "\n" << r.out;
   }
@@ -222,11 +223,11 @@ TEST(VenueCheck, NamesTheFileWhoseGroupShiftedTheSlotsAnOctreeUsesAsStored) {
 
 // The same files taking as many slots as before shift nothing.
 TEST(VenueCheck, AReplacedFileThatKeepsItsSlotsShiftsNothing) {
-  const std::string dir = MakeTempDir("venue_check_kept");
+  const TempFolder dirFolder("venue_check_kept");
+  const std::string& dir = dirFolder.str();
   fs::copy(std::string(VENUE_DATA_DIR) + "/Hockey", dir + "/Hockey", fs::copy_options::recursive);
   WriteSmallSceneFile(dir + "/Hockey/Boards.ml", 4);
   const ToolResult r = RunTool(std::string(VENUE_CHECK_PATH) + " " + Q(dir) + " 2>&1");
-  fs::remove_all(dir);
   EXPECT_EQ(r.exitCode, 0) << r.out;
   EXPECT_FALSE(Has(r.out, "as stored")) << r.out;
 }
@@ -256,14 +257,14 @@ TEST(VenueCheck, FlagsEveryTextureWhoseSlotLiesPastTheTable) {
         "texture +73 slot 128 Hockey\\Graphics\\UpWall2.tga", "problem: slot 137 lies past"}},
   };
   for (const auto& c : cases) {
-    const std::string dir = MakeTempDir("venue_check_full_table");
+    const TempFolder dirFolder("venue_check_full_table");
+    const std::string& dir = dirFolder.str();
     fs::copy(std::string(VENUE_DATA_DIR) + "/Hockey", dir + "/Hockey", fs::copy_options::recursive);
     WriteSmallSceneFile(dir + "/Hockey/Roof.ml", c.own);
     const ToolStreams check = RunToolStreams(std::string(VENUE_CHECK_PATH) + " " + Q(dir));
     const ToolStreams strict =
         RunToolStreams(std::string(VENUE_SNAPSHOT_PATH) + " --venue hockey --strict --data " +
                        Q(dir) + " --out " + Q(dir + "/shot.png"));
-    fs::remove_all(dir);
     EXPECT_EQ(check.exitCode, 1) << c.own << "\n" << check.out;
     for (const char* part : c.parts) EXPECT_TRUE(Has(check.out, part)) << part << "\n" << check.out;
     const int pastImages = c.own == 100 ? 13 : 10;
@@ -281,7 +282,8 @@ TEST(VenueCheck, FlagsEveryTextureWhoseSlotLiesPastTheTable) {
 // A hockey folder holding the first group only: Ice.ml put into the images'
 // folder, a PNG under PCIce.tga's name, IceShado.tga colour-mapped.
 TEST(VenueCheck, SaysWhatEachWrongImageOrPlaceIsWithOneVerdict) {
-  const std::string dir = MakeTempDir("venue_check_messages");
+  const TempFolder dirFolder("venue_check_messages");
+  const std::string& dir = dirFolder.str();
   fs::create_directories(dir + "/Hockey/Graphics");
   WriteSmallSceneFile(dir + "/Hockey/Graphics/Ice.ml", 0);
   // The PNG signature and the start of its IHDR chunk (width 300, height 200,
@@ -299,7 +301,6 @@ TEST(VenueCheck, SaysWhatEachWrongImageOrPlaceIsWithOneVerdict) {
   mapped.descriptor = 0x20;
   WriteBytes(dir + "/Hockey/Graphics/IceShado.tga", TargaFile(mapped, {0, 1, 1, 0}));
   const ToolResult r = RunTool(std::string(VENUE_CHECK_PATH) + " " + Q(dir) + " 2>&1");
-  fs::remove_all(dir);
   EXPECT_EQ(r.exitCode, 1) << r.out;
   for (const char* part :
        {"Hockey\\Ice.ml -> missing (found at Hockey/Graphics/Ice.ml; the program looks for "
@@ -317,7 +318,8 @@ TEST(VenueCheck, SaysWhatEachWrongImageOrPlaceIsWithOneVerdict) {
 // 3 x 2 pixels: it loads (exit 0), the size gets a note, and the five absent
 // groups one line.
 TEST(VenueCheck, AVenueOfSomeFilesNamesTheAbsentGroupsOnceAndPasses) {
-  const std::string dir = MakeTempDir("venue_check_own");
+  const TempFolder dirFolder("venue_check_own");
+  const std::string& dir = dirFolder.str();
   fs::create_directories(dir + "/Hockey/Graphics");
   WriteSmallSceneFile(dir + "/Hockey/Ice.ml", 0);
   TargaHeader small;
@@ -331,7 +333,6 @@ TEST(VenueCheck, AVenueOfSomeFilesNamesTheAbsentGroupsOnceAndPasses) {
   WriteBytes(dir + "/Hockey/Graphics/IceShado.tga",
              TargaFile(square, std::vector<uint8_t>(12, 90)));
   const ToolResult r = RunTool(std::string(VENUE_CHECK_PATH) + " " + Q(dir) + " 2>&1");
-  fs::remove_all(dir);
   EXPECT_EQ(r.exitCode, 0) << r.out;
   EXPECT_TRUE(Has(r.out,
                   "5 of 6 groups absent (scene file and every image; the program skips them): "
@@ -361,7 +362,8 @@ TEST(VenueCheck, ListPrintsTheLoadListsWithTheSlotsTheImagesTake) {
 }
 
 TEST(VenueSnapshotLoadReport, NamesWhatDidNotLoadAndStrictExitsOne) {
-  const std::string dir = MakeTempDir("snapshot_report");
+  const TempFolder dirFolder("snapshot_report");
+  const std::string& dir = dirFolder.str();
   fs::copy(std::string(VENUE_DATA_DIR) + "/BasketBall", dir + "/BasketBall",
            fs::copy_options::recursive);
   fs::resize_file(dir + "/BasketBall/Stadium.ml", 1000);
@@ -375,7 +377,6 @@ TEST(VenueSnapshotLoadReport, NamesWhatDidNotLoadAndStrictExitsOne) {
   const ToolResult strict = RunTool(run + " --strict 2>&1");
   EXPECT_EQ(strict.exitCode, 1) << strict.out;
   EXPECT_TRUE(fs::exists(dir + "/shot.png")) << "the picture is still written";
-  fs::remove_all(dir);
   for (const ToolResult* r : {&plain, &strict}) {
     EXPECT_TRUE(Has(r->out, "warning: BasketBall\\Stadium.ml: damaged")) << r->out;
     EXPECT_TRUE(Has(r->out, "warning: BasketBall\\Graphics\\Star.tga: depth 8 bits: refused"))
@@ -392,7 +393,8 @@ struct BadInput {
 };
 
 TEST(InterchangeTools, RefuseBadInputWithAMessageAndAnExitStatus) {
-  const std::string dir = MakeTempDir("bad_input");
+  const TempFolder dirFolder("bad_input");
+  const std::string& dir = dirFolder.str();
   const std::string garbage = dir + "/damaged.glb";
   WriteBytes(garbage, {'g', 'l', 'T', 'F', 2, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3});
   const std::string garbageScene = dir + "/damaged.ml";
@@ -438,7 +440,6 @@ TEST(InterchangeTools, RefuseBadInputWithAMessageAndAnExitStatus) {
     EXPECT_FALSE(Has(r.out, "Sanitizer")) << r.out;
   }
   EXPECT_FALSE(fs::exists(dir + "/x.ml")) << "nothing written on bad input";
-  fs::remove_all(dir);
 }
 
 }  // namespace

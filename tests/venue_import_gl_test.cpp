@@ -25,6 +25,7 @@
 #include "support/kind_helpers.h"
 #include "support/run_tool.h"
 #include "support/snapshot_tool.h"
+#include "support/temp_folder.h"
 #include "tools/common/image_codec.h"
 
 namespace {
@@ -106,7 +107,8 @@ std::unique_ptr<aiScene> Model() {
 class VenueImport : public GLTest {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new std::string(MakeTempDir("venue_import"));
+    folder_ = new TempFolder("venue_import");
+    dir_ = new std::string(folder_->str());
     WritePng(*dir_ + "/red.png", kRed, kDarkRed);
     WritePng(*dir_ + "/blue.png", kBlue, kDarkBlue);
     const std::unique_ptr<aiScene> model = Model();
@@ -130,7 +132,7 @@ class VenueImport : public GLTest {
           << e.format << ": " << exporter.GetErrorString();
   }
   static void TearDownTestSuite() {
-    std::filesystem::remove_all(*dir_);
+    delete folder_;
     delete dir_;
   }
 
@@ -143,8 +145,10 @@ class VenueImport : public GLTest {
     return *dir_ + "/" + file + ".out/" + name;
   }
 
+  static TempFolder* folder_;
   static std::string* dir_;
 };
+TempFolder* VenueImport::folder_ = nullptr;
 std::string* VenueImport::dir_ = nullptr;
 
 TEST_F(VenueImport, ObjQuadsBecomeOnePolygonMeshWithTheFrontsClockwise) {
@@ -365,7 +369,8 @@ std::vector<int> FirstPixel(const std::string& tga) {
 // A reference without an image gives the material's colour and a warning
 // that names it.
 TEST(VenueImportReferences, ResolveAsTheProgramsResolveTheirFilesInsideTheModelsFolder) {
-  const std::string root = MakeTempDir("references"), folder = root + "/model";
+  const TempFolder rootFolder("references");
+  const std::string &root = rootFolder.str(), folder = root + "/model";
   std::filesystem::create_directories(folder + "/Sub");
   const uint8_t red[3] = {255, 0, 0}, green[3] = {0, 255, 0}, blue[3] = {0, 0, 255},
                 magenta[3] = {255, 0, 255};
@@ -417,7 +422,6 @@ TEST(VenueImportReferences, ResolveAsTheProgramsResolveTheirFilesInsideTheModels
   EXPECT_NE(strict.err.find("\"gone.png\" of material \"paint\" has no image"), std::string::npos)
       << strict.err;
   EXPECT_FALSE(std::filesystem::exists(root + "/strict"));
-  std::filesystem::remove_all(root);
 }
 
 // Where quad A's first corner, model (-3, -1, 0) moved by the node to
@@ -507,7 +511,8 @@ TEST_F(VenueImport, SaysTheModelsSizeAndLowestPointAndOnFloorStandsItThere) {
   EXPECT_NE(both.err.find("give --at X,Z"), std::string::npos) << both.err;
 
   // The duck of assimp-testmodels (Collada, z up in its file) on the court.
-  const std::string venue = MakeTempDir("duck_on_floor");
+  const TempFolder venueFolder("duck_on_floor");
+  const std::string& venue = venueFolder.str();
   const ToolStreams duck =
       RunToolStreams(Import() +
                      " /usr/share/assimp/models/Collada/duck.dae --venue basketball --fit 4 "
@@ -518,7 +523,6 @@ TEST_F(VenueImport, SaysTheModelsSizeAndLowestPointAndOnFloorStandsItThere) {
       << duck.out;
   Scene court;
   ASSERT_EQ(court.LoadSceneFile((venue + "/BasketBall/Hou.ml").c_str()), 0);
-  std::filesystem::remove_all(venue);
   float lowest = 1e9f;
   for (uint32_t i = 0; i < court.objectCount; ++i)
     if (auto* m = dynamic_cast<const MeshObject*>(court.objects[i]))
@@ -547,7 +551,8 @@ TEST(VenueImportRealModels, ImportAndShowTheirTextures) {
       {"IFC/AC14-FZK-Haus.ifc", false},  // 177 colours
       {"glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb", false},
   };
-  const std::string dir = MakeTempDir("real_models");
+  const TempFolder dirFolder("real_models");
+  const std::string& dir = dirFolder.str();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string venue = dir + "/" + std::filesystem::path(c.file).stem().string();
@@ -576,7 +581,6 @@ TEST(VenueImportRealModels, ImportAndShowTheirTextures) {
       EXPECT_GT(colours.size(), 20u) << "its texture shows";
     }
   }
-  std::filesystem::remove_all(dir);
 }
 
 // Vertex colours, from an OBJ of our own without a material (Assimp's grey
@@ -907,14 +911,14 @@ TEST_F(VenueImport, TextureTransformsAreBakedIntoTheTextureCoordinates) {
 // bones, apart from one another. With the bones applied they make one body:
 // the head on the torso and the legs under it, their boxes meeting.
 TEST_F(VenueImport, ASkinnedFigureFromElsewhereStandsInOnePiece) {
-  const std::string dir = MakeTempDir("skinned_figure");
+  const TempFolder dirFolder("skinned_figure");
+  const std::string& dir = dirFolder.str();
   const ToolResult r = RunTool(Import() + " /usr/share/assimp/models/X/BCN_Epileptic.X --out '" +
                                dir + "/figure.ml' 2>&1");
   ASSERT_EQ(r.exitCode, 0) << r.out;
   EXPECT_NE(r.out.find("the model's animation is left out"), std::string::npos) << r.out;
   Scene scene;
   ASSERT_EQ(scene.LoadSceneFile((dir + "/figure.ml").c_str()), 0);
-  std::filesystem::remove_all(dir);
   std::map<std::string, const MeshObject*> parts;
   for (uint32_t i = 0; i < scene.objectCount; ++i)
     if (auto* m = dynamic_cast<const MeshObject*>(scene.objects[i])) parts[m->name] = m;
@@ -947,7 +951,8 @@ TEST_F(VenueImport, ASkinnedFigureFromElsewhereStandsInOnePiece) {
 // import reads it all the same, says nothing of it, and writes the bytes it
 // writes when run from the model's folder.
 TEST(VenueImportRealModels, ReadAnOgreMaterialBesideTheModelFromAnyFolder) {
-  const std::string dir = MakeTempDir("ogre_material");
+  const TempFolder dirFolder("ogre_material");
+  const std::string& dir = dirFolder.str();
   const std::string model = "/usr/share/assimp/models/Ogre/TheThing/Mesh.mesh.xml";
   const ToolStreams elsewhere = RunToolStreams("cd '" + dir + "' && " + Import() + " " + model +
                                                " --embed --out elsewhere.ml");
@@ -959,14 +964,14 @@ TEST(VenueImportRealModels, ReadAnOgreMaterialBesideTheModelFromAnyFolder) {
   EXPECT_EQ(elsewhere.err, "") << "no file of the model refused";
   EXPECT_EQ(beside.err, "");
   EXPECT_TRUE(FileBytes(dir + "/elsewhere.ml") == FileBytes(dir + "/beside.ml"));
-  std::filesystem::remove_all(dir);
 }
 
 // MDC/spider.mdc names four images, none of them there, from 19 materials
 // without names: one line says so, not 19. Two materials of an OBJ of our
 // own that name one missing image: one line names both.
 TEST(VenueImportRealModels, ImagesThatAreNotThereAreNamedOnceForAllTheirMaterials) {
-  const std::string dir = MakeTempDir("missing_images");
+  const TempFolder dirFolder("missing_images");
+  const std::string& dir = dirFolder.str();
   const ToolStreams spider = RunToolStreams(
       Import() + " /usr/share/assimp/models/MDC/spider.mdc --out '" + dir + "/spider.ml'");
   ASSERT_EQ(spider.exitCode, 0) << spider.err;
@@ -986,14 +991,14 @@ TEST(VenueImportRealModels, ImagesThatAreNotThereAreNamedOnceForAllTheirMaterial
             "venue_import: texture \"gone.png\" of materials \"a\" and \"b\" has no image: no such "
             "file in the model's folder tree; their colours are used instead (--strict "
             "refuses)\n");
-  std::filesystem::remove_all(dir);
 }
 
 // A file whose format Assimp has no reader for (WRL/Wuson.wrl, VRML) is
 // refused for that, with what works, not with the complaint of the last
 // reader that tried it by its content (Blender's, for the VRML file).
 TEST(VenueImportRealModels, RefuseAFormatAssimpDoesNotReadSayingWhatWorks) {
-  const std::string dir = MakeTempDir("unread_format");
+  const TempFolder dirFolder("unread_format");
+  const std::string& dir = dirFolder.str();
   const ToolStreams r =
       RunToolStreams(Import() + " /usr/share/assimp/models/WRL/Wuson.wrl --out '" + dir + "/w.ml'");
   EXPECT_EQ(r.exitCode, 1);
@@ -1004,7 +1009,6 @@ TEST(VenueImportRealModels, RefuseAFormatAssimpDoesNotReadSayingWhatWorks) {
       << r.err;
   EXPECT_EQ(r.err.find("BLEND"), std::string::npos) << r.err;
   EXPECT_FALSE(std::filesystem::exists(dir + "/w.ml"));
-  std::filesystem::remove_all(dir);
 }
 
 // Vertex colours in models from elsewhere, drawn before the basketball start
@@ -1024,7 +1028,8 @@ TEST(VenueImportRealModels, ShowTheirVertexColours) {
                {"OBJ/cube_with_vertexcolors.obj", {}},
                {"Collada/kwxport_test_vcolors.dae", {}},
                {"BLEND/BlenderDefault_250.blend", {154, 154, 154}}};
-  const std::string dir = MakeTempDir("vertex_colour_models");
+  const TempFolder dirFolder("vertex_colour_models");
+  const std::string& dir = dirFolder.str();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string venue = dir + "/" + std::filesystem::path(c.file).stem().string();
@@ -1060,7 +1065,6 @@ TEST(VenueImportRealModels, ShowTheirVertexColours) {
       EXPECT_GT(greenish, 100u);
     }
   }
-  std::filesystem::remove_all(dir);
 }
 
 // Colour materials share one palette texture: the colour a face shows is
@@ -1124,9 +1128,9 @@ TEST_F(VenueImport, ColourMaterialsShareOnePaletteTextureOptionallyShaded) {
 }
 
 // A fresh copy of the sample venues the build wrote.
-std::string CopyOfSampleVenues(const std::string& tag) {
-  const std::string dir = MakeTempDir(tag);
-  std::filesystem::copy(VENUE_DATA_DIR, dir, std::filesystem::copy_options::recursive);
+TempFolder CopyOfSampleVenues(const std::string& tag) {
+  TempFolder dir(tag);
+  std::filesystem::copy(VENUE_DATA_DIR, dir.path(), std::filesystem::copy_options::recursive);
   return dir;
 }
 
@@ -1157,7 +1161,8 @@ TEST_F(VenueImport, ReplacingAFileKeepsTheSlotsOfTheFilesAfterIt) {
                 "quadlines.tga is listed by the group of BasketBall\\Hou.ml too"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.venue);
-    const std::string data = CopyOfSampleVenues("keep_slots");
+    const TempFolder dataFolder = CopyOfSampleVenues("keep_slots");
+    const std::string& data = dataFolder.str();
     const Snapshot before = RunSnapshot(
         VENUE_SNAPSHOT_PATH, std::string("--venue ") + c.venue + " --data '" + data + "'");
     ASSERT_EQ(before.exitCode, 0) << before.log;
@@ -1193,7 +1198,6 @@ TEST_F(VenueImport, ReplacingAFileKeepsTheSlotsOfTheFilesAfterIt) {
     size_t differing = 0;
     EXPECT_TRUE(SameTopHalf(before.image, after.image, differing))
         << differing << " pixels of the stands changed";
-    std::filesystem::remove_all(data);
   }
 }
 
@@ -1257,7 +1261,8 @@ TEST_F(VenueImport, ARefusalForWantOfSlotsSaysWhatMakesRoom) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.textures) + " " + c.options);
-    const std::string data = CopyOfSampleVenues("room");
+    const TempFolder dataFolder = CopyOfSampleVenues("room");
+    const std::string& data = dataFolder.str();
     const std::string model =
         c.textures ? WriteQuadsWithImages(data + "/model", c.textures, nullptr) : box;
     const std::string run = Import() + " '" + model + "' --venue " + c.venue +
@@ -1269,7 +1274,6 @@ TEST_F(VenueImport, ARefusalForWantOfSlotsSaysWhatMakesRoom) {
       const ToolStreams works = RunToolStreams(run + c.works);
       EXPECT_EQ(works.exitCode, 0) << c.works << ": " << works.err;
     }
-    std::filesystem::remove_all(data);
   }
 }
 
@@ -1279,7 +1283,8 @@ TEST_F(VenueImport, ARefusalForWantOfSlotsSaysWhatMakesRoom) {
 // CCMBrd2, MasterCrd, NHLBrds2, NewQuillonpc, (NHLPABrd2, FoxOval, UpWall1,)
 // BluBrds, FoxBrds, NHLCom, CoolestBrd.
 TEST_F(VenueImport, ImagesOtherGroupsListKeepTheirBytes) {
-  const std::string data = CopyOfSampleVenues("shared");
+  const TempFolder dataFolder = CopyOfSampleVenues("shared");
+  const std::string& data = dataFolder.str();
   const std::string graphics = data + "/Hockey/Graphics/";
   const char* shared[] = {"NHLPABrd2.tga", "FoxOval.tga", "UpWall1.tga", "Roof.tga"};
   std::map<std::string, std::vector<uint8_t>> bytes;
@@ -1318,7 +1323,6 @@ TEST_F(VenueImport, ImagesOtherGroupsListKeepTheirBytes) {
             std::string::npos)
       << forced.out;
   EXPECT_FALSE(FileBytes(graphics + "FoxOval.tga") == bytes["FoxOval.tga"]);
-  std::filesystem::remove_all(data);
 }
 
 // The texture table's 128 slots (0 to 127) are counted over the whole load
@@ -1349,7 +1353,8 @@ TEST_F(VenueImport, RefusesTexturesPastTheTablesLastSlotCountedOverTheLoadList) 
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.textures));
-    const std::string data = CopyOfSampleVenues("table_end");
+    const TempFolder dataFolder = CopyOfSampleVenues("table_end");
+    const std::string& data = dataFolder.str();
     const std::string target = data + "/Hockey/" + c.file;
     if (c.removeFirst) std::filesystem::remove(target);
     const std::vector<uint8_t> old = FileBytes(target);
@@ -1369,7 +1374,6 @@ TEST_F(VenueImport, RefusesTexturesPastTheTablesLastSlotCountedOverTheLoadList) 
                 std::string::npos)
           << check.out;
     }
-    std::filesystem::remove_all(data);
   }
 }
 
@@ -1378,7 +1382,8 @@ TEST_F(VenueImport, RefusesTexturesPastTheTablesLastSlotCountedOverTheLoadList) 
 // of 4), so that venue_check has nothing to ask; an image of one colour
 // stays that colour.
 TEST_F(VenueImport, ImagesAreWrittenAtTheSizeTheLoaderGivesThem) {
-  const std::string data = MakeTempDir("power_of_two");
+  const TempFolder dataFolder("power_of_two");
+  const std::string& data = dataFolder.str();
   RgbaImage image;
   image.width = 3;
   image.height = 2;
@@ -1401,7 +1406,6 @@ TEST_F(VenueImport, ImagesAreWrittenAtTheSizeTheLoaderGivesThem) {
   const ToolResult check = RunTool(std::string(VENUE_CHECK_PATH) + " '" + data + "' 2>&1");
   EXPECT_EQ(check.exitCode, 0) << check.out;
   EXPECT_EQ(check.out.find("power of two"), std::string::npos) << check.out;
-  std::filesystem::remove_all(data);
 }
 
 // A venue built file by file in load order: Boards.ml's import has no
@@ -1410,7 +1414,8 @@ TEST_F(VenueImport, ImagesAreWrittenAtTheSizeTheLoaderGivesThem) {
 // picture of that name. The stand-in was nobody's picture, so the texture
 // takes Roof.tga, not a free slot.
 TEST_F(VenueImport, AGreyStandInGivesWayToTheImageOfItsName) {
-  const std::string data = MakeTempDir("stand_in");
+  const TempFolder dataFolder("stand_in");
+  const std::string& data = dataFolder.str();
   const std::string roof = data + "/Hockey/Graphics/Roof.tga";
   const auto import = [&](const std::string& model, const char* file) {
     return RunTool(Import() + " '" + model + "' --venue hockey --out '" + data + "/Hockey/" + file +
@@ -1435,14 +1440,14 @@ TEST_F(VenueImport, AGreyStandInGivesWayToTheImageOfItsName) {
   std::vector<uint8_t> picture = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0x20};
   picture.insert(picture.end(), {30, 20, 0});
   EXPECT_TRUE(FileBytes(roof) == picture);
-  std::filesystem::remove_all(data);
 }
 
 // Roof.ml's group lists Speaker1.tga twice among its 13 images: 12 files.
 // A texture of that name takes it; no grey stand-in is written for the
 // second listing.
 TEST_F(VenueImport, ANameListedTwiceIsOneImageWrittenOnce) {
-  const std::string data = MakeTempDir("listed_twice");
+  const TempFolder dataFolder("listed_twice");
+  const std::string& data = dataFolder.str();
   const ToolResult r =
       RunTool(Import() + " '" + WriteQuadsWithImages(data + "/roof", 1, "Speaker1.png") +
               "' --venue hockey --out '" + data + "/Hockey/Roof.ml' 2>&1");
@@ -1451,7 +1456,6 @@ TEST_F(VenueImport, ANameListedTwiceIsOneImageWrittenOnce) {
       << r.out;
   EXPECT_EQ(r.out.find("Speaker1.tga: not used"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("12 images written"), std::string::npos) << r.out;
-  std::filesystem::remove_all(data);
 }
 
 // The warnings for what the venue's rules do to a model: hockey clamps its
@@ -1481,7 +1485,8 @@ TEST_F(VenueImport, WarnsWhereTheVenuesRulesSurpriseAModeller) {
   // In the sample venue Ice.ml's 2 objects and IceLines.ml's 22 fill the
   // leading group; Boards.ml's first object takes slot 24 (replaced first,
   // while IceLines.ml is still the sample's).
-  const std::string sample = CopyOfSampleVenues("warnings_sample");
+  const TempFolder sampleFolder = CopyOfSampleVenues("warnings_sample");
+  const std::string& sample = sampleFolder.str();
   const struct {
     const char* file;
     std::vector<const char*> warnings;
@@ -1502,11 +1507,11 @@ TEST_F(VenueImport, WarnsWhereTheVenuesRulesSurpriseAModeller) {
     EXPECT_EQ(static_cast<size_t>(std::count(r.err.begin(), r.err.end(), '\n')), c.warnings.size())
         << c.file << ": " << r.err;
   }
-  std::filesystem::remove_all(sample);
   // A texture named like one of the group's images takes that image's slot
   // whatever --embed says: the warning says to rename it.
   {
-    const std::string data = MakeTempDir("warnings_named");
+    const TempFolder dataFolder("warnings_named");
+    const std::string& data = dataFolder.str();
     std::filesystem::copy_file(*dir_ + "/red.png", data + "/PCIce.png");
     std::ofstream(data + "/quad.mtl") << "newmtl m\nKd 1 1 1\nmap_Kd PCIce.png\n";
     std::ofstream(data + "/quad.obj")
@@ -1520,10 +1525,10 @@ TEST_F(VenueImport, WarnsWhereTheVenuesRulesSurpriseAModeller) {
                          "slot, even with --embed: rename it"),
               std::string::npos)
         << r.err;
-    std::filesystem::remove_all(data);
   }
   for (const auto& c : cases) {
-    const std::string data = MakeTempDir("warnings");
+    const TempFolder dataFolder("warnings");
+    const std::string& data = dataFolder.str();
     const ToolStreams r = RunToolStreams(Import() + " '" + box + "' " + c.options + " --out '" +
                                          data + "/" + c.file + "'");
     ASSERT_EQ(r.exitCode, 0) << c.options << ": " << r.err;
@@ -1532,7 +1537,6 @@ TEST_F(VenueImport, WarnsWhereTheVenuesRulesSurpriseAModeller) {
     size_t lines = 0;
     for (char ch : r.err) lines += ch == '\n';
     EXPECT_EQ(lines, c.warnings.size()) << c.options << ": " << r.err;
-    std::filesystem::remove_all(data);
   }
 }
 

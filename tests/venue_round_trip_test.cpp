@@ -18,6 +18,7 @@
 #include "support/profile_param.h"
 #include "support/run_tool.h"
 #include "support/snapshot_tool.h"
+#include "support/temp_folder.h"
 #include "tools/venue_builder/venue_output.h"
 #include "tools/venue_builder/venues.h"
 #include "venues/venue_profile.h"
@@ -49,7 +50,8 @@ class VenueRoundTrip : public ::testing::TestWithParam<Case> {};
 TEST_P(VenueRoundTrip, ExportThenImportDrawsTheSamePictures) {
   const Case& c = GetParam();
   const VenueProfile& profile = c.profile();
-  const std::string dir = MakeTempDir(std::string("round_trip_") + c.venue);
+  const TempFolder dirFolder(std::string("round_trip_") + c.venue);
+  const std::string& dir = dirFolder.str();
   const std::string reference = dir + "/reference", back = dir + "/back", glb = dir + "/venue.glb";
 
   VenueBuild build(profile);
@@ -110,7 +112,6 @@ TEST_P(VenueRoundTrip, ExportThenImportDrawsTheSamePictures) {
                            DifferenceImage(got.image, want.image, kGoldenTolerance), nullptr);
     }
   }
-  std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothVenues, VenueRoundTrip, ::testing::ValuesIn(kCases),

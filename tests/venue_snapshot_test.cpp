@@ -7,6 +7,7 @@
 #include "support/golden_image.h"
 #include "support/run_tool.h"
 #include "support/snapshot_tool.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -95,7 +96,8 @@ TEST(VenueSnapshot, TurningChangesTheView) {
 }
 
 TEST(VenueSnapshot, DemoWithoutHeightMapFailsWithExitStatus1) {
-  const std::string data = MakeTempDir("demo-broken");
+  const TempFolder dataFolder("demo-broken");
+  const std::string& data = dataFolder.str();
   ASSERT_EQ(RunTool("cp -r '" VENUE_DATA_DIR "/Demo' '" + data + "/' && rm '" + data +
                     "/Demo/terrain.raw'")
                 .exitCode,
@@ -104,13 +106,12 @@ TEST(VenueSnapshot, DemoWithoutHeightMapFailsWithExitStatus1) {
   EXPECT_EQ(s.exitCode, 1);
   EXPECT_NE(s.log.find("Demo/terrain.raw cannot be read"), std::string::npos) << s.log;
   EXPECT_EQ(s.image.width, 0) << "no image after a failed start";
-  std::filesystem::remove_all(data);
 }
 
 TEST(VenueSnapshot, MissingVenueFilesAreSkippedLikeTheProgramSkipsThem) {
-  const std::string empty = MakeTempDir("empty");
+  const TempFolder emptyFolder("empty");
+  const std::string& empty = emptyFolder.str();
   const Snapshot s = RunSnapshot(Tool(), "--venue basketball --data '" + empty + "'");
-  std::filesystem::remove_all(empty);
   EXPECT_EQ(s.exitCode, 0) << s.log;
   EXPECT_NE(s.log.find("BasketBall\\Hou.ml not found"), std::string::npos) << s.log;
   ASSERT_EQ(s.image.width, 800);

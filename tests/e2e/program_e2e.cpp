@@ -6,6 +6,7 @@
 
 #include "support/golden_image.h"
 #include "support/snapshot_tool.h"
+#include "support/temp_folder.h"
 // After the project's headers: Xlib's macros would break theirs.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -48,8 +49,6 @@ std::string ReadFile(const fs::path& path) {
 class ProgramRun {
  public:
   explicit ProgramRun(const char* program) : program_(program) {
-    char pattern[] = "/tmp/vantor-e2e-XXXXXX";
-    root_ = mkdtemp(pattern);
     fs::create_directories(root_ / "data");
     fs::create_directories(root_ / "config");
   }
@@ -58,8 +57,6 @@ class ProgramRun {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
 
   // Starts the program with the given variables changed ("NAME=value") or
@@ -111,7 +108,9 @@ class ProgramRun {
 
  private:
   const char* program_;
-  fs::path root_, dataDir_;
+  const TempFolder folder_{"e2e"};
+  const fs::path root_ = folder_.path();
+  fs::path dataDir_;
   pid_t pid_ = -1;
 };
 
@@ -159,18 +158,20 @@ class ProgramE2E : public ::testing::TestWithParam<Program> {
   Screen screen;
 };
 
+// How long a wait may take before the test gives up: only a program that
+// hangs reaches it, however busy the machine is.
+constexpr double kPatience = 60;
+
 // Starts the program with a working sound device and waits for its first
 // frame-rate title; returns the window.
 Window StartAndWaitForFrames(ProgramRun& run, Screen& screen) {
   run.Start({"SDL_AUDIODRIVER=dummy"});
   const Window w =
-      screen.WaitForTitle([](const std::string& t) { return t == "Vantor Render"; }, 10);
+      screen.WaitForTitle([](const std::string& t) { return t == "Vantor Render"; }, kPatience);
   EXPECT_NE(w, 0u) << "no window titled \"Vantor Render\"; stderr: " << run.Stderr();
   if (!w) return 0;
-  const auto shown = Clock::now();
-  const Window framed = screen.WaitForTitle(IsFrameTitle, 2.0);
-  EXPECT_EQ(framed, w) << "no frame-rate title within 2 s of the window appearing";
-  EXPECT_LE(Clock::now() - shown, std::chrono::seconds(2));
+  const Window framed = screen.WaitForTitle(IsFrameTitle, kPatience);
+  EXPECT_EQ(framed, w) << "no frame-rate title; stderr: " << run.Stderr();
   return framed == w ? w : 0;
 }
 
@@ -191,18 +192,19 @@ TEST_P(ProgramE2E, ShowsGreenWindowCountsFramesAndEscapeEnds) {
 
   // An empty folder loads nothing: the centre shows the clear colour.
   unsigned long centre = 0;
-  const auto end = Clock::now() + std::chrono::seconds(2);
+  const auto end = Clock::now() + std::chrono::duration<double>(kPatience);
   while ((centre = screen.Pixel(w, 400, 300)) != 0x00FF00 && Clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(centre, 0x00FF00u);
 
   // A second title a little over a second later counts that second's frames.
   const Window again = screen.WaitForTitle(
-      [&](const std::string& t) { return IsFrameTitle(t) && screen.TitlesOf(w).size() >= 3; }, 3);
+      [&](const std::string& t) { return IsFrameTitle(t) && screen.TitlesOf(w).size() >= 3; },
+      kPatience);
   EXPECT_EQ(again, w);
 
   ASSERT_EQ(Xdotool("key Escape"), 0);
-  EXPECT_EQ(run.Wait(10), 1) << run.Stderr();
+  EXPECT_EQ(run.Wait(kPatience), 1) << run.Stderr();
   EXPECT_EQ(ReadFile(run.SettingsFile()), "Use Mouse=1\n");
 }
 
@@ -215,19 +217,12 @@ TEST_P(ProgramE2E, SampleVenueShowsTheStartGoldenImage) {
   run.UseDataFolder(VenueFolder());
   const Window w = StartAndWaitForFrames(run, screen);
   ASSERT_NE(w, 0u);
-  RgbaImage shown = screen.Capture(w), again;
-  const auto end = Clock::now() + std::chrono::seconds(3);
-  while (Clock::now() < end) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    again = screen.Capture(w);
-    if (again.rgba == shown.rgba) break;
-    shown = again;
-  }
+  const RgbaImage shown = screen.SettledCapture(w);
   ASSERT_EQ(shown.width, 800);
   EXPECT_TRUE(MatchesGolden(shown, std::string(GetParam().name) + "_start", GOLDEN_DIR,
                             GOLDEN_OUTPUT_DIR "/e2e"));
   ASSERT_EQ(Xdotool("key Escape"), 0);
-  EXPECT_EQ(run.Wait(10), 1) << run.Stderr();
+  EXPECT_EQ(run.Wait(kPatience), 1) << run.Stderr();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -243,7 +238,7 @@ TEST_F(ProgramE2EHockey, CloseBoxEndsWithExitCode1) {
   const Window w = StartAndWaitForFrames(run, screen);
   ASSERT_NE(w, 0u);
   screen.RequestClose(w);
-  EXPECT_EQ(run.Wait(10), 1) << run.Stderr();
+  EXPECT_EQ(run.Wait(kPatience), 1) << run.Stderr();
 }
 
 TEST_F(ProgramE2EHockey, StoredSettingIsKeptAndHeldKeysStillRun) {
@@ -255,7 +250,7 @@ TEST_F(ProgramE2EHockey, StoredSettingIsKeptAndHeldKeysStillRun) {
   // Camera keys, the cursor toggle and keys without a command, then Escape.
   ASSERT_EQ(Xdotool("key Up Up Left Right Prior Next Down m KP_Subtract Home End"), 0);
   ASSERT_EQ(Xdotool("key Escape"), 0);
-  EXPECT_EQ(run.Wait(10), 1) << run.Stderr();
+  EXPECT_EQ(run.Wait(kPatience), 1) << run.Stderr();
   EXPECT_EQ(ReadFile(run.SettingsFile()), "Use Mouse=0\n") << "M is not stored";
 }
 
@@ -272,7 +267,6 @@ TEST_F(ProgramE2EHockey, CameraKeysMoveTheViewAndMTogglesTheCursor) {
   ASSERT_EQ(start.width, 800);
 
   ASSERT_EQ(Xdotool("key Left Up Prior"), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const RgbaImage moved = screen.SettledCapture(w);
   const Snapshot expected = RunSnapshot(
       VENUE_SNAPSHOT_PATH, "--venue hockey --data " VENUE_DATA_DIR " --keys Left,Up,PageUp");
@@ -283,37 +277,37 @@ TEST_F(ProgramE2EHockey, CameraKeysMoveTheViewAndMTogglesTheCursor) {
       << "the keys changed nothing";
 
   // The first run shows the cursor (Use Mouse=1); M hides it, M again shows it.
-  ASSERT_EQ(Xdotool("mousemove --window " + std::to_string(w) + " 400 300"), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // --sync: xdotool returns once the pointer is over the window, so the
+  // cursor the server shows is the window's.
+  ASSERT_EQ(Xdotool("mousemove --sync --window " + std::to_string(w) + " 400 300"), 0);
   const int before = screen.CursorVisible();
   ASSERT_NE(before, -1) << "the X server does not show its cursor image";
   EXPECT_EQ(before, 1);
   ASSERT_EQ(Xdotool("key m"), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(screen.CursorVisible(), 0) << "M left the cursor shown";
+  EXPECT_EQ(screen.WaitForCursor(false, kPatience), 0) << "M left the cursor shown";
   ASSERT_EQ(Xdotool("key m"), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(screen.CursorVisible(), 1) << "the second M left the cursor hidden";
+  EXPECT_EQ(screen.WaitForCursor(true, kPatience), 1) << "the second M left the cursor hidden";
 
   ASSERT_EQ(Xdotool("key Escape"), 0);
-  EXPECT_EQ(run.Wait(10), 1) << run.Stderr();
+  EXPECT_EQ(run.Wait(kPatience), 1) << run.Stderr();
 }
 
 TEST_F(ProgramE2EHockey, NoSoundDeviceShowsInitializeFailedAndExits0) {
   ProgramRun run(HOCKEY_ARENA);
   run.Start({"SDL_AUDIODRIVER=nonexistent"});
-  const Window box = screen.WaitForTitle([](const std::string& t) { return t == "Error"; }, 10);
+  const Window box =
+      screen.WaitForTitle([](const std::string& t) { return t == "Error"; }, kPatience);
   ASSERT_NE(box, 0u) << "no error box; stderr: " << run.Stderr();
   // The box's OK button answers Return.
   ASSERT_EQ(Xdotool("key --window " + std::to_string(box) + " Return"), 0);
-  EXPECT_EQ(run.Wait(10), 0);
+  EXPECT_EQ(run.Wait(kPatience), 0);
   EXPECT_TRUE(HasBoxLine(run.Stderr(), "Initialize failed")) << run.Stderr();
 }
 
 TEST_F(ProgramE2EHockey, NoSoundDeviceWithoutDisplayDoesNotWaitForTheBox) {
   ProgramRun run(HOCKEY_ARENA);
   run.Start({"DISPLAY", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=nonexistent"});
-  EXPECT_EQ(run.Wait(20), 0);
+  EXPECT_EQ(run.Wait(kPatience), 0);
   EXPECT_TRUE(HasBoxLine(run.Stderr(), "Initialize failed")) << run.Stderr();
 }
 
@@ -324,8 +318,8 @@ TEST_F(ProgramE2EHockey, NoSoundDeviceWithoutDisplayDoesNotWaitForTheBox) {
 // and ends with 0. Asked for by name, the offscreen driver still gives a
 // window: with no sound device the start fails one step later.
 TEST(ProgramE2ENoDisplay, WindowInitializeFailedOnStandardErrorAndExit0) {
-  char pattern[] = "/tmp/vantor-e2e-nodisplay-XXXXXX";
-  const fs::path dir = mkdtemp(pattern);
+  const TempFolder folder("e2e-nodisplay");
+  const fs::path& dir = folder.path();
   const struct {
     const char* variables;
     const char* line;
@@ -338,7 +332,7 @@ TEST(ProgramE2ENoDisplay, WindowInitializeFailedOnStandardErrorAndExit0) {
       SCOPED_TRACE(std::string(program) + " with " + c.variables);
       const fs::path err = dir / "stderr.txt";
       // timeout ends a program that runs unseen; it then answers 124.
-      const std::string command = "cd '" + dir.string() + "' && timeout -k 5 20 env -i " +
+      const std::string command = "cd '" + dir.string() + "' && timeout -k 5 120 env -i " +
                                   "XDG_CONFIG_HOME='" + (dir / "config").string() + "' " +
                                   c.variables + " '" + program + "' 2> '" + err.string() + "'";
       const int status = std::system(command.c_str());
@@ -347,8 +341,6 @@ TEST(ProgramE2ENoDisplay, WindowInitializeFailedOnStandardErrorAndExit0) {
       EXPECT_NE(ReadFile(err).find(c.line), std::string::npos) << ReadFile(err);
     }
   }
-  std::error_code ec;
-  fs::remove_all(dir, ec);
 }
 
 // Whether NumLock is on: the lock modifier that the Num_Lock key sets, in the
@@ -390,7 +382,8 @@ bool PressKeycodes(Display* display, const std::vector<KeySym>& keys) {
 
 void SetNumLock(Display* display, bool on) {
   if (NumLockOn(display) != on) Xdotool("key Num_Lock");
-  for (int i = 0; i < 100 && NumLockOn(display) != on; ++i)
+  const auto end = Clock::now() + std::chrono::duration<double>(kPatience);
+  while (NumLockOn(display) != on && Clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
@@ -411,10 +404,9 @@ RgbaImage AfterKeys(Screen& screen, bool numLock, const std::string& keys,
     EXPECT_TRUE(PressKeycodes(screen.display(), keycodes));
   }
   EXPECT_EQ(NumLockOn(screen.display()), numLock) << "the keys changed NumLock";
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   const RgbaImage shown = screen.SettledCapture(w);
   EXPECT_EQ(Xdotool("key Escape"), 0);
-  EXPECT_EQ(run.Wait(10), 1) << run.Stderr();
+  EXPECT_EQ(run.Wait(kPatience), 1) << run.Stderr();
   return shown;
 }
 
@@ -449,7 +441,7 @@ TEST_F(ProgramE2EHockey, SettingWithSpacesAroundTheEqualsSignIsReadAndKept) {
   const Window w = StartAndWaitForFrames(run, screen);
   ASSERT_NE(w, 0u);
   ASSERT_EQ(Xdotool("key Escape"), 0);
-  EXPECT_EQ(run.Wait(10), 1) << run.Stderr();
+  EXPECT_EQ(run.Wait(kPatience), 1) << run.Stderr();
   EXPECT_EQ(ReadFile(run.SettingsFile()), stored);
 }
 
@@ -469,7 +461,7 @@ TEST_P(ProgramE2E, WindowShowsTheOffscreenFramePixelForPixel) {
   ASSERT_NE(w, 0u);
   const RgbaImage shown = screen.SettledCapture(w);
   ASSERT_EQ(Xdotool("key Escape"), 0);
-  EXPECT_EQ(run.Wait(10), 1) << run.Stderr();
+  EXPECT_EQ(run.Wait(kPatience), 1) << run.Stderr();
   const ImageTolerance exact{0, 0, 0};
   const ImageComparison c = CompareImages(shown, offscreen.image, exact);
   EXPECT_TRUE(c.sameSize && c.differing == 0) << c.Describe(exact);

@@ -34,6 +34,7 @@
 
 #include "e2e/x_screen.h"
 #include "support/golden_image.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using e2e::Clock;
@@ -46,7 +47,8 @@ namespace {
 using Screen = e2e::Screen;
 
 std::string g_hockeyExe, g_basketballExe, g_dataDir;
-fs::path g_root;  // this run's prefix, homes and outputs
+TempFolder* g_folder = nullptr;  // this run's prefix, homes and outputs
+fs::path g_root;
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path);
@@ -83,11 +85,14 @@ std::string RegQuery(const std::string& key) {
 class WinePrefix : public ::testing::Environment {
  public:
   void SetUp() override {
-    char pattern[] = "/tmp/vantor-wine-e2e-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    g_root = pattern;
+    g_folder = new TempFolder("wine-e2e");
+    g_root = g_folder->path();
+    ASSERT_FALSE(g_root.empty());
     fs::create_directories(g_root / "prefix");
     setenv("WINEPREFIX", (g_root / "prefix").c_str(), 1);
+    // The wineserver's socket folder (wine-XXXXXX) goes under TMPDIR.
+    fs::create_directories(g_root / "tmp");
+    setenv("TMPDIR", (g_root / "tmp").c_str(), 1);
     setenv("WINEARCH", "win64", 1);
     setenv("WINEDEBUG", "-all", 1);
     setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
@@ -100,8 +105,8 @@ class WinePrefix : public ::testing::Environment {
   }
   void TearDown() override {
     Shell("wineserver -k");
-    std::error_code ec;
-    if (!g_root.empty() && !::testing::Test::HasFailure()) fs::remove_all(g_root, ec);
+    Shell("wineserver -w");
+    delete g_folder;
   }
 };
 
@@ -157,6 +162,10 @@ void PrintTo(const Program& p, std::ostream* os) {
 
 constexpr char kArcadeKey[] = "HKCU\\Vantor\\Arcade";
 
+// How long a wait may take before the test gives up: only a program that
+// hangs reaches it, however busy the machine is (Wine starts slowly).
+constexpr double kPatience = 120;
+
 class WineE2E : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -170,10 +179,10 @@ class WineE2E : public ::testing::Test {
   Window StartAndWaitForFrames(WineRun& run) {
     run.Start();
     const Window w =
-        screen.WaitForTitle([](const std::string& t) { return t == "Vantor Render"; }, 60);
+        screen.WaitForTitle([](const std::string& t) { return t == "Vantor Render"; }, kPatience);
     EXPECT_NE(w, 0u) << "no window titled \"Vantor Render\"; stderr: " << run.Stderr();
     if (!w) return 0;
-    const Window framed = screen.WaitForTitle(IsFrameTitle, 10);
+    const Window framed = screen.WaitForTitle(IsFrameTitle, kPatience);
     EXPECT_EQ(framed, w) << "no frame-rate title; stderr: " << run.Stderr();
     return framed == w ? w : 0;
   }
@@ -200,7 +209,7 @@ TEST_P(WineE2EProgram, ShowsTheStartGoldenImageAndEscapeEndsWith1) {
                             GOLDEN_OUTPUT_DIR "/wine"));
 
   ASSERT_EQ(Xdotool("key Escape"), 0);
-  EXPECT_EQ(run.Wait(20), 1) << run.Stderr();
+  EXPECT_EQ(run.Wait(kPatience), 1) << run.Stderr();
   const std::string value = RegQuery(kArcadeKey);
   EXPECT_NE(value.find("Use Mouse    REG_DWORD    0x1"), std::string::npos) << value;
 }
@@ -231,7 +240,7 @@ TEST_F(WineE2E, ArrowKeysChangeTheViewAsVenueSnapshotDoes) {
   const ImageComparison c = CompareImages(moved, want, kGoldenTolerance);
   EXPECT_TRUE(c.Within(kGoldenTolerance)) << c.Describe(kGoldenTolerance);
   ASSERT_EQ(Xdotool("key Escape"), 0);
-  EXPECT_EQ(run.Wait(20), 1) << run.Stderr();
+  EXPECT_EQ(run.Wait(kPatience), 1) << run.Stderr();
 }
 
 // A stored 0 hides the pointer over the window from the start; M shows it
@@ -243,23 +252,15 @@ TEST_F(WineE2E, StoredZeroStartsWithThePointerHiddenAndMTogglesIt) {
   WineRun run(g_hockeyExe);
   const Window w = StartAndWaitForFrames(run);
   ASSERT_NE(w, 0u);
-  ASSERT_EQ(Xdotool("mousemove --window " + std::to_string(w) + " 400 300"), 0);
-  const auto pointerBecomes = [&](int visible) {
-    const auto end = Clock::now() + std::chrono::seconds(3);
-    int now = screen.CursorVisible();
-    while (now != visible && Clock::now() < end) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      now = screen.CursorVisible();
-    }
-    return now;
-  };
-  EXPECT_EQ(pointerBecomes(0), 0) << "pointer shown with Use Mouse = 0";
+  // --sync: xdotool returns once the pointer is over the window.
+  ASSERT_EQ(Xdotool("mousemove --sync --window " + std::to_string(w) + " 400 300"), 0);
+  EXPECT_EQ(screen.WaitForCursor(false, kPatience), 0) << "pointer shown with Use Mouse = 0";
   ASSERT_EQ(Xdotool("key m"), 0);
-  EXPECT_EQ(pointerBecomes(1), 1) << "the first M does not show the pointer";
+  EXPECT_EQ(screen.WaitForCursor(true, kPatience), 1) << "the first M does not show the pointer";
   ASSERT_EQ(Xdotool("key KP_Subtract"), 0);
-  EXPECT_EQ(pointerBecomes(0), 0) << "keypad minus does not hide it again";
+  EXPECT_EQ(screen.WaitForCursor(false, kPatience), 0) << "keypad minus does not hide it again";
   ASSERT_EQ(Xdotool("key Escape"), 0);
-  EXPECT_EQ(run.Wait(20), 1) << run.Stderr();
+  EXPECT_EQ(run.Wait(kPatience), 1) << run.Stderr();
   const std::string value = RegQuery(kArcadeKey);
   EXPECT_NE(value.find("Use Mouse    REG_DWORD    0x0"), std::string::npos)
       << "M is not stored: " << value;
@@ -273,11 +274,14 @@ TEST_F(WineE2E, NoSoundDeviceShowsInitializeFailedAndExits0) {
       0);
   WineRun run(g_hockeyExe);
   run.Start();
-  const Window box = screen.WaitForTitle([](const std::string& t) { return t == "Error"; }, 60);
+  const Window box =
+      screen.WaitForTitle([](const std::string& t) { return t == "Error"; }, kPatience);
   ASSERT_NE(box, 0u) << "no error box; stderr: " << run.Stderr();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // With no window manager the server gives the keys to the window under
+  // the pointer; --sync returns once the pointer is over the box.
+  ASSERT_EQ(Xdotool("mousemove --sync --window " + std::to_string(box) + " 10 10"), 0);
   ASSERT_EQ(Xdotool("key Return"), 0);
-  EXPECT_EQ(run.Wait(20), 0) << run.Stderr();
+  EXPECT_EQ(run.Wait(kPatience), 0) << run.Stderr();
   EXPECT_NE(run.Stderr().find("Error: Initialize failed"), std::string::npos) << run.Stderr();
 }
 

@@ -76,19 +76,7 @@ class Screen {
   Window WaitForTitle(Match match, double seconds) {
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
     for (;;) {
-      while (XPending(display_)) {
-        XEvent e;
-        XNextEvent(display_, &e);
-        if (e.type == CreateNotify && e.xcreatewindow.parent == root_) {
-          // Listen first, then read, so no later change is missed.
-          XSelectInput(display_, e.xcreatewindow.window, PropertyChangeMask);
-          XSync(display_, False);
-          Note(e.xcreatewindow.window);
-        } else if (e.type == PropertyNotify &&
-                   (e.xproperty.atom == netWmName_ || e.xproperty.atom == XA_WM_NAME)) {
-          Note(e.xproperty.window);
-        }
-      }
+      Pump();
       for (const auto& [w, title] : current_)
         if (match(title)) return w;
       if (Clock::now() >= end) return 0;
@@ -97,6 +85,24 @@ class Screen {
   }
 
   const std::vector<std::string>& TitlesOf(Window w) { return history_[w]; }
+
+  // Waits until the window has set its title `count` more times from now
+  // on, whether or not the text changed (the programs set their frame-rate
+  // title once a second). False on time-out.
+  bool WaitForTitleUpdates(Window w, int count, double seconds) {
+    // Everything the server sent before now is read first, so only updates
+    // it handled after this call count.
+    XSync(display_, False);
+    Pump();
+    const int target = updates_[w] + count;
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+      Pump();
+      if (updates_[w] >= target) return true;
+      if (Clock::now() >= end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
 
   unsigned long Pixel(Window w, int x, int y) {
     XImage* image = XGetImage(display_, w, x, y, 1, 1, AllPlanes, ZPixmap);
@@ -127,18 +133,30 @@ class Screen {
     return out;
   }
 
-  // The window once two captures 150 ms apart agree (the venues do not
-  // animate), or the last capture after `seconds`.
-  RgbaImage SettledCapture(Window w, double seconds = 5) {
-    RgbaImage shown = Capture(w), again;
+  // The window once it shows what the program draws after everything sent
+  // to it before this call (keys included); the last picture after
+  // `seconds`, which only a program that hangs reaches. The program sets its
+  // frame-rate title once a second, and the server handles each client's
+  // requests in order and hands every client its events before it answers
+  // this call's round trip: so once the title has been set twice more, the
+  // program has read what came before and drawn and swapped a frame of a
+  // second or more after it, and that frame is what the window holds (the
+  // venues do not animate).
+  RgbaImage SettledCapture(Window w, double seconds = 120) {
+    WaitForTitleUpdates(w, 2, seconds);
+    return Capture(w);
+  }
+
+  // Waits until the cursor over the window is shown (true) or hidden;
+  // returns what CursorVisible last read.
+  int WaitForCursor(bool visible, double seconds) {
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < end) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(150));
-      again = Capture(w);
-      if (again.rgba == shown.rgba) break;
-      shown = again;
+    int now = CursorVisible();
+    while (now != (visible ? 1 : 0) && now != -1 && Clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      now = CursorVisible();
     }
-    return shown;
+    return now;
   }
 
   // Whether the cursor the X server shows (the one under the pointer) has
@@ -170,6 +188,26 @@ class Screen {
   }
 
  private:
+  // Reads every event waiting: new top-level windows, their titles and
+  // title updates.
+  void Pump() {
+    while (XPending(display_)) {
+      XEvent e;
+      XNextEvent(display_, &e);
+      if (e.type == CreateNotify && e.xcreatewindow.parent == root_) {
+        // Listen first, then read, so no later change is missed.
+        XSelectInput(display_, e.xcreatewindow.window, PropertyChangeMask);
+        XSync(display_, False);
+        Note(e.xcreatewindow.window);
+      } else if (e.type == PropertyNotify &&
+                 (e.xproperty.atom == netWmName_ || e.xproperty.atom == XA_WM_NAME)) {
+        // SDL and Wine write both names for each title; _NET_WM_NAME counts.
+        if (e.xproperty.atom == netWmName_) ++updates_[e.xproperty.window];
+        Note(e.xproperty.window);
+      }
+    }
+  }
+
   void Note(Window w) {
     const std::string title = Title(w);
     if (title.empty()) return;
@@ -183,6 +221,7 @@ class Screen {
   Atom netWmName_ = 0, utf8_ = 0;
   std::map<Window, std::vector<std::string>> history_;
   std::map<Window, std::string> current_;
+  std::map<Window, int> updates_;
 };
 
 inline bool IsFrameTitle(const std::string& t) {

@@ -12,7 +12,7 @@ shift 2
 tools=("$@")
 programs=(hockey_arena basketball_arena)
 
-out=$(mktemp -d /tmp/vantor-deb-XXXXXX)
+out=$(mktemp -d "${TMPDIR:-/tmp}/vantor-deb-XXXXXX")
 trap 'rm -rf "$out"' EXIT
 failures=0
 fail() {
@@ -66,7 +66,10 @@ grep -qx 'Exec=/usr/bin/hockey_arena' "$root/usr/share/applications/vantor-rende
 got=$("$root/usr/bin/scene_info" "$root/usr/share/vantor-render/Hockey/Glass.ml" 2>&1 | tail -n 1)
 [[ $got == *", ok" ]] || fail "the unpacked scene_info on the unpacked venue: $got"
 
-report=$(lintian "$deb" 2>/dev/null)
+# lintian's own scratch files (a Berkeley DB among them) go into a folder of
+# ours, removed with the rest.
+mkdir "$out/tmp"
+report=$(TMPDIR=$out/tmp lintian "$deb" 2>/dev/null)
 [[ -n $report ]] && echo "lintian:" && echo "$report"
 grep -q '^E: ' <<<"$report" && fail "lintian reports errors"
 

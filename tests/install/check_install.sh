@@ -18,7 +18,7 @@ declare -A venue_of=([hockey_arena]=hockey [basketball_arena]=basketball)
 declare -A folder_of=([hockey_arena]=Hockey [basketball_arena]=BasketBall)
 icon_sizes=(48 128 256)
 
-prefix=$(mktemp -d /tmp/vantor-install-XXXXXX)
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/vantor-install-XXXXXX")
 trap 'rm -rf "$prefix"' EXIT
 failures=0
 fail() {
@@ -71,9 +71,13 @@ for t in "${tools[@]}"; do
   [[ $out == "$t (Vantor Render) $version" ]] || fail "bin/$t --version: $out"
 done
 
+# The programs' pages name the installed venue folder, one word that troff
+# cannot break: the pages are rendered for warnings at 80 columns beside the
+# prefix's own length, so that a long TMPDIR does not make the word too long.
+width=$((80 + ${#prefix}))
 for p in "${programs[@]}" "${tools[@]}"; do
   page=$prefix/share/man/man1/$p.1.gz
-  warnings=$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$page" 2>&1 >/dev/null)
+  warnings=$(MANWIDTH=$width LC_ALL=C.UTF-8 man --warnings -l "$page" 2>&1 >/dev/null)
   [[ -z $warnings ]] || fail "man -l $page: $warnings"
   text=$(MANWIDTH=80 LC_ALL=C.UTF-8 man -l "$page" 2>/dev/null)
   grep -q "^NAME" <<<"$text" && grep -q "^ *$p - " <<<"$text" ||

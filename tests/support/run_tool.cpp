@@ -4,8 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
+
+#include "support/temp_folder.h"
 
 ToolResult RunTool(const std::string& commandLine) {
   ToolResult r;
@@ -21,7 +21,8 @@ ToolResult RunTool(const std::string& commandLine) {
 
 ToolStreams RunToolStreams(const std::string& commandLine) {
   ToolStreams s;
-  const std::string dir = MakeTempDir("streams");
+  const TempFolder dirFolder("streams");
+  const std::string& dir = dirFolder.str();
   const std::string errFile = dir + "/stderr";
   const ToolResult r = RunTool("{ " + commandLine + "\n} 2>'" + errFile + "'");
   s.exitCode = r.exitCode;
@@ -32,7 +33,5 @@ ToolStreams RunToolStreams(const std::string& commandLine) {
     while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.err.append(buf, n);
     fclose(f);
   }
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
   return s;
 }

@@ -17,6 +17,3 @@ struct ToolStreams {
 
 // The same with standard error captured apart from standard output.
 ToolStreams RunToolStreams(const std::string& commandLine);
-
-// A fresh empty directory under the test's temporary folder.
-std::string MakeTempDir(const std::string& tag);

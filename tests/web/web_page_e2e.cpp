@@ -19,6 +19,7 @@
 #include "support/golden_image.h"
 #include "support/run_tool.h"
 #include "support/snapshot_tool.h"
+#include "support/temp_folder.h"
 #include "tools/common/image_codec.h"
 
 namespace {
@@ -77,31 +78,31 @@ Server g_server;
 // and it leaves room for the frames after a key); `what` is --screenshot=FILE or
 // --dump-dom. The sandbox cannot start as root, so only then it is left out.
 ToolStreams RunChromium(const std::string& page, const std::string& what) {
-  const std::string profile = MakeTempDir("chromium");
-  // Its temporary files go into the profile too, removed with it.
-  std::string command = "TMPDIR='" + profile + "' timeout 120 chromium --headless=new";
+  const TempFolder profileFolder("chromium");
+  const std::string& profile = profileFolder.str();
+  // Its temporary files go into the profile too, removed with it. Chromium
+  // puts its singleton socket there, and a socket's path is limited to 107
+  // bytes, which a long TMPDIR passes: it runs in the profile and names that
+  // folder relative to it.
+  std::string command = "cd '" + profile + "' && TMPDIR=. timeout 120 chromium --headless=new";
   if (geteuid() == 0) command += " --no-sandbox";
   command +=
       " --enable-unsafe-swiftshader --window-size=800,600 --virtual-time-budget=15000"
       " --user-data-dir='" +
       profile + "' " + what + " '" +
       (page.rfind("file://", 0) == 0 ? page : g_server.Address() + page) + "'";
-  ToolStreams run = RunToolStreams(command);
-  std::error_code ec;
-  std::filesystem::remove_all(profile, ec);  // a profile is some megabytes
-  return run;
+  return RunToolStreams(command);
 }
 
 RgbaImage Screenshot(const std::string& page, const std::string& name) {
-  const std::string dir = MakeTempDir("shot");
+  const TempFolder dirFolder("shot");
+  const std::string& dir = dirFolder.str();
   const std::string file = dir + "/" + name + ".png";
   const ToolStreams run = RunChromium(page, "--screenshot='" + file + "'");
   RgbaImage image;
   std::string error;
   if (run.exitCode != 0 || !ImageCodec::ReadPng(file, image, &error))
     ADD_FAILURE() << "no screenshot of " << page << ": " << error << "\n" << run.err;
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
   return image;
 }
 
@@ -275,11 +276,15 @@ TEST_F(WebPages, WhatStopsThePageShowsInTheErrorBox) {
   };
   namespace fs = std::filesystem;
   // A site without the venue's package, and one without the program's .wasm.
+  // Each lacks that one file only: the page fetches the program and the
+  // venue at once, and a second file missing would race the first to the
+  // Error box.
   const struct {
     const char* folder;
     std::vector<const char*> files;
   } partial[] = {
-      {"missing-data", {"hockey.html", "arena.js", "arena.css"}},
+      {"missing-data",
+       {"hockey.html", "arena.js", "arena.css", "hockey.venue.js", "hockey.js", "hockey.wasm"}},
       {"missing-program",
        {"hockey.html", "arena.js", "arena.css", "hockey.data", "hockey.venue.js", "hockey.js"}},
   };
