@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/le_bytes.h"
+#include "support/run_tool.h"
 #include "support/snapshot_tool.h"
 #include "support/temp_folder.h"
 #include "support/tool_text.h"

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/run_tool.h"
 #include "support/snapshot_tool.h"
 #include "support/temp_folder.h"
 #include "support/tool_text.h"

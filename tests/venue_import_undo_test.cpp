@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/run_tool.h"
 #include "support/temp_folder.h"
 #include "support/tool_text.h"
 #include "tools/common/venue_transaction.h"
