@@ -5,6 +5,7 @@
 // (image_drawing.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
