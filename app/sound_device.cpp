@@ -1,7 +1,7 @@
 #include "app/sound_device.h"
 
 #include "app/app_window.h"
-#include "scene/status.h"
+#include "core/status.h"
 
 platform::AudioDevice* g_audioDevice = nullptr;
 

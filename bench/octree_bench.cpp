@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "app/platform.h"
+#include "files/byte_cursor.h"
 #include "render/camera.h"
 #include "render/frustum.h"
 #include "render/gl_api.h"
-#include "scene/byte_cursor.h"
-#include "scene/scene_writer.h"
 #include "surfaces/octree_mesh.h"
 #include "tools/common/headless_gl.h"
+#include "writer/scene_writer.h"
 
 namespace {
 

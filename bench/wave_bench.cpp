@@ -2,7 +2,7 @@
 // 16 x 16 surface.
 #include <benchmark/benchmark.h>
 
-#include "scene/status.h"
+#include "core/status.h"
 #include "surfaces/wave_random.h"
 #include "surfaces/wave_surface.h"
 

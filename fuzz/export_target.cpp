@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "core/status.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_targets.h"
 #include "render/camera.h"
 #include "render/gl_api.h"
 #include "scene/scene.h"
-#include "scene/status.h"
 #include "tools/common/venue_export.h"
 #include "venues/venue_profile.h"
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "images/targa.h"
 #include "scene/scene.h"
-#include "scene/scene_writer.h"
-#include "scene/targa.h"
 #include "support/every_kind_scene.h"
 #include "support/targa_bytes.h"
+#include "writer/scene_writer.h"
 
 namespace fs = std::filesystem;
 

@@ -1,14 +1,14 @@
 // Scene files through Scene::LoadSceneBytes on a real GL context (llvmpipe on
 // SDL's offscreen driver), the way a venue loads them, then one frame.
 #include "app/platform.h"
+#include "core/allocation.h"
+#include "core/status.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_targets.h"
 #include "render/camera.h"
 #include "render/gl_api.h"
 #include "render/gl_device.h"
-#include "scene/allocation.h"
 #include "scene/scene.h"
-#include "scene/status.h"
 #include "tools/common/headless_gl.h"
 #include "venues/venue_profile.h"
 

@@ -1,13 +1,13 @@
 // Targa files through the decoder the texture loader uses and, when the
 // image is small enough to upload quickly, through Scene::LoadTargaBytes
 // into a texture on the GL context.
+#include "core/allocation.h"
+#include "core/status.h"
+#include "files/byte_cursor.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_targets.h"
-#include "scene/allocation.h"
-#include "scene/byte_cursor.h"
+#include "images/targa.h"
 #include "scene/scene.h"
-#include "scene/status.h"
-#include "scene/targa.h"
 
 namespace {
 // Images up to this many pixels are also uploaded (larger ones only cost

@@ -3,14 +3,14 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/allocation.h"
+#include "core/status.h"
+#include "files/data_path.h"
 #include "render/camera.h"
 #include "render/gl_api.h"
 #include "render/gl_recorder.h"
 #include "render/gl_sink.h"
-#include "scene/allocation.h"
-#include "scene/data_path.h"
 #include "scene/scene.h"
-#include "scene/status.h"
 
 namespace {
 // Truncation toward zero to a 32-bit integer; values beyond its range

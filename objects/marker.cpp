@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "scene/byte_cursor.h"
-#include "scene/status.h"
+#include "core/status.h"
+#include "files/byte_cursor.h"
 
 int Marker::Load(ByteCursor& cursor, int) {
   MarkerRecord r;

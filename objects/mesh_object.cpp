@@ -2,15 +2,15 @@
 
 #include <cstring>
 
+#include "core/allocation.h"
+#include "core/status.h"
+#include "files/byte_cursor.h"
 #include "objects/face_run.h"
 #include "render/camera.h"
 #include "render/gl_api.h"
 #include "render/gl_recorder.h"
 #include "render/gl_sink.h"
-#include "scene/allocation.h"
-#include "scene/byte_cursor.h"
 #include "scene/scene.h"
-#include "scene/status.h"
 
 template int ReadArray<Face>(ByteCursor&, uint32_t, Face*&);
 template int ReadArray<Vec3>(ByteCursor&, uint32_t, Vec3*&);

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
+#include "core/allocation.h"
+#include "core/status.h"
+#include "files/byte_cursor.h"
 #include "objects/scene_object.h"
-#include "scene/allocation.h"
-#include "scene/byte_cursor.h"
-#include "scene/status.h"
 
 struct TexCoord {
   float u, v;

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "scene/allocation.h"
-#include "scene/byte_cursor.h"
-#include "scene/status.h"
+#include "core/allocation.h"
+#include "core/status.h"
+#include "files/byte_cursor.h"
 
 int PointListSet::Destroy() {
   for (int i = 0; i < kMaxLists; ++i) {

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "core/status.h"
+#include "files/byte_cursor.h"
 #include "render/gl_api.h"
-#include "scene/byte_cursor.h"
-#include "scene/status.h"
 
 int Camera::Load(ByteCursor& cursor) {
   Record r;

@@ -12,7 +12,7 @@
 #include "objects/polygon_mesh.h"
 #include "objects/translucent_backdrop.h"
 #include "render/gl_recorder.h"
-#include "scene/allocation.h"
+#include "core/allocation.h"
 #include "surfaces/octree_mesh.h"
 #include "surfaces/vertex_array_mesh.h"
 #include "surfaces/wave_surface.h"

@@ -4,13 +4,13 @@
 
 #include "app/app_window.h"
 #include "app/platform.h"
+#include "core/allocation.h"
+#include "core/status.h"
 #include "objects/scene_object.h"
 #include "render/camera.h"
 #include "render/frustum.h"
 #include "render/gl_api.h"
 #include "render/gl_sink.h"
-#include "scene/allocation.h"
-#include "scene/status.h"
 #include "venues/venue_profile.h"
 
 Scene* g_scene = nullptr;

@@ -4,15 +4,15 @@
 // marks: each reader takes exactly its record and leaves the cursor after it.
 #include <cstring>
 
+#include "core/allocation.h"
+#include "core/status.h"
+#include "files/byte_cursor.h"
+#include "files/data_path.h"
+#include "files/file_window.h"
 #include "objects/scene_object.h"
 #include "render/camera.h"
-#include "scene/allocation.h"
-#include "scene/byte_cursor.h"
-#include "scene/data_path.h"
-#include "scene/file_window.h"
 #include "scene/object_factory.h"
 #include "scene/scene.h"
-#include "scene/status.h"
 
 // The file is read in pieces as the records reach them (FileWindow), so it
 // costs memory for what its records hold, not for its size.

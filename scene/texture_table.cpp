@@ -5,14 +5,14 @@
 
 #include "app/platform.h"
 #include "render/gl_api.h"
-#include "scene/allocation.h"
-#include "scene/byte_cursor.h"
-#include "scene/data_path.h"
-#include "scene/file_window.h"
-#include "scene/mipmap.h"
+#include "core/allocation.h"
+#include "files/byte_cursor.h"
+#include "files/data_path.h"
+#include "files/file_window.h"
+#include "images/mipmap.h"
 #include "scene/scene.h"
-#include "scene/status.h"
-#include "scene/targa.h"
+#include "core/status.h"
+#include "images/targa.h"
 
 namespace {
 

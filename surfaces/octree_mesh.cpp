@@ -1,14 +1,14 @@
 #include "surfaces/octree_mesh.h"
 
+#include "core/allocation.h"
+#include "core/status.h"
+#include "files/byte_cursor.h"
 #include "objects/face_run.h"
 #include "render/frustum.h"
 #include "render/gl_api.h"
 #include "render/gl_recorder.h"
 #include "render/gl_sink.h"
-#include "scene/allocation.h"
-#include "scene/byte_cursor.h"
 #include "scene/scene.h"
-#include "scene/status.h"
 
 int OctreeMesh::Destroy() {
   FreeArray(vertices);

@@ -1,12 +1,12 @@
 #include "surfaces/vertex_array_mesh.h"
 
+#include "core/allocation.h"
+#include "core/status.h"
+#include "files/byte_cursor.h"
 #include "render/gl_api.h"
 #include "render/gl_recorder.h"
 #include "render/gl_sink.h"
-#include "scene/allocation.h"
-#include "scene/byte_cursor.h"
 #include "scene/scene.h"
-#include "scene/status.h"
 
 namespace {
 // Reads a count and then that many records into a new array (also when the

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/allocation.h"
+#include "core/status.h"
 #include "render/camera.h"
 #include "render/gl_api.h"
 #include "render/gl_recorder.h"
 #include "render/gl_sink.h"
-#include "scene/allocation.h"
 #include "scene/scene.h"
-#include "scene/status.h"
 #include "surfaces/wave_random.h"
 
 namespace {

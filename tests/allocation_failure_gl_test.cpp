@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "core/allocation.h"
+#include "core/status.h"
 #include "objects/height_field.h"
 #include "render/gl_api.h"
-#include "scene/allocation.h"
 #include "scene/scene.h"
-#include "scene/status.h"
 #include "support/every_kind_scene.h"
 #include "support/gl_test_context.h"
 #include "support/run_tool.h"

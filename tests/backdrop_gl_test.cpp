@@ -6,9 +6,9 @@
 #include "objects/translucent_backdrop.h"
 #include "render/camera.h"
 #include "scene/scene.h"
-#include "scene/scene_writer.h"
 #include "support/gl_test_context.h"
 #include "support/kind_helpers.h"
+#include "writer/scene_writer.h"
 
 namespace {
 

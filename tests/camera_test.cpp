@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "scene/byte_cursor.h"
-#include "scene/scene_writer.h"
+#include "files/byte_cursor.h"
+#include "writer/scene_writer.h"
 
 namespace {
 constexpr float kTurn = 3.14159265358979f / 64;

@@ -1,4 +1,4 @@
-#include "scene/data_path.h"
+#include "files/data_path.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "scene/allocation.h"
-#include "scene/status.h"
+#include "core/allocation.h"
+#include "core/status.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;

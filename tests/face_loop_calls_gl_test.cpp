@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "files/byte_cursor.h"
 #include "objects/fading_panel.h"
 #include "objects/mesh_object.h"
 #include "objects/polygon_face.h"
@@ -17,13 +18,12 @@
 #include "render/camera.h"
 #include "render/frustum.h"
 #include "render/gl_sink.h"
-#include "scene/byte_cursor.h"
 #include "scene/scene.h"
-#include "scene/scene_writer.h"
 #include "support/gl_test_context.h"
 #include "support/kind_helpers.h"
 #include "surfaces/octree_mesh.h"
 #include "venues/venue_profile.h"
+#include "writer/scene_writer.h"
 
 namespace {
 std::vector<std::string>* g_trace = nullptr;

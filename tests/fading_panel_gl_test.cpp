@@ -1,12 +1,12 @@
 #include <cstring>
 #include <string>
 
+#include "core/allocation.h"
 #include "objects/fading_panel.h"
 #include "render/camera.h"
-#include "scene/allocation.h"
-#include "scene/scene_writer.h"
 #include "support/gl_test_context.h"
 #include "support/kind_helpers.h"
+#include "writer/scene_writer.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "scene/allocation.h"
-#include "scene/file_window.h"
+#include "core/allocation.h"
+#include "core/status.h"
+#include "files/file_window.h"
 #include "scene/scene.h"
-#include "scene/scene_writer.h"
-#include "scene/status.h"
 #include "support/gl_test_context.h"
 #include "support/targa_bytes.h"
 #include "support/temp_folder.h"
+#include "writer/scene_writer.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "app/app_main.h"
 #include "app/app_window.h"
 #include "app/window_proc.h"
-#include "scene/allocation.h"
+#include "core/allocation.h"
 #include "venues/venue.h"
 
 using namespace platform;

@@ -8,9 +8,9 @@
 
 #include "app/app_window.h"
 #include "app/platform.h"
+#include "core/allocation.h"
 #include "render/gl_api.h"
 #include "render/gl_device.h"
-#include "scene/allocation.h"
 #include "support/profile_param.h"
 #include "venues/venue_profile.h"
 

@@ -16,11 +16,11 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
-#include "scene/scene_writer.h"
 #include "support/run_tool.h"
 #include "support/targa_bytes.h"
 #include "support/temp_folder.h"
 #include "tools/common/image_codec.h"
+#include "writer/scene_writer.h"
 
 namespace {
 

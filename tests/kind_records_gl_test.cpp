@@ -4,19 +4,19 @@
 #include <memory>
 #include <typeinfo>
 
+#include "core/allocation.h"
 #include "objects/articulated_mesh.h"
 #include "objects/backdrop.h"
 #include "objects/fading_panel.h"
 #include "objects/point_list_set.h"
 #include "objects/polygon_mesh.h"
 #include "objects/translucent_backdrop.h"
-#include "scene/allocation.h"
 #include "scene/object_factory.h"
 #include "scene/scene.h"
-#include "scene/scene_writer.h"
 #include "support/gl_test_context.h"
 #include "support/kind_helpers.h"
 #include "venues/venue_profile.h"
+#include "writer/scene_writer.h"
 
 namespace {
 

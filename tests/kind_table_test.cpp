@@ -6,8 +6,8 @@
 #include <cstring>
 #include <set>
 
+#include "core/allocation.h"
 #include "objects/scene_object.h"
-#include "scene/allocation.h"
 #include "scene/object_factory.h"
 
 namespace {

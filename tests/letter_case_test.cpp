@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "scene/data_path.h"
+#include "files/data_path.h"
 #include "support/run_tool.h"
 #include "support/temp_folder.h"
 

@@ -3,12 +3,12 @@
 // travelling through the loader's own struct on both sides.
 #include <cstring>
 
+#include "core/status.h"
 #include "objects/articulated_mesh.h"
 #include "objects/light.h"
 #include "objects/mesh_object.h"
 #include "render/camera.h"
 #include "scene/scene.h"
-#include "scene/status.h"
 #include "support/gl_test_context.h"
 #include "support/kind_helpers.h"
 #include "support/le_bytes.h"

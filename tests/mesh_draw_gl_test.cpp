@@ -1,12 +1,12 @@
 #include <cmath>
 
+#include "files/byte_cursor.h"
 #include "objects/fading_mesh.h"
 #include "objects/outlined_mesh.h"
 #include "render/camera.h"
-#include "scene/byte_cursor.h"
 #include "scene/scene.h"
-#include "scene/scene_writer.h"
 #include "support/gl_test_context.h"
+#include "writer/scene_writer.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "scene/byte_cursor.h"
-#include "scene/mipmap.h"
-#include "scene/targa.h"
+#include "files/byte_cursor.h"
+#include "images/mipmap.h"
+#include "images/targa.h"
 #include "support/gl_test_context.h"
 
 namespace {

@@ -5,11 +5,11 @@
 
 #include "render/camera.h"
 #include "render/frustum.h"
-#include "scene/allocation.h"
-#include "scene/byte_cursor.h"
+#include "core/allocation.h"
+#include "files/byte_cursor.h"
 #include "scene/scene.h"
-#include "scene/scene_writer.h"
-#include "scene/status.h"
+#include "writer/scene_writer.h"
+#include "core/status.h"
 #include "support/gl_test_context.h"
 
 namespace {

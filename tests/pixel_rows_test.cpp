@@ -5,7 +5,7 @@
 // exact size, so the sanitizer builds catch a read past the end; outputs carry
 // guard bytes after the last byte a kernel may write. The filters also run in
 // place, as the mipmap chain runs them.
-#include "scene/pixel_rows.h"
+#include "images/pixel_rows.h"
 
 #include <gtest/gtest.h>
 

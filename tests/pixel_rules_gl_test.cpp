@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "core/status.h"
 #include "objects/fading_mesh.h"
 #include "render/camera.h"
 #include "scene/scene.h"
-#include "scene/scene_writer.h"
-#include "scene/status.h"
 #include "support/gl_test_context.h"
 #include "support/kind_helpers.h"
 #include "support/profile_param.h"
 #include "venues/venue_profile.h"
+#include "writer/scene_writer.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/allocation.h"
 #include "render/camera.h"
 #include "render/frustum.h"
-#include "scene/allocation.h"
-#include "scene/scene_writer.h"
 #include "support/kind_helpers.h"
+#include "writer/scene_writer.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include "objects/polygon_mesh.h"
 #include "render/camera.h"
 #include "scene/scene.h"
-#include "scene/scene_writer.h"
 #include "support/gl_test_context.h"
 #include "support/kind_helpers.h"
 #include "venues/venue_profile.h"
+#include "writer/scene_writer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The writer's composer of records from drawn geometry (scene/scene_writer.h):
+// The writer's composer of records from drawn geometry (writer/scene_writer.h):
 // the stored fields worked by hand for each convention, and the records it
 // writes loaded and drawn by the engine again, which must put every corner
 // back where the shape said it is drawn.
@@ -11,8 +11,8 @@
 #include "render/camera.h"
 #include "scene/drawn_scene.h"
 #include "scene/scene.h"
-#include "scene/scene_writer.h"
 #include "support/gl_test_context.h"
+#include "writer/scene_writer.h"
 
 namespace {
 

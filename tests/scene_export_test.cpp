@@ -10,10 +10,10 @@
 #include <assimp/Importer.hpp>
 #include <filesystem>
 
-#include "scene/scene_writer.h"
 #include "support/run_tool.h"
 #include "support/temp_folder.h"
 #include "tools/common/image_codec.h"
+#include "writer/scene_writer.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 #include <cstring>
 
+#include "core/allocation.h"
+#include "core/status.h"
+#include "files/byte_cursor.h"
 #include "objects/light.h"
 #include "objects/marker.h"
 #include "objects/mesh_object.h"
 #include "render/camera.h"
-#include "scene/allocation.h"
-#include "scene/byte_cursor.h"
 #include "scene/scene.h"
-#include "scene/scene_writer.h"
-#include "scene/status.h"
 #include "support/gl_test_context.h"
+#include "writer/scene_writer.h"
 
 namespace {
 

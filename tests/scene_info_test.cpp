@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "render/gl_api.h"
-#include "scene/scene_writer.h"
 #include "support/run_tool.h"
 #include "support/temp_folder.h"
+#include "writer/scene_writer.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "app/app_window.h"
+#include "core/allocation.h"
+#include "core/status.h"
 #include "objects/scene_object.h"
 #include "render/camera.h"
 #include "render/frustum.h"
-#include "scene/allocation.h"
 #include "scene/scene.h"
-#include "scene/status.h"
 #include "support/gl_test_context.h"
 #include "support/profile_param.h"
 #include "venues/venue_profile.h"

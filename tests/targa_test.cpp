@@ -1,13 +1,13 @@
-#include "scene/targa.h"
+#include "images/targa.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "scene/allocation.h"
-#include "scene/byte_cursor.h"
-#include "scene/status.h"
+#include "core/allocation.h"
+#include "core/status.h"
+#include "files/byte_cursor.h"
 #include "support/targa_bytes.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include "objects/polygon_mesh.h"
 #include "scene/object_factory.h"
 #include "scene/scene.h"
-#include "scene/scene_writer.h"
 #include "support/gl_test_context.h"
 #include "surfaces/octree_mesh.h"
 #include "surfaces/vertex_array_mesh.h"
+#include "writer/scene_writer.h"
 
 namespace {
 

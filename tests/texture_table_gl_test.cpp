@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "scene/allocation.h"
-#include "scene/byte_cursor.h"
+#include "core/allocation.h"
+#include "core/status.h"
+#include "files/byte_cursor.h"
 #include "scene/scene.h"
-#include "scene/status.h"
 #include "support/gl_test_context.h"
 #include "support/targa_bytes.h"
 #include "support/temp_folder.h"

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "scene/scene_writer.h"
 #include "support/run_tool.h"
 #include "support/targa_bytes.h"
 #include "support/temp_folder.h"
+#include "writer/scene_writer.h"
 
 namespace {
 

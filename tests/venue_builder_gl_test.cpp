@@ -8,12 +8,12 @@
 #include <map>
 #include <set>
 
+#include "core/status.h"
+#include "files/data_path.h"
 #include "objects/articulated_mesh.h"
 #include "objects/polygon_mesh.h"
 #include "render/gl_device.h"
-#include "scene/data_path.h"
 #include "scene/scene.h"
-#include "scene/status.h"
 #include "support/gl_test_context.h"
 #include "support/run_tool.h"
 #include "support/temp_folder.h"

@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "scene/scene_writer.h"
 #include "support/run_tool.h"
 #include "support/targa_bytes.h"
 #include "support/temp_folder.h"
+#include "writer/scene_writer.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "scene/scene_writer.h"
 #include "support/run_tool.h"
 #include "support/snapshot_tool.h"
 #include "support/temp_folder.h"
+#include "writer/scene_writer.h"
 
 namespace {
 

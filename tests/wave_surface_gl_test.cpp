@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/status.h"
 #include "render/camera.h"
 #include "scene/scene.h"
-#include "scene/scene_writer.h"
-#include "scene/status.h"
 #include "support/gl_test_context.h"
 #include "surfaces/wave_random.h"
 #include "surfaces/wave_surface.h"
+#include "writer/scene_writer.h"
 
 namespace {
 

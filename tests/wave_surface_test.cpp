@@ -8,11 +8,11 @@
 #include <cstring>
 #include <vector>
 
-#include "scene/allocation.h"
-#include "scene/byte_cursor.h"
-#include "scene/scene_writer.h"
-#include "scene/status.h"
+#include "core/allocation.h"
+#include "core/status.h"
+#include "files/byte_cursor.h"
 #include "surfaces/wave_random.h"
+#include "writer/scene_writer.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include <filesystem>
 
-#include "scene/scene_writer.h"
 #include "support/file_text.h"
 #include "support/temp_folder.h"
 #include "tools/common/venue_transaction.h"
+#include "writer/scene_writer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "render/gl_api.h"
-#include "scene/mipmap.h"
+#include "images/mipmap.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "app/platform.h"
+#include "core/allocation.h"
 #include "render/gl_api.h"
-#include "scene/allocation.h"
 #include "tools/common/headless_gl.h"
 
 namespace {

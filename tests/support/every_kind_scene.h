@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "render/gl_api.h"
-#include "scene/scene_writer.h"
+#include "writer/scene_writer.h"
 
 namespace every_kind {
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "files/byte_cursor.h"
 #include "objects/scene_object.h"
 #include "render/gl_api.h"
-#include "scene/byte_cursor.h"
 
 struct RecordLoad {
   int status;

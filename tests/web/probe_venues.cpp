@@ -7,8 +7,8 @@
 #include <map>
 
 #include "render/gl_api.h"
-#include "scene/scene_writer.h"
 #include "support/targa_bytes.h"
+#include "writer/scene_writer.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "app/app_main.h"
+#include "files/data_path.h"
 #include "io/folder.h"
-#include "scene/data_path.h"
 #include "tools/common/venue_transaction.h"
 
 EngineSession::~EngineSession() {

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "core/allocation.h"
+#include "core/status.h"
 #include "io/input_file.h"
 #include "render/camera.h"
-#include "scene/allocation.h"
 #include "scene/scene.h"
-#include "scene/status.h"
 #include "tools/common/engine_session.h"
 #include "tools/common/tool_args.h"
 #include "tools/common/venue_export.h"

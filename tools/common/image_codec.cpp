@@ -6,9 +6,9 @@
 #include <cstring>
 #include <new>
 
+#include "images/targa.h"
 #include "io/input_file.h"
 #include "io/whole_file.h"
-#include "scene/targa.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // texture as they do in the venues' other draws.
 #pragma once
 
-#include "scene/scene_writer.h"
 #include "tools/common/rgba_image.h"
+#include "writer/scene_writer.h"
 
 TextureData SectionTexture(const RgbaImage& image);

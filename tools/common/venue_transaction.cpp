@@ -11,11 +11,11 @@
 #include <sstream>
 #include <thread>
 
+#include "files/data_path.h"
 #include "io/input_file.h"
 #include "io/stop_point.h"
 #include "io/system_error.h"
 #include "io/whole_file.h"
-#include "scene/data_path.h"
 #include "tools/common/demo_venue.h"
 #include "venues/venue_profile.h"
 

@@ -2,11 +2,11 @@
 
 #include <chrono>
 
+#include "core/allocation.h"
+#include "core/status.h"
+#include "files/data_path.h"
 #include "render/gl_api.h"
-#include "scene/allocation.h"
-#include "scene/data_path.h"
 #include "scene/scene.h"
-#include "scene/status.h"
 #include "venues/venue_profile.h"
 
 void LoadLimit::Capture(const Scene& scene, const VenueProfile& profile) {

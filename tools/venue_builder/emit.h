@@ -4,15 +4,15 @@
 //
 // A ModelMesh holds the drawn positions; the records come from the writer's
 // composer (MeshRecordFromDrawn, PolygonRecordFromDrawn in
-// scene/scene_writer.h). The octree mesh stores like the mesh-record kinds,
+// writer/scene_writer.h). The octree mesh stores like the mesh-record kinds,
 // but its faces carry absolute texture slots and its node cubes are in drawn
 // coordinates, since the frustum test sees the cube as stored.
 #pragma once
 
 #include <vector>
 
-#include "scene/scene_writer.h"
 #include "tools/venue_builder/model_mesh.h"
+#include "writer/scene_writer.h"
 
 // Mesh record for the kinds that draw z negated. `frame` is the origin the
 // vertices are stored relative to (the panel's position for a fading panel,

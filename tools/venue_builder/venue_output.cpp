@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <set>
 
-#include "scene/data_path.h"
+#include "files/data_path.h"
 #include "tools/common/section_texture.h"
 #include "tools/common/targa_writer.h"
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "scene/scene_writer.h"
 #include "tools/common/image_drawing.h"
 #include "tools/common/venue_transaction.h"
 #include "venues/venue_profile.h"
+#include "writer/scene_writer.h"
 
 class SceneFileBuild {
  public:

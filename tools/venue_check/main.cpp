@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/data_path.h"
+#include "files/data_path.h"
 #include "scene/scene.h"
 #include "tools/common/engine_session.h"
 #include "tools/common/venue_checker.h"

@@ -1,7 +1,7 @@
 #include "tools/venue_import/imported_model_bytes.h"
 
-#include "scene/byte_cursor.h"
-#include "scene/scene_writer.h"
+#include "files/byte_cursor.h"
+#include "writer/scene_writer.h"
 
 namespace {
 

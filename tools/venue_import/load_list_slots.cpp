@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "scene/allocation.h"
-#include "scene/byte_cursor.h"
-#include "scene/data_path.h"
+#include "core/allocation.h"
+#include "core/status.h"
+#include "files/byte_cursor.h"
+#include "files/data_path.h"
+#include "images/targa.h"
 #include "scene/scene.h"
-#include "scene/status.h"
-#include "scene/targa.h"
 #include "tools/common/texture_slots.h"
 #include "tools/common/tool_args.h"
 #include "tools/venue_import/scene_file_summary.h"

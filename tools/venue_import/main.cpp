@@ -15,7 +15,7 @@
 
 #include "io/input_file.h"
 #include "render/gl_api.h"
-#include "scene/data_path.h"
+#include "files/data_path.h"
 #include "tools/common/texture_slots.h"
 #include "tools/common/tool_args.h"
 #include "tools/common/venue_transaction.h"

@@ -10,9 +10,9 @@
 #include <filesystem>
 
 #include "render/vector_math.h"
-#include "scene/data_path.h"
+#include "files/data_path.h"
 #include "scene/scene.h"
-#include "scene/targa.h"
+#include "images/targa.h"
 #include "tools/common/section_texture.h"
 #include "tools/venue_import/group_room.h"
 #include "tools/venue_import/targa_output.h"

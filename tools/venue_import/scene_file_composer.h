@@ -3,7 +3,7 @@
 // conventions, and every texture its faces use gets a slot.
 //
 // The records come from the writer's composer (MeshRecordFromDrawn,
-// PolygonRecordFromDrawn in scene/scene_writer.h): the model's positions are
+// PolygonRecordFromDrawn in writer/scene_writer.h): the model's positions are
 // where the kinds draw them (see GltfExport for the coordinates), its faces
 // counter-clockwise from the front and its v up, as the composer takes them
 // from a modelling tool.
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/scene_writer.h"
+#include "writer/scene_writer.h"
 #include "tools/venue_import/imported_model.h"
 #include "tools/venue_import/scene_file_parts.h"
 #include "venues/venue_profile.h"

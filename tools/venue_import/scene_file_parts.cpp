@@ -4,15 +4,15 @@
 #include <cstring>
 #include <memory>
 
+#include "core/allocation.h"
+#include "core/status.h"
+#include "files/byte_cursor.h"
 #include "io/input_file.h"
 #include "objects/articulated_mesh.h"
 #include "objects/mesh_object.h"
 #include "objects/polygon_mesh.h"
 #include "objects/scene_object.h"
-#include "scene/allocation.h"
-#include "scene/byte_cursor.h"
 #include "scene/object_factory.h"
-#include "scene/status.h"
 #include "surfaces/octree_mesh.h"
 #include "surfaces/vertex_array_mesh.h"
 

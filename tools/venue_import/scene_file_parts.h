@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/scene_writer.h"
+#include "writer/scene_writer.h"
 
 struct SceneFileParts {
   struct Object {

@@ -1,12 +1,12 @@
 #include "tools/venue_import/scene_file_summary.h"
 
+#include "core/allocation.h"
+#include "core/status.h"
+#include "files/byte_cursor.h"
+#include "files/data_path.h"
+#include "files/file_window.h"
 #include "objects/scene_object.h"
-#include "scene/allocation.h"
-#include "scene/byte_cursor.h"
-#include "scene/data_path.h"
-#include "scene/file_window.h"
 #include "scene/object_factory.h"
-#include "scene/status.h"
 
 SceneFileSummary SummariseSceneFile(const std::string& path) {
   SceneFileSummary s;

@@ -1,7 +1,7 @@
 #include "tools/venue_import/targa_output.h"
 
+#include "images/targa.h"
 #include "io/input_file.h"
-#include "scene/targa.h"
 #include "tools/common/targa_writer.h"
 
 std::vector<uint8_t> TargaOutputBytes(const TargaOutput& out) {

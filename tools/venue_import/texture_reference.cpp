@@ -6,8 +6,8 @@
 #include <cctype>
 #include <deque>
 
+#include "files/data_path.h"
 #include "io/stop_point.h"
-#include "scene/data_path.h"
 #include "tools/common/image_codec.h"
 
 namespace {

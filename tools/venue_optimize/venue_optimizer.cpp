@@ -10,15 +10,15 @@
 #include <set>
 
 #include "app/window_proc.h"
+#include "core/allocation.h"
+#include "files/byte_cursor.h"
+#include "files/data_path.h"
 #include "io/input_file.h"
 #include "objects/backdrop.h"
 #include "objects/polygon_mesh.h"
 #include "objects/scene_object.h"
 #include "render/camera.h"
 #include "render/gl_api.h"
-#include "scene/allocation.h"
-#include "scene/byte_cursor.h"
-#include "scene/data_path.h"
 #include "scene/drawn_scene.h"
 #include "scene/object_factory.h"
 #include "scene/scene.h"

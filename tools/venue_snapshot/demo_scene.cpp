@@ -1,9 +1,9 @@
 #include "tools/venue_snapshot/demo_scene.h"
 
+#include "core/status.h"
+#include "files/data_path.h"
 #include "objects/height_field.h"
-#include "scene/data_path.h"
 #include "scene/scene.h"
-#include "scene/status.h"
 #include "surfaces/wave_surface.h"
 #include "tools/common/demo_venue.h"
 

@@ -1,4 +1,4 @@
-#include "scene/data_path.h"
+#include "files/data_path.h"
 
 #include <cstring>
 #include <filesystem>
@@ -10,10 +10,10 @@
 #include <dirent.h>
 #endif
 
+#include "core/allocation.h"
+#include "core/status.h"
 #include "io/folder.h"
 #include "io/input_file.h"
-#include "scene/allocation.h"
-#include "scene/status.h"
 
 namespace fs = std::filesystem;
 

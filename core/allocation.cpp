@@ -1,4 +1,4 @@
-#include "scene/allocation.h"
+#include "core/allocation.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -1,11 +1,11 @@
-#include "scene/file_window.h"
+#include "files/file_window.h"
 
 #include <cstring>
 #include <string>
 
-#include "scene/allocation.h"
-#include "scene/data_path.h"
-#include "scene/status.h"
+#include "core/allocation.h"
+#include "core/status.h"
+#include "files/data_path.h"
 
 FileWindow::~FileWindow() {
   allocation::Release(window_);

@@ -1,4 +1,4 @@
-#include "scene/scene_writer.h"
+#include "writer/scene_writer.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,5 +1,5 @@
 // Record writers of the octree mesh and the vertex-array mesh.
-#include "scene/scene_writer.h"
+#include "writer/scene_writer.h"
 
 OctreeNodeData& OctreeNodeData::AddChild(int k, const OctreeNodeData& child) {
   childFlags[k] = 1;

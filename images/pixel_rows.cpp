@@ -1,4 +1,4 @@
-#include "scene/pixel_rows.h"
+#include "images/pixel_rows.h"
 
 #include <cstring>
 

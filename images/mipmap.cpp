@@ -1,9 +1,9 @@
-#include "scene/mipmap.h"
+#include "images/mipmap.h"
 
 #include <cstdlib>
 
 #include "render/gl_api.h"
-#include "scene/pixel_rows.h"
+#include "images/pixel_rows.h"
 
 namespace {
 

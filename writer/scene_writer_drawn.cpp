@@ -1,7 +1,7 @@
 // Records from what is to be drawn: the mesh kinds' draws backwards.
 #include <algorithm>
 
-#include "scene/scene_writer.h"
+#include "writer/scene_writer.h"
 
 namespace {
 

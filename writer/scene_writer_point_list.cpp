@@ -1,5 +1,5 @@
 // Record of the point-list set (12).
-#include "scene/scene_writer.h"
+#include "writer/scene_writer.h"
 
 void WritePointListRecord(ByteWriter& w, const std::string& name, const Vec3& position,
                           const std::vector<std::vector<Vec3>>& lists) {

@@ -1,11 +1,11 @@
-#include "scene/targa.h"
+#include "images/targa.h"
 
 #include <cstring>
 
-#include "scene/allocation.h"
-#include "scene/byte_cursor.h"
-#include "scene/pixel_rows.h"
-#include "scene/status.h"
+#include "core/allocation.h"
+#include "core/status.h"
+#include "files/byte_cursor.h"
+#include "images/pixel_rows.h"
 
 namespace {
 

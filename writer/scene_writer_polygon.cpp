@@ -1,7 +1,7 @@
 // Records of the polygon mesh (16) and the articulated mesh (17).
 #include <cstring>
 
-#include "scene/scene_writer.h"
+#include "writer/scene_writer.h"
 
 PolygonFace MakePolygonFace(uint32_t cornerCount, const std::vector<uint32_t>& vertexIndices,
                             const std::vector<uint32_t>& texCoordIndices, int32_t textureSlot) {

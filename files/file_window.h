@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "files/byte_cursor.h"
 #include "io/input_file.h"
-#include "scene/byte_cursor.h"
 
 class FileWindow : public ByteCursor::Source {
  public:
