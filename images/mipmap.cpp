@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "render/gl_api.h"
 #include "images/pixel_rows.h"
+#include "render/gl_api.h"
 
 namespace {
 
@@ -39,8 +39,8 @@ int BuildMipmaps(int components, uint32_t width, uint32_t height, const uint8_t*
 
   // The internal format by name: GL 1.1 takes the component count as well,
   // WebGL only the name.
-  glTexImage2D(GL_TEXTURE_2D, 0, format, static_cast<GLsizei>(width),
-               static_cast<GLsizei>(height), 0, format, GL_UNSIGNED_BYTE, pixels);
+  glTexImage2D(GL_TEXTURE_2D, 0, format, static_cast<GLsizei>(width), static_cast<GLsizei>(height),
+               0, format, GL_UNSIGNED_BYTE, pixels);
   if (width == 1 && height == 1) return 0;
   // Scratch for the smaller levels, as GLU keeps its own: level 1 made from
   // the image, each later level made over the one it halves once that is
@@ -55,8 +55,8 @@ int BuildMipmaps(int components, uint32_t width, uint32_t height, const uint8_t*
   for (int n = 1; w > 1 || h > 1; ++n) {
     const uint32_t nw = w > 1 ? w / 2 : 1, nh = h > 1 ? h / 2 : 1;
     NextLevel(components, level, scratch, w, h, path);
-    glTexImage2D(GL_TEXTURE_2D, n, format, static_cast<GLsizei>(nw), static_cast<GLsizei>(nh),
-                 0, format, GL_UNSIGNED_BYTE, scratch);
+    glTexImage2D(GL_TEXTURE_2D, n, format, static_cast<GLsizei>(nw), static_cast<GLsizei>(nh), 0,
+                 format, GL_UNSIGNED_BYTE, scratch);
     level = scratch;
     w = nw;
     h = nh;

@@ -309,8 +309,8 @@ void GlRecorder::Vertex3f(float x, float y, float z) {
   DrawnCorner c;
   c.position = transform_.Point(Vec3(x, y, z));
   if (normalSource_ != Normal::kNone)
-    c.normal = transform_.Direction(normalSource_ == Normal::kSent ? state_.current.normal
-                                                                   : notedNormal_);
+    c.normal =
+        transform_.Direction(normalSource_ == Normal::kSent ? state_.current.normal : notedNormal_);
   const GlCurrentValues& v = state_.current;
   c.s = v.texCoord[0][0], c.t = v.texCoord[0][1];
   c.s1 = v.texCoord[1][0], c.t1 = v.texCoord[1][1];
@@ -410,8 +410,8 @@ namespace {
 // read), or false when the array cannot be read that way.
 bool ReadFloats(const GlFollowedState::Array& a, GLint i, int want, float* out) {
   if (!a.enabled || !a.pointer || a.type != GL_FLOAT || a.size < want) return false;
-  const std::size_t stride =
-      a.stride ? static_cast<std::size_t>(a.stride) : sizeof(float) * static_cast<std::size_t>(a.size);
+  const std::size_t stride = a.stride ? static_cast<std::size_t>(a.stride)
+                                      : sizeof(float) * static_cast<std::size_t>(a.size);
   std::memcpy(out, static_cast<const char*>(a.pointer) + stride * static_cast<std::size_t>(i),
               sizeof(float) * static_cast<std::size_t>(want));
   return true;

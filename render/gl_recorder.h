@@ -86,17 +86,17 @@ struct DrawnCorner {
   // The normal sent with the corner, or noted for it by a draw that sends
   // none; (0, 0, 0) when neither.
   Vec3 normal{0, 0, 0};
-  float s = 0, t = 0;    // texture unit 0's coordinate
-  float s1 = 0, t1 = 0;  // texture unit 1's
+  float s = 0, t = 0;              // texture unit 0's coordinate
+  float s1 = 0, t1 = 0;            // texture unit 1's
   float colour[4] = {1, 1, 1, 1};  // the current colour, as given (GL clamps it)
 };
 
 struct DrawnTriangle {
-  DrawnCorner corner[3];  // in the order sent: clockwise on screen faces the viewer
-  int32_t textureSlot = -1;  // the slot the draw named for unit 0's texture (-1: none)
-  int32_t secondSlot = -1;   // for unit 1's
-  uint32_t state = 0;        // index into its geometry's states
-  bool twoSided = false;     // drawn with culling off
+  DrawnCorner corner[3];        // in the order sent: clockwise on screen faces the viewer
+  int32_t textureSlot = -1;     // the slot the draw named for unit 0's texture (-1: none)
+  int32_t secondSlot = -1;      // for unit 1's
+  uint32_t state = 0;           // index into its geometry's states
+  bool twoSided = false;        // drawn with culling off
   const void* group = nullptr;  // the part of its object it belongs to (an octree leaf)
 };
 
@@ -110,10 +110,10 @@ struct DrawnLine {
 struct DrawnGeometry {
   std::vector<DrawnTriangle> triangles;
   std::vector<DrawnLine> lines;
-  std::vector<Vec3> points;          // points noted for the tools (drawing nothing)
-  std::vector<GlDrawState> states;   // each distinct state once, in order of first use
-  std::vector<int32_t> slots;        // the texture slots noted, in order (repeats left out)
-  bool readsEye = false;             // a draw asked for the camera's eye
+  std::vector<Vec3> points;         // points noted for the tools (drawing nothing)
+  std::vector<GlDrawState> states;  // each distinct state once, in order of first use
+  std::vector<int32_t> slots;       // the texture slots noted, in order (repeats left out)
+  bool readsEye = false;            // a draw asked for the camera's eye
   // What the draws cost GL: their glBindTexture calls, the binds among them
   // that put another texture on the unit than it held, and their batches
   // (glBegin/glEnd pairs and glDrawArrays calls).
@@ -180,7 +180,7 @@ class GlRecorder {
   // exact cases kept apart (see the top of the file).
   struct Transform {
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};  // column-major
-    bool linearIdentity = true;   // the 3 x 3 part is the identity
+    bool linearIdentity = true;  // the 3 x 3 part is the identity
     bool noTranslation = true;
     Vec3 Point(const Vec3& p) const;
     Vec3 Direction(const Vec3& d) const;

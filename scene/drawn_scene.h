@@ -23,9 +23,9 @@ struct DrawnObject : DrawnGeometry {
   uint32_t slot = 0;  // object slot in the scene
   ObjectKind kind = ObjectKind::kNone;
   std::string name;
-  std::string file;   // the scene file it came from, when the caller knows it
-  bool leading = false;  // drawn in the leading group (Frame only)
-  bool lit = false;   // lighting was on for its first triangle
+  std::string file;             // the scene file it came from, when the caller knows it
+  bool leading = false;         // drawn in the leading group (Frame only)
+  bool lit = false;             // lighting was on for its first triangle
   GlFollowedState entry, exit;  // the state its draw found, and the one it left
 };
 

@@ -1,5 +1,6 @@
 #include "scene/object_factory.h"
 
+#include "core/allocation.h"
 #include "objects/articulated_mesh.h"
 #include "objects/backdrop.h"
 #include "objects/fading_mesh.h"
@@ -12,7 +13,6 @@
 #include "objects/polygon_mesh.h"
 #include "objects/translucent_backdrop.h"
 #include "render/gl_recorder.h"
-#include "core/allocation.h"
 #include "surfaces/octree_mesh.h"
 #include "surfaces/vertex_array_mesh.h"
 #include "surfaces/wave_surface.h"

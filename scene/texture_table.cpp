@@ -4,15 +4,15 @@
 #include <cstring>
 
 #include "app/platform.h"
-#include "render/gl_api.h"
 #include "core/allocation.h"
+#include "core/status.h"
 #include "files/byte_cursor.h"
 #include "files/data_path.h"
 #include "files/file_window.h"
 #include "images/mipmap.h"
-#include "scene/scene.h"
-#include "core/status.h"
 #include "images/targa.h"
+#include "render/gl_api.h"
+#include "scene/scene.h"
 
 namespace {
 
@@ -136,7 +136,8 @@ int Scene::LoadTextureSection(const char* path, ByteCursor& cursor, int clamp) {
     BuildMipmaps(alpha ? 4 : 3, t.width, t.height, pixels);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, t.environmentFlag == 1 ? GL_MODULATE : GL_REPLACE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE,
+              t.environmentFlag == 1 ? GL_MODULATE : GL_REPLACE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, WrapMode(clamp));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, WrapMode(clamp));
     ++created;

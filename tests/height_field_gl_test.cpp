@@ -1,5 +1,3 @@
-#include "objects/height_field.h"
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,13 +9,14 @@
 #include <utility>
 #include <vector>
 
-#include "render/camera.h"
 #include "core/allocation.h"
-#include "files/byte_cursor.h"
-#include "scene/scene.h"
-#include "writer/scene_writer.h"
 #include "core/status.h"
+#include "files/byte_cursor.h"
+#include "objects/height_field.h"
+#include "render/camera.h"
+#include "scene/scene.h"
 #include "support/gl_test_context.h"
+#include "writer/scene_writer.h"
 
 namespace {
 

@@ -256,8 +256,8 @@ TEST(HostileInput, VenueBuilderOnAFullDiskKeepsEveryOldFile) {
   for (const fs::path& f : files) Put(f, "old " + f.filename().string());
   r = RunToolStreams("ulimit -f 600; " + build);  // Bowl.ml (761 KiB) no longer fits
   EXPECT_EQ(r.exitCode, 1) << r.err;
-  EXPECT_TRUE(Has(r.err, "cannot write " + (dir / "Hockey" / "Bowl.ml").string() +
-                             ": File too large"))
+  EXPECT_TRUE(
+      Has(r.err, "cannot write " + (dir / "Hockey" / "Bowl.ml").string() + ": File too large"))
       << r.err;
   size_t entries = 0;
   for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir))

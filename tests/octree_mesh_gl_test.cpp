@@ -1,16 +1,15 @@
-#include "surfaces/octree_mesh.h"
-
 #include <cstring>
 #include <vector>
 
+#include "core/allocation.h"
+#include "core/status.h"
+#include "files/byte_cursor.h"
 #include "render/camera.h"
 #include "render/frustum.h"
-#include "core/allocation.h"
-#include "files/byte_cursor.h"
 #include "scene/scene.h"
-#include "writer/scene_writer.h"
-#include "core/status.h"
 #include "support/gl_test_context.h"
+#include "surfaces/octree_mesh.h"
+#include "writer/scene_writer.h"
 
 namespace {
 

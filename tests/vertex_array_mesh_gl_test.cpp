@@ -1,16 +1,15 @@
-#include "surfaces/vertex_array_mesh.h"
-
 #include <climits>
 #include <cstring>
 #include <vector>
 
-#include "render/camera.h"
 #include "core/allocation.h"
-#include "files/byte_cursor.h"
-#include "scene/scene.h"
-#include "writer/scene_writer.h"
 #include "core/status.h"
+#include "files/byte_cursor.h"
+#include "render/camera.h"
+#include "scene/scene.h"
 #include "support/gl_test_context.h"
+#include "surfaces/vertex_array_mesh.h"
+#include "writer/scene_writer.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "render/gl_api.h"
 #include "images/mipmap.h"
+#include "render/gl_api.h"
 
 namespace {
 
@@ -71,8 +71,7 @@ extern "C" GLint gluBuild2DMipmaps(GLenum target, GLint components, GLint width,
   const uint8_t* pixels = static_cast<const uint8_t*>(data);
   if (w == static_cast<uint32_t>(width) && h == static_cast<uint32_t>(height))
     return BuildMipmaps(components, w, h, pixels);
-  const std::vector<uint8_t> scaled =
-      ScaleImage(components, static_cast<uint32_t>(width), static_cast<uint32_t>(height), pixels,
-                 w, h);
+  const std::vector<uint8_t> scaled = ScaleImage(components, static_cast<uint32_t>(width),
+                                                 static_cast<uint32_t>(height), pixels, w, h);
   return BuildMipmaps(components, w, h, scaled.data());
 }

@@ -1,8 +1,8 @@
 #include "support/temp_folder.h"
 
 #include <random>
-#include <utility>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #ifdef _WIN32

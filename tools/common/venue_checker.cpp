@@ -9,18 +9,18 @@
 #include <map>
 #include <set>
 
+#include "core/allocation.h"
+#include "core/status.h"
+#include "files/byte_cursor.h"
+#include "files/data_path.h"
+#include "files/file_window.h"
+#include "images/targa.h"
 #include "objects/scene_object.h"
 #include "render/camera.h"
 #include "render/gl_api.h"
-#include "core/allocation.h"
-#include "files/byte_cursor.h"
-#include "files/data_path.h"
 #include "scene/drawn_scene.h"
-#include "files/file_window.h"
 #include "scene/object_factory.h"
 #include "scene/scene.h"
-#include "core/status.h"
-#include "images/targa.h"
 #include "tools/common/power_of_two.h"
 #include "tools/common/texture_slots.h"
 #include "tools/common/tool_args.h"
@@ -581,8 +581,9 @@ std::string VenueChecker::ReportText(const VenueReport& report) {
       out += ": " + std::string(f.damaged ? "does not load whole" : "loads") + ", " +
              tool_args::Counted(f.objects.size(), "object") + ", " +
              tool_args::Counted(f.sectionTextures, "texture") + " of its own, " +
-             tool_args::Counted(f.lights, "light") + ", " + tool_args::Counted(f.cameras, "camera") +
-             "; texture base " + std::to_string(f.textureBase);
+             tool_args::Counted(f.lights, "light") + ", " +
+             tool_args::Counted(f.cameras, "camera") + "; texture base " +
+             std::to_string(f.textureBase);
     out += "\n";
     if (f.damaged) out += "    problem: " + f.problem + "\n";
     if (f.ownPastTable > 0) out += "    problem: " + f.OwnPastTableText() + "\n";

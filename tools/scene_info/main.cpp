@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "core/allocation.h"
+#include "core/status.h"
+#include "files/byte_cursor.h"
+#include "files/data_path.h"
+#include "files/file_window.h"
 #include "objects/articulated_mesh.h"
 #include "objects/height_field.h"
 #include "objects/mesh_object.h"
 #include "objects/point_list_set.h"
 #include "objects/polygon_mesh.h"
 #include "render/camera.h"
-#include "core/allocation.h"
-#include "files/byte_cursor.h"
-#include "files/data_path.h"
-#include "files/file_window.h"
 #include "scene/object_factory.h"
 #include "scene/scene.h"
-#include "core/status.h"
 #include "surfaces/octree_mesh.h"
 #include "surfaces/vertex_array_mesh.h"
 #include "surfaces/wave_surface.h"
@@ -337,7 +337,8 @@ int main(int argc, char** argv) {
     int result = tool_args::kExitOk;
     int nextSlot = 0;
     for (const std::string& f : args.Positional())
-      if (Inspect(args, f.c_str(), nextSlot) != tool_args::kExitOk) result = tool_args::kExitFailure;
+      if (Inspect(args, f.c_str(), nextSlot) != tool_args::kExitOk)
+        result = tool_args::kExitFailure;
     return result;
   });
 }

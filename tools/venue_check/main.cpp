@@ -8,8 +8,8 @@
 #include "files/data_path.h"
 #include "scene/scene.h"
 #include "tools/common/engine_session.h"
-#include "tools/common/venue_checker.h"
 #include "tools/common/tool_args.h"
+#include "tools/common/venue_checker.h"
 #include "tools/venue_builder/venues.h"
 #include "venues/venue_profile.h"
 

@@ -13,9 +13,9 @@
 #include <tuple>
 #include <vector>
 
+#include "files/data_path.h"
 #include "io/input_file.h"
 #include "render/gl_api.h"
-#include "files/data_path.h"
 #include "tools/common/texture_slots.h"
 #include "tools/common/tool_args.h"
 #include "tools/common/venue_transaction.h"
@@ -676,8 +676,7 @@ static int Run(tool_args::Arguments& args, int argc, char** argv) {
   }
   std::printf("\n");
   if (!placed.empty()) std::printf("  %s\n", placed.c_str());
-  for (const std::string& note : scaled)
-    std::printf("  %s\n", tool_args::Escaped(note).c_str());
+  for (const std::string& note : scaled) std::printf("  %s\n", tool_args::Escaped(note).c_str());
   for (const std::string& note : composed.notes)
     std::printf("  %s\n", tool_args::Escaped(note).c_str());
   if (const std::string cost = FrameCostEstimate(TrianglesOf(imported), compose.kind);

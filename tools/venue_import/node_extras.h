@@ -15,7 +15,7 @@
 struct aiNode;
 
 struct NodeExtras {
-  bool present = false;  // the node carries "vantor_code"
+  bool present = false;                                    // the node carries "vantor_code"
   uint32_t kindCode = TypeCode(ObjectKind::kPolygonMesh);  // "vantor_code" as stored
   bool lit = false;
   Vec3 position{0, 0, 0};     // the object's position (a backdrop's current pose)

@@ -1,7 +1,5 @@
 #include "tools/venue_import/scene_file_composer.h"
 
-#include "tools/common/tool_args.h"
-
 #include <strings.h>
 
 #include <algorithm>
@@ -9,11 +7,12 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "render/vector_math.h"
 #include "files/data_path.h"
-#include "scene/scene.h"
 #include "images/targa.h"
+#include "render/vector_math.h"
+#include "scene/scene.h"
 #include "tools/common/section_texture.h"
+#include "tools/common/tool_args.h"
 #include "tools/venue_import/group_room.h"
 #include "tools/venue_import/targa_output.h"
 
@@ -200,8 +199,10 @@ bool PlanGroupSlots(const ImportedModel& model, const ComposeOptions& o, SlotPla
       error = "the model needs " + tool_args::Counted(section, "texture") + " in " +
               o.group->sceneFile + "'s own section (those not named like the group's images), " +
               "but the file it replaces holds " + std::to_string(keep) + ", and " + o.laterFiles +
-              (o.laterFileCount == 1 ? " follows" : " follow") + " it: their faces that use texture slots as stored (octree and "
-              "vertex-array meshes) would show other images. " + WhatMakesRoom(room);
+              (o.laterFileCount == 1 ? " follows" : " follow") +
+              " it: their faces that use texture slots as stored (octree and "
+              "vertex-array meshes) would show other images. " +
+              WhatMakesRoom(room);
       return false;
     }
     if (section < keep)
@@ -487,8 +488,8 @@ bool SceneFileComposer::Compose(const ImportedModel& model, const ComposeOptions
   WarnOfClamping(model, o, plan, out);
   const size_t slots = plan.embedded.size() + plan.padding + out.images.size();
   if (slots > static_cast<size_t>(Scene::kTextureSlots)) {
-    error = "the model needs " + tool_args::Counted(slots, "texture") + "; the texture table holds " +
-            std::to_string(Scene::kTextureSlots);
+    error = "the model needs " + tool_args::Counted(slots, "texture") +
+            "; the texture table holds " + std::to_string(Scene::kTextureSlots);
     return false;
   }
   for (uint32_t t : plan.embedded)

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "writer/scene_writer.h"
 #include "tools/venue_import/imported_model.h"
 #include "tools/venue_import/scene_file_parts.h"
 #include "venues/venue_profile.h"
+#include "writer/scene_writer.h"
 
 struct ComposeOptions {
   // kPolygonMesh, kOutlinedMesh, kFadingMesh or kOctreeMesh
@@ -30,9 +30,9 @@ struct ComposeOptions {
   // it in the load list), for the octree's faces, which name slots as
   // stored; -1 when unknown.
   int textureBase = -1;
-  bool lit = false;        // lit flag of every face (the first face's counts)
-  bool embed = false;      // textures without a named slot go into the file (a
-                           // material's colour always does)
+  bool lit = false;    // lit flag of every face (the first face's counts)
+  bool embed = false;  // textures without a named slot go into the file (a
+                       // material's colour always does)
   // Targa file names, one per texture in order of first use, relative to the
   // scene file's folder.
   std::vector<std::string> textureNames;

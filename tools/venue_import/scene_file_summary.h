@@ -8,7 +8,7 @@
 #include <string>
 
 struct SceneFileSummary {
-  bool exists = false;  // a regular file is there
+  bool exists = false;        // a regular file is there
   bool objectsWhole = false;  // every object record was read: the section is loaded
   bool whole = false;         // every object record and the texture section were read
   uint32_t objects = 0;
