@@ -84,9 +84,7 @@ Scene::DrawOrder Scene::Order() const {
 }
 
 int Scene::Draw() {
-  const Camera* camera = Current();
-  static const Camera kDefaultView;  // stands in when slot 0 is empty
-  const Camera& view = camera ? *camera : kDefaultView;
+  const Camera& view = View();
   GlSink gl;
   DrawObjects(gl, [&view](uint32_t, SceneObject& object, bool) { object.Draw(view); });
   CountFrame();
@@ -107,6 +105,12 @@ int Scene::CountFrame() {
     framesCounted = 0;
   }
   return 0;
+}
+
+const Camera& Scene::View() const {
+  static const Camera kDefaultView;  // stands in while the current slot is empty
+  const Camera* camera = Current();
+  return camera ? *camera : kDefaultView;
 }
 
 Camera* Scene::Current() const {

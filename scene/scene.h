@@ -98,6 +98,10 @@ class Scene {
   uint32_t framesCounted = 0;
   char title[64] = {};
 
+  // The camera a frame is drawn from: the current slot's, or the default
+  // view while that slot is empty.
+  const Camera& View() const;
+
  private:
   int LoadSceneRecords(const char* path, ByteCursor& cursor);
   struct DrawOrder {

@@ -121,15 +121,6 @@ double TimeMs(F f) {
   return Milliseconds(a, std::chrono::steady_clock::now());
 }
 
-// The camera the scene draws from (the default view when its slot is empty).
-const Camera& CurrentCamera() {
-  static const Camera kDefaultView;
-  const Scene* scene = g_scene;
-  const int slot = scene ? scene->currentCamera : -1;
-  const Camera* c = slot >= 0 && slot < Scene::kCameraSlots ? scene->cameras[slot] : nullptr;
-  return c ? *c : kDefaultView;
-}
-
 // The venue's start placement (Venue::Load, step 4): target, then eye.
 void ResetCamera(const VenueProfile& profile) {
   g_scene->SetCameraTarget(profile.startTarget);
@@ -166,18 +157,18 @@ void DrawAll(GatheredScene& limit, RgbaImage& real, RgbaImage& gathered, RgbaIma
     g_scene->Update();
     g_scene->Draw();
   });
-  limit.Prepare(CurrentCamera());
+  limit.Prepare(g_scene->View());
   picture(gathered, [&] { limit.Draw(); });
-  limit.Prepare(CurrentCamera());
+  limit.Prepare(g_scene->View());
   picture(ordered, [&] { limit.DrawOrdered(); });
-  limit.Prepare(CurrentCamera());
+  limit.Prepare(g_scene->View());
   picture(immediate, [&] { limit.DrawOrdered(GatheredScene::Submission::kImmediate); });
 }
 
 // A limit frame from the current camera, timed (its gathering before it is
 // not): the draw, the swap and glFinish.
 double LimitFrame(GatheredScene& limit) {
-  limit.Prepare(CurrentCamera());
+  limit.Prepare(g_scene->View());
   return TimeMs([&] {
     g_glDevice->Clear();
     limit.Draw();
@@ -188,7 +179,7 @@ double LimitFrame(GatheredScene& limit) {
 
 double OrderedFrame(GatheredScene& limit,
                     GatheredScene::Submission how = GatheredScene::Submission::kArrays) {
-  limit.Prepare(CurrentCamera());
+  limit.Prepare(g_scene->View());
   return TimeMs([&] {
     g_glDevice->Clear();
     limit.DrawOrdered(how);
@@ -240,7 +231,7 @@ int ProfileFrames(const Report& r, const std::vector<uint32_t>& keys) {
     gl_calls::Start();
     MeasuredFrame();
     const GlCalls calls = gl_calls::Stop();
-    FrameCounts c = CountFrame(*g_scene, CurrentCamera());
+    FrameCounts c = CountFrame(*g_scene, g_scene->View());
     c.beginEnd = calls.begins;
     c.binds = calls.binds;
     c.drawCalls = calls.DrawCalls();
@@ -282,7 +273,7 @@ void DescribeScene(Report& r) {
     if (SceneObject* o = scene.objects[i]) {
       ++r.objects;
       ++r.kinds[KindName(o->kind())];
-      r.storedTriangles += DrawnScene::CollectObject(*o, CurrentCamera()).triangles.size();
+      r.storedTriangles += DrawnScene::CollectObject(*o, g_scene->View()).triangles.size();
     }
   r.textures = scene.textureCount;
 }
@@ -312,7 +303,7 @@ void MeasureStartCamera(Report& r, GatheredScene& limit) {
     }
   }
   r.start.time = Summarise(times);
-  r.start.counts = CountFrame(*g_scene, CurrentCamera());
+  r.start.counts = CountFrame(*g_scene, g_scene->View());
   r.start.counts.beginEnd = calls.beginEnd;
   r.start.counts.binds = calls.binds;
   r.start.counts.drawCalls = calls.drawCalls;
@@ -334,7 +325,7 @@ void MeasurePath(Report& r, GatheredScene& limit, const std::vector<uint32_t>& k
   for (int i = 0; i < r.frames; ++i) {
     HandleKey(keys[static_cast<std::size_t>(i) % keys.size()]);
     times.push_back(CountedFrame(calls, cullChanges));
-    FrameCounts c = CountFrame(*g_scene, CurrentCamera());
+    FrameCounts c = CountFrame(*g_scene, g_scene->View());
     c.beginEnd = calls.beginEnd;
     c.binds = calls.binds;
     c.drawCalls = calls.drawCalls;
@@ -442,7 +433,7 @@ int Run(const tool_args::Arguments& args) {
   MeasuredFrame();
   auto gatheredScene = std::make_unique<GatheredScene>();  // its buffers go before the context
   GatheredScene& limit = *gatheredScene;
-  limit.Build(*g_scene, CurrentCamera());
+  limit.Build(*g_scene, g_scene->View());
   r.buffers = limit.UsesBuffers();
   r.limitStaticTriangles = limit.StaticTriangles();
   MeasureStartCamera(r, limit);

@@ -36,14 +36,6 @@ constexpr float kPlaneTolerance = 0.05f;
 // The largest scene file read.
 constexpr uint64_t kMaxSceneFile = 1ull << 30;
 
-const Camera& CurrentCamera() {
-  static const Camera kDefaultView;
-  const Scene* scene = g_scene;
-  const int slot = scene ? scene->currentCamera : -1;
-  const Camera* c = slot >= 0 && slot < Scene::kCameraSlots ? scene->cameras[slot] : nullptr;
-  return c ? *c : kDefaultView;
-}
-
 // What each object's draw found about its faces over all the frames looked at.
 struct Seen {
   bool drawn = false;
@@ -134,19 +126,19 @@ void WalkFrames(const VenueProfile& profile, FrameCost& start, FrameCost& path, 
   g_scene->SetCameraTarget(profile.startTarget);
   g_scene->SetCameraEye(profile.startEye);
   g_scene->Update();
-  std::vector<DrawnObject> frame = DrawnScene::Frame(*g_scene, CurrentCamera(), GlFollowedState());
+  std::vector<DrawnObject> frame = DrawnScene::Frame(*g_scene, g_scene->View(), GlFollowedState());
   start = CostOf(frame);
   each(frame);
   GlRecorder::Options whole;
   whole.drawsCulled = true;
   whole.drawsFaded = true;
-  each(DrawnScene::Frame(*g_scene, CurrentCamera(), GlFollowedState(), whole));
+  each(DrawnScene::Frame(*g_scene, g_scene->View(), GlFollowedState(), whole));
   path = FrameCost();
   pathFrames = 0;
   for (uint32_t key : CameraPath()) {
     HandleKey(key);
     g_scene->Update();
-    frame = DrawnScene::Frame(*g_scene, CurrentCamera(), GlFollowedState());
+    frame = DrawnScene::Frame(*g_scene, g_scene->View(), GlFollowedState());
     const FrameCost c = CostOf(frame);
     path.textureChanges += c.textureChanges;
     path.batches += c.batches;
