@@ -83,8 +83,11 @@ ToolStreams RunChromium(const std::string& page, const std::string& what) {
   // Its temporary files go into the profile too, removed with it. Chromium
   // puts its singleton socket there, and a socket's path is limited to 107
   // bytes, which a long TMPDIR passes: it runs in the profile and names that
-  // folder relative to it.
-  std::string command = "cd '" + profile + "' && TMPDIR=. timeout 120 chromium --headless=new";
+  // folder relative to it. The sound library it loads takes only an
+  // absolute TMPDIR and would make its runtime folder in /tmp instead: it
+  // is given one in the profile.
+  std::string command = "cd '" + profile + "' && TMPDIR=. PULSE_RUNTIME_PATH='" + profile +
+                        "/pulse' timeout 120 chromium --headless=new";
   if (geteuid() == 0) command += " --no-sandbox";
   command +=
       " --enable-unsafe-swiftshader --window-size=800,600 --virtual-time-budget=15000"
