@@ -15,6 +15,7 @@
 #include "scene/object_factory.h"
 #include "surfaces/octree_mesh.h"
 #include "surfaces/vertex_array_mesh.h"
+#include "writer/scene_writer.h"
 
 namespace {
 
@@ -75,11 +76,6 @@ int32_t SlotAt(const std::vector<uint8_t>& bytes, size_t at) {
   int32_t slot;
   std::memcpy(&slot, bytes.data() + at, 4);
   return slot;
-}
-
-void PutU32(std::vector<uint8_t>& out, uint32_t v) {
-  const uint8_t* p = reinterpret_cast<const uint8_t*>(&v);
-  out.insert(out.end(), p, p + 4);
 }
 
 }  // namespace
@@ -184,8 +180,9 @@ std::vector<uint8_t> JoinSceneFiles(const SceneFileParts& old, const SceneFilePa
                                     bool beforeLast, int base) {
   const int32_t own = static_cast<int32_t>(old.sectionTextures.size());
   const int32_t shift = static_cast<int32_t>(added.sectionTextures.size());
-  std::vector<uint8_t> out;
-  PutU32(out, static_cast<uint32_t>(old.objects.size() + added.objects.size()));
+  ByteWriter w;
+  std::vector<uint8_t>& out = w.bytes;
+  w.U32(static_cast<uint32_t>(old.objects.size() + added.objects.size()));
   auto putOld = [&](const SceneFileParts::Object& o) {
     const size_t at = out.size();
     out.insert(out.end(), old.bytes.begin() + o.begin, old.bytes.begin() + o.end);
@@ -204,11 +201,11 @@ std::vector<uint8_t> JoinSceneFiles(const SceneFileParts& old, const SceneFilePa
   for (const SceneFileParts::Object& o : added.objects)
     out.insert(out.end(), added.bytes.begin() + o.begin, added.bytes.begin() + o.end);
   for (size_t i = kept; i < old.objects.size(); ++i) putOld(old.objects[i]);
-  PutU32(out, static_cast<uint32_t>(own + shift));
+  w.U32(static_cast<uint32_t>(own + shift));
   out.insert(out.end(), old.bytes.begin() + old.sectionBegin + 4,
              old.bytes.begin() + old.sectionEnd);
   out.insert(out.end(), added.bytes.begin() + added.sectionBegin + 4,
              added.bytes.begin() + added.sectionEnd);
   out.insert(out.end(), old.bytes.begin() + old.sectionEnd, old.bytes.end());
-  return out;
+  return std::move(w.bytes);
 }
